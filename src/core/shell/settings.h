@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/settings_store.h"
+
+namespace bz {
+
+// The persisted settings, with the values they have when nothing is read.
+struct TSettings {
+  // The main window's minimum size; stored sizes below it are raised.
+  static constexpr int32_t kMinWidth = 792;
+  static constexpr int32_t kMinHeight = 488;
+
+  int32_t Left = 242;
+  int32_t Top = 444;
+  int32_t Width = kMinWidth;
+  int32_t Height = kMinHeight;
+  bool Sound = true;
+  uint8_t Port = 0;          // 0 = no port ("Kein"), n = COMn
+  int32_t Alg = 0;           // light-barrier trigger rule: 0 = "Ein", 1 = "Aus"
+  int32_t WaitStart = 3000;  // start lock-out, ms
+  int32_t FilterInd = 1;     // save dialog filter: 1 text, 2 document, 3 web page
+  int32_t Length = 0;        // course length, m (1000 once the settings dialog exists)
+  int32_t Monitor = 0;       // index into the monitor list
+  std::string Title = "* * *";
+
+  friend bool operator==(const TSettings&, const TSettings&) = default;
+};
+
+// The stored values, in the order in which they are read.
+enum class SettingsValue {
+  Left,
+  Top,
+  Width,
+  Height,
+  Sound,
+  Port,
+  Alg,
+  WaitStart,
+  FilterInd,
+  Length,
+  Monitor,
+  Title,
+};
+
+inline constexpr std::array<SettingsValue, 12> kSettingsReadOrder = {
+    SettingsValue::Left,   SettingsValue::Top,       SettingsValue::Width,
+    SettingsValue::Height, SettingsValue::Sound,     SettingsValue::Port,
+    SettingsValue::Alg,    SettingsValue::WaitStart, SettingsValue::FilterInd,
+    SettingsValue::Length, SettingsValue::Monitor,   SettingsValue::Title,
+};
+
+inline constexpr std::array<SettingsValue, 12> kSettingsWriteOrder = {
+    SettingsValue::Left,   SettingsValue::Top,       SettingsValue::Width,
+    SettingsValue::Height, SettingsValue::Port,      SettingsValue::Alg,
+    SettingsValue::Sound,  SettingsValue::WaitStart, SettingsValue::FilterInd,
+    SettingsValue::Length, SettingsValue::Monitor,   SettingsValue::Title,
+};
+
+// The value's name in the store ("Left", ..., "Title").
+std::string_view SettingsValueName(SettingsValue value);
+
+// What ReadSettings found. Reading stops at the first missing or non-numeric
+// number, so the values read are always a leading part of kSettingsReadOrder.
+struct SettingsReadResult {
+  bool key_exists = false;
+  int values_read = 0;  // how many of kSettingsReadOrder were read
+
+  bool WasRead(SettingsValue value) const;
+};
+
+// Reads the settings from `store` into `settings`, in the read order. A value
+// not read keeps what `settings` held. Width and Height are raised to the
+// window minimum; a stored WaitStart of 0 or less is ignored; Port takes the
+// low 8 bits of the stored number; a missing Title gives an empty title.
+SettingsReadResult ReadSettings(const SettingsStore& store, TSettings& settings);
+
+// Index of the monitor to use: `monitor` when it is a valid index among
+// `monitor_count` monitors, otherwise 0.
+int32_t ClampMonitor(int32_t monitor, int monitor_count);
+
+// Writes every value in the write order, creating the key if needed. Writes
+// nothing and returns false when the key cannot be created.
+bool WriteSettings(SettingsStore& store, const TSettings& settings);
+
+}  // namespace bz
