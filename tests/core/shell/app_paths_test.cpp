@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/app_paths.h"
+
+namespace bz {
+namespace {
+
+TEST(AppPaths, TitleFolderAndHelpFileFromExecutablePath) {
+  struct Case {
+    const char* exe;
+    const char* title;
+    const char* folder;
+    const char* help;
+  };
+  const Case cases[] = {
+      {"/opt/bz/Bergzeit2x", "Bergzeit2x", "/opt/bz/", "/opt/bz/Bergzeit2x.hlp"},
+      {"/opt/bz/Bergzeit2x.exe", "Bergzeit2x", "/opt/bz/", "/opt/bz/Bergzeit2x.hlp"},
+      {"/home/u/Ziel.Lauf.bin", "Ziel.Lauf", "/home/u/", "/home/u/Ziel.Lauf.hlp"},
+      // A dot in a folder name is no extension.
+      {"/opt/bz.d/Bergzeit2x", "Bergzeit2x", "/opt/bz.d/", "/opt/bz.d/Bergzeit2x.hlp"},
+      // A leading dot starts a hidden name, not an extension.
+      {"/tmp/.bz", ".bz", "/tmp/", "/tmp/.bz.hlp"},
+      {"Bergzeit2x", "Bergzeit2x", "", "Bergzeit2x.hlp"},
+      {"/Bergzeit2x", "Bergzeit2x", "/", "/Bergzeit2x.hlp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    EXPECT_EQ(ApplicationTitle(c.exe), c.title);
+    EXPECT_EQ(ProgramFolder(c.exe), c.folder);
+    EXPECT_EQ(HelpFilePath(c.exe), c.help);
+  }
+}
+
+TEST(AppPaths, DerivedFromExecutableWithInjectedExistence) {
+  std::set<std::string> files = {"/opt/bz/stopp.wav"};
+  std::vector<std::string> asked;
+  const FileExistsFn exists = [&](const std::string& path) {
+    asked.push_back(path);
+    return files.count(path) > 0;
+  };
+
+  AppPaths p = DeriveAppPaths("/opt/bz/Bergzeit2x", exists);
+  EXPECT_EQ(p.title, "Bergzeit2x");
+  EXPECT_EQ(p.caption, "Bergzeit2x 2.2");
+  EXPECT_EQ(p.program_folder, "/opt/bz/");
+  EXPECT_EQ(p.SettingsKey, (SettingsKeyName{"Tempomark", "Bergzeit2x"}));
+  EXPECT_EQ(p.WordTemplatePath, "/opt/bz/Protokollvorlage.doc");
+  EXPECT_EQ(p.FinishSoundPath, "/opt/bz/stopp.wav");
+  EXPECT_EQ(p.StartSoundPath, "");
+  EXPECT_EQ(p.help_file, "/opt/bz/Bergzeit2x.hlp");
+  // The finish sound is looked up first; the template is not checked.
+  EXPECT_EQ(asked, (std::vector<std::string>{"/opt/bz/stopp.wav", "/opt/bz/start.wav"}));
+
+  files.insert("/opt/bz/start.wav");
+  p = DeriveAppPaths("/opt/bz/Bergzeit2x", exists);
+  EXPECT_EQ(p.StartSoundPath, "/opt/bz/start.wav");
+
+  // A renamed executable reads another settings key and shows another caption.
+  p = DeriveAppPaths("/opt/bz/Slalom.exe", exists);
+  EXPECT_EQ(p.SettingsKey, (SettingsKeyName{"Tempomark", "Slalom"}));
+  EXPECT_EQ(p.caption, "Slalom 2.2");
+
+  // Without an existence check no sound path is set.
+  p = DeriveAppPaths("/opt/bz/Bergzeit2x", {});
+  EXPECT_EQ(p.StartSoundPath, "");
+  EXPECT_EQ(p.FinishSoundPath, "");
+}
+
+}  // namespace
+}  // namespace bz
