@@ -1,0 +1,105 @@
+#include "shell/display_layout.h"
+
+#include <algorithm>
+
+#include "shell/rounding.h"
+
+namespace bz {
+
+LaneFrameGeometry DesignLaneFrame() {
+  LaneFrameGeometry g;
+  const int lefts[6] = {4, 52, 132, 180, 260, 308};
+  for (size_t i = 0; i < 6; ++i) {
+    g.digits[i] = Rect::FromBounds(lefts[i], 43, 45, 89);
+    g.digit_thickness[i] = 5;
+  }
+  g.lab_min = Rect::FromBounds(108, 70, 25, 81);
+  g.lab_sec = Rect::FromBounds(236, 70, 25, 81);
+  return g;
+}
+
+Rect ScaleRect(const Rect& r, const DisplayScale& scale) {
+  return Rect{RoundHalfEven(r.left * scale.horz), RoundHalfEven(r.top * scale.vert),
+              RoundHalfEven(r.right * scale.horz), RoundHalfEven(r.bottom * scale.vert)};
+}
+
+int FontPixelHeight(int points) {
+  return RoundHalfEven(points * 96.0 / 72.0);
+}
+
+namespace {
+
+std::array<DigitPlacement, 6> ScaleDigits(const LaneFrameGeometry& lane,
+                                          const DisplayScale& scale) {
+  std::array<DigitPlacement, 6> row{};
+  for (size_t i = 0; i < row.size(); ++i) {
+    row[i].bounds = ScaleRect(lane.digits[i], scale);
+    row[i].thickness = RoundHalfEven(lane.digit_thickness[i] * scale.horz);
+  }
+  return row;
+}
+
+}  // namespace
+
+DisplayLayout LayoutDisplay(int client_width, int client_height, const DisplayScale& scale,
+                            const LaneFrameGeometry& lane1, const LaneFrameGeometry& lane2) {
+  DisplayLayout l;
+  // Row 1 and its separators, where lane 1 has them, scaled.
+  l.row1 = ScaleDigits(lane1, scale);
+  l.lab_min = {ScaleRect(lane1.lab_min, scale),
+               RoundHalfEven(lane1.lab_min_font_size_pt * scale.horz)};
+  l.lab_sec = {ScaleRect(lane1.lab_sec, scale),
+               RoundHalfEven(lane1.lab_sec_font_size_pt * scale.horz)};
+
+  // Label strips: the frame's font scaled, one font height high, full width.
+  l.strip_font_size_pt = RoundHalfEven(lane1.font_size_pt * scale.vert);
+  const int strip_height = FontPixelHeight(l.strip_font_size_pt);
+
+  // Row 2 at the bottom, a fifth of a digit height left free below it.
+  l.row2 = ScaleDigits(lane2, scale);
+  const int row2_top = client_height - RoundHalfEven(l.row2[0].bounds.Height() * 1.2);
+  for (auto& d : l.row2) d.bounds.MoveTop(row2_top);
+  const int d = row2_top - l.row1[0].bounds.top;
+
+  l.lab_min2 = {ScaleRect(lane2.lab_min, scale),
+                RoundHalfEven(lane2.lab_min_font_size_pt * scale.horz)};
+  l.lab_sec2 = {ScaleRect(lane2.lab_sec, scale),
+                RoundHalfEven(lane2.lab_sec_font_size_pt * scale.horz)};
+  l.lab_min2.bounds.MoveTop(l.lab_min.bounds.top + d);
+  l.lab_sec2.bounds.MoveTop(l.lab_sec.bounds.top + d);
+
+  const int strip_gap = RoundHalfEven(strip_height * 1.2);
+  l.panel_lab1 = Rect::FromBounds(0, l.row1[0].bounds.top - strip_gap, client_width, strip_height);
+  l.panel_lab2 = Rect::FromBounds(0, row2_top - strip_gap, client_width, strip_height);
+
+  l.title_font_size_pt = l.strip_font_size_pt;
+  l.panel_title = Rect::FromBounds(0, 0, client_width, strip_height);
+  return l;
+}
+
+DisplayPlacement PlaceDisplay(const std::vector<Rect>& monitors, int monitor,
+                              const LaneFrameGeometry& lane1, const LaneFrameGeometry& lane2) {
+  Rect bounds = Rect::FromBounds(0, 0, kDisplayMaxWidth, kDisplayMaxHeight);
+  if (!monitors.empty()) {
+    const bool valid = monitor >= 0 && static_cast<size_t>(monitor) < monitors.size();
+    bounds = monitors[valid ? static_cast<size_t>(monitor) : 0];
+  }
+  DisplayPlacement p;
+  p.window =
+      Rect::FromBounds(bounds.left, bounds.top, std::clamp(bounds.Width(), 0, kDisplayMaxWidth),
+                       std::clamp(bounds.Height(), 0, kDisplayMaxHeight));
+  const double horz = lane1.width > 0 ? static_cast<double>(p.window.Width()) / lane1.width : 0.0;
+  p.scale = {horz, horz};
+  p.layout = LayoutDisplay(p.window.Width(), p.window.Height(), p.scale, lane1, lane2);
+  return p;
+}
+
+std::string StartNumberCaption(int start_number) {
+  return " Start-Nr.:" + std::to_string(start_number);
+}
+
+std::string NextNumberCaption(int next_number) {
+  return "Bereit: " + std::to_string(next_number) + " ";
+}
+
+}  // namespace bz
