@@ -1,0 +1,141 @@
+#include "shell/cfg_dialog_logic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "shell/decimal_text.h"
+#include "shell/rounding.h"
+
+namespace bz {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+double ClampToField(double value, const CfgFieldRange& range) {
+  if (std::isnan(value)) return range.min;
+  return std::clamp(value, range.min, range.max);
+}
+
+}  // namespace
+
+std::vector<std::string> BuildPortList(uint32_t com_port_mask, const PortDescriber& describe) {
+  std::vector<std::string> entries{std::string(kNoPortEntry)};
+  if (com_port_mask == 0) return entries;
+  const uint32_t highest = com_port_mask >> 16;
+  for (uint32_t i = 0; i < highest && i < 16; ++i) {
+    if ((com_port_mask & (1u << i)) == 0) continue;
+    const int number = static_cast<int>(i) + 1;
+    std::string entry = "COM" + std::to_string(number);
+    if (describe) {
+      const std::string extra = describe(number);
+      if (!extra.empty()) entry += " (" + extra + ")";
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+int PortNumberOfEntry(std::string_view entry) {
+  if (entry.size() < 4 || !IsDigit(entry[3])) return 0;
+  int number = entry[3] - '0';
+  if (entry.size() >= 5 && IsDigit(entry[4])) number = number * 10 + (entry[4] - '0');
+  return number;
+}
+
+void ApplyDefaultLength(TSettings& settings) {
+  if (settings.Length == 0) settings.Length = RoundHalfEven(1.0 * 1000);
+}
+
+MonitorChoice BuildMonitorList(const std::vector<Rect>& monitors, int32_t monitor) {
+  MonitorChoice choice;
+  choice.enabled = monitors.size() > 1;
+  if (!choice.enabled) {
+    choice.entries.emplace_back(kDefaultMonitorEntry);
+    choice.selected = 0;
+    return choice;
+  }
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const Rect& m = monitors[i];
+    char buffer[80];
+    std::snprintf(buffer, sizeof buffer, "%d=(%d,%d)-(%d,%d)", static_cast<int>(i), m.left, m.top,
+                  m.Width(), m.Height());
+    choice.entries.emplace_back(buffer);
+  }
+  choice.selected = (monitor >= 0 && static_cast<size_t>(monitor) < monitors.size()) ? monitor : -1;
+  return choice;
+}
+
+CfgDialogFields PrepareCfgDialog(const TSettings& settings,
+                                 const std::vector<std::string>& port_entries,
+                                 const Locale& locale) {
+  CfgDialogFields f;
+  if (settings.Port != 0) {
+    const std::string name = "COM" + std::to_string(settings.Port);
+    for (size_t i = 1; i < port_entries.size(); ++i) {
+      const std::string& e = port_entries[i];
+      if (e == name || e.starts_with(name + " ")) {
+        f.port_index = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  f.alg_enabled = PortOptionsEnabled(f.port_index);
+  f.wait_enabled = f.alg_enabled;
+  const int alg_count = static_cast<int>(std::size(kAlgEntries));
+  f.alg_index = (settings.Alg >= 0 && settings.Alg < alg_count) ? settings.Alg : -1;
+  f.wait_seconds = ClampToField(settings.WaitStart / 1000.0, kWaitField);
+  f.wait_text = FormatFixed(f.wait_seconds, kWaitField.digits, locale.decimal_separator);
+  f.length_km = ClampToField(settings.Length / 1000.0, kLengthField);
+  f.length_text = FormatFixed(f.length_km, kLengthField.digits, locale.decimal_separator);
+  f.title = settings.Title;
+  return f;
+}
+
+CfgApplyResult ApplyCfgDialog(const TSettings& settings, bool ok, const CfgDialogValues& values,
+                              int monitor_count, const Locale& locale) {
+  using Kind = CfgAction::Kind;
+  CfgApplyResult r{settings, {}};
+  if (!ok) {
+    r.actions.push_back({Kind::FocusMainPanel, {}, 0});
+    return r;
+  }
+
+  r.settings.Title = values.title;
+  r.actions.push_back({Kind::ApplyTitle, values.title, 0});
+
+  r.settings.Monitor = ClampMonitor(values.monitor_index, monitor_count);
+  r.actions.push_back({Kind::PlaceDisplay, {}, 0});
+
+  const std::optional<double> km = ParseDecimal(values.length_text, locale.decimal_separator);
+  if (!km) {
+    r.actions.push_back(
+        {Kind::ShowError, "'" + values.length_text + "' is not a valid floating point value", 0});
+    r.actions.push_back({Kind::FocusMainPanel, {}, 0});
+    return r;
+  }
+  // The field keeps its text within its range; a text that slipped past it
+  // (such as "0,0" confirmed with Enter) is held to the range, so the course
+  // never becomes shorter than 100 m.
+  r.settings.Length = RoundHalfEven(ClampToField(*km, kLengthField) * 1000.0);
+
+  r.settings.WaitStart = RoundHalfEven(ClampToField(values.wait_seconds, kWaitField) * 1000.0);
+  r.actions.push_back({Kind::SetStartLockout, {}, 0});
+
+  r.actions.push_back({Kind::ClosePort, {}, 0});
+  r.settings.Port = 0;
+  if (values.port_index > 0) {
+    r.settings.Port = static_cast<uint8_t>(PortNumberOfEntry(values.port_entry));
+    const int alg_count = static_cast<int>(std::size(kAlgEntries));
+    if (values.alg_index >= 0 && values.alg_index < alg_count) r.settings.Alg = values.alg_index;
+    if (r.settings.Port != 0) r.actions.push_back({Kind::OpenPort, {}, kPortReopenDelayMs});
+  }
+
+  r.actions.push_back({Kind::FocusMainPanel, {}, 0});
+  return r;
+}
+
+}  // namespace bz

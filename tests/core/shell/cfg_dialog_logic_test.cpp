@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/locale.h"
+#include "shell/cfg_dialog_logic.h"
+#include "shell/decimal_text.h"
+
+namespace bz {
+namespace {
+
+using Kind = CfgAction::Kind;
+
+std::vector<Kind> Kinds(const std::vector<CfgAction>& actions) {
+  std::vector<Kind> kinds;
+  for (const CfgAction& a : actions) kinds.push_back(a.kind);
+  return kinds;
+}
+
+TEST(CfgPortList, BuiltFromComPortMask) {
+  using List = std::vector<std::string>;
+  EXPECT_EQ(BuildPortList(0), (List{"Kein"}));
+  // COM1 and COM3 free: 3 x 65536 + 5.
+  EXPECT_EQ(BuildPortList(3u * 65536u + 5u), (List{"Kein", "COM1", "COM3"}));
+  EXPECT_EQ(BuildPortList(16u * 65536u + 0x8001u), (List{"Kein", "COM1", "COM16"}));
+  // Bits at or above the highest port number are not listed.
+  EXPECT_EQ(BuildPortList(1u * 65536u + 0x0003u), (List{"Kein", "COM1"}));
+  EXPECT_EQ(BuildPortList(0x0005u), (List{"Kein"}));
+
+  const PortDescriber describe = [](int n) {
+    return n >= 5 && n <= 12 ? "ttyUSB" + std::to_string(n - 5) : std::string();
+  };
+  EXPECT_EQ(BuildPortList(12u * 65536u + 0x0811u, describe),
+            (List{"Kein", "COM1", "COM5 (ttyUSB0)", "COM12 (ttyUSB7)"}));
+}
+
+TEST(CfgPortList, PortNumberFromFourthAndFifthCharacter) {
+  struct Case {
+    const char* entry;
+    int number;
+  };
+  const Case cases[] = {
+      {"COM7", 7}, {"COM12", 12}, {"COM5 (ttyUSB0)", 5}, {"COM16 (ttyACM3)", 16}, {"Kein", 0},
+      {"", 0},     {"COM", 0},    {"COM123", 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PortNumberOfEntry(c.entry), c.number) << c.entry;
+}
+
+TEST(CfgMonitorList, DefaultOrOneEntryPerMonitor) {
+  const MonitorChoice none = BuildMonitorList({}, 0);
+  const MonitorChoice one = BuildMonitorList({Rect::FromBounds(0, 0, 1920, 1080)}, 0);
+  for (const MonitorChoice& c : {none, one}) {
+    EXPECT_FALSE(c.enabled);
+    EXPECT_EQ(c.entries, (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(c.selected, 0);
+  }
+
+  const std::vector<Rect> two = {Rect::FromBounds(0, 0, 1280, 1024),
+                                 Rect::FromBounds(1280, 0, 1024, 768)};
+  const MonitorChoice c = BuildMonitorList(two, 1);
+  EXPECT_TRUE(c.enabled);
+  EXPECT_EQ(c.entries, (std::vector<std::string>{"0=(0,0)-(1280,1024)", "1=(1280,0)-(1024,768)"}));
+  EXPECT_EQ(c.selected, 1);
+  EXPECT_EQ(BuildMonitorList({Rect::FromBounds(-1024, -50, 1024, 768), two[0]}, 0).entries[0],
+            "0=(-1024,-50)-(1024,768)");
+  // A stored index beyond the present monitors selects nothing.
+  EXPECT_EQ(BuildMonitorList(two, 2).selected, -1);
+}
+
+TEST(CfgDialogPrepare, FieldsFromSettings) {
+  const std::vector<std::string> ports = {"Kein", "COM1", "COM3", "COM12 (ttyUSB7)"};
+  const Locale german = Locale::German();
+  TSettings s;
+  s.Port = 3;
+  s.Alg = 1;
+  s.WaitStart = 3000;
+  s.Length = 2500;
+  s.Title = "Vereinsmeisterschaft";
+  CfgDialogFields f = PrepareCfgDialog(s, ports, german);
+  EXPECT_EQ(f.port_index, 2);
+  EXPECT_TRUE(f.alg_enabled);
+  EXPECT_TRUE(f.wait_enabled);
+  EXPECT_EQ(f.alg_index, 1);
+  EXPECT_EQ(f.wait_text, "3,0");
+  EXPECT_DOUBLE_EQ(f.wait_seconds, 3.0);
+  EXPECT_EQ(f.length_text, "2,50");
+  EXPECT_DOUBLE_EQ(f.length_km, 2.5);
+  EXPECT_EQ(f.title, "Vereinsmeisterschaft");
+
+  struct PortCase {
+    uint8_t port;
+    int index;
+  };
+  // COM12 carries its device; a port not listed (also 1 as prefix of 12)
+  // and no port select "Kein", which disables cbAlg and seWait.
+  const PortCase port_cases[] = {{12, 3}, {1, 1}, {2, 0}, {0, 0}, {120, 0}};
+  for (const PortCase& c : port_cases) {
+    s.Port = c.port;
+    f = PrepareCfgDialog(s, ports, german);
+    EXPECT_EQ(f.port_index, c.index) << int(c.port);
+    EXPECT_EQ(f.alg_enabled, c.index > 0);
+    EXPECT_EQ(f.wait_enabled, c.index > 0);
+  }
+
+  // The fields clamp into their ranges; Alg naming no entry selects none.
+  s.WaitStart = 700000;
+  s.Length = 50;
+  s.Alg = 2;
+  f = PrepareCfgDialog(s, ports, german);
+  EXPECT_EQ(f.wait_text, "600,0");
+  EXPECT_EQ(f.length_text, "0,10");
+  EXPECT_EQ(f.alg_index, -1);
+  Locale english;
+  english.decimal_separator = '.';
+  s.Length = 999000;
+  EXPECT_EQ(PrepareCfgDialog(s, ports, english).length_text, "999.00");
+}
+
+TEST(CfgDialogPrepare, EnablingFollowsPortIndex) {
+  EXPECT_FALSE(PortOptionsEnabled(0));
+  EXPECT_TRUE(PortOptionsEnabled(1));
+  EXPECT_TRUE(PortOptionsEnabled(5));
+  EXPECT_FALSE(PortOptionsEnabled(-1));
+}
+
+class CfgDialogApply : public ::testing::Test {
+ protected:
+  CfgDialogApply() {
+    before.Port = 3;
+    before.Alg = 1;
+    before.WaitStart = 3000;
+    before.Length = 1000;
+    before.Monitor = 0;
+    before.Title = "Alt";
+    values.port_index = 2;
+    values.port_entry = "COM3";
+    values.alg_index = 1;
+    values.wait_seconds = 3.0;
+    values.length_text = "1,00";
+    values.monitor_index = 0;
+    values.title = "Alt";
+  }
+  CfgApplyResult Apply(bool ok = true, int monitors = 1) {
+    return ApplyCfgDialog(before, ok, values, monitors, Locale::German());
+  }
+  TSettings before;
+  CfgDialogValues values;
+};
+
+TEST_F(CfgDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
+  values.port_index = 3;
+  values.port_entry = "COM12 (ttyUSB7)";
+  values.alg_index = 0;
+  values.wait_seconds = 4.5;
+  values.length_text = "2,50";
+  values.monitor_index = 1;
+  values.title = "Neu";
+  const CfgApplyResult r = Apply(true, 2);
+  EXPECT_EQ(r.settings.Title, "Neu");
+  EXPECT_EQ(r.settings.Monitor, 1);
+  EXPECT_EQ(r.settings.Length, 2500);
+  EXPECT_EQ(r.settings.WaitStart, 4500);
+  EXPECT_EQ(r.settings.Port, 12);
+  EXPECT_EQ(r.settings.Alg, 0);
+  const std::vector<CfgAction> expected = {
+      {Kind::ApplyTitle, "Neu", 0}, {Kind::PlaceDisplay, "", 0}, {Kind::SetStartLockout, "", 0},
+      {Kind::ClosePort, "", 0},     {Kind::OpenPort, "", 50},    {Kind::FocusMainPanel, "", 0},
+  };
+  EXPECT_EQ(r.actions, expected);
+
+  // The same port is closed and opened again even when nothing changed.
+  values = {};
+  values.port_index = 2;
+  values.port_entry = "COM3";
+  values.alg_index = 1;
+  values.wait_seconds = 3.0;
+  values.length_text = "1,00";
+  values.title = "Alt";
+  const CfgApplyResult same = Apply();
+  EXPECT_EQ(same.settings, before);
+  EXPECT_EQ(Kinds(same.actions),
+            (std::vector<Kind>{Kind::ApplyTitle, Kind::PlaceDisplay, Kind::SetStartLockout,
+                               Kind::ClosePort, Kind::OpenPort, Kind::FocusMainPanel}));
+}
+
+TEST_F(CfgDialogApply, KeinClosesThePortAndKeepsAlg) {
+  values.port_index = 0;
+  values.port_entry = "Kein";
+  values.alg_index = 0;  // disabled box, not taken
+  const CfgApplyResult r = Apply();
+  EXPECT_EQ(r.settings.Port, 0);
+  EXPECT_EQ(r.settings.Alg, 1);
+  EXPECT_EQ(Kinds(r.actions),
+            (std::vector<Kind>{Kind::ApplyTitle, Kind::PlaceDisplay, Kind::SetStartLockout,
+                               Kind::ClosePort, Kind::FocusMainPanel}));
+}
+
+TEST_F(CfgDialogApply, CancelChangesNothingAndReturnsFocus) {
+  values.title = "Neu";
+  values.length_text = "5,00";
+  values.port_index = 0;
+  const CfgApplyResult r = Apply(false);
+  EXPECT_EQ(r.settings, before);
+  EXPECT_EQ(r.actions, (std::vector<CfgAction>{{Kind::FocusMainPanel, "", 0}}));
+}
+
+TEST_F(CfgDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
+  for (const char* text : {"abc", "", "2.50", "1,2,3", "-", ","}) {
+    SCOPED_TRACE(text);
+    values.length_text = text;
+    values.title = "Neu";
+    values.monitor_index = 1;
+    values.wait_seconds = 9.0;
+    values.port_index = 0;
+    const CfgApplyResult r = Apply(true, 2);
+    EXPECT_EQ(r.settings.Title, "Neu");
+    EXPECT_EQ(r.settings.Monitor, 1);
+    EXPECT_EQ(r.settings.Length, 1000);
+    EXPECT_EQ(r.settings.WaitStart, 3000);
+    EXPECT_EQ(r.settings.Port, 3);
+    ASSERT_EQ(r.actions.size(), 4u);
+    EXPECT_EQ(r.actions[0].kind, Kind::ApplyTitle);
+    EXPECT_EQ(r.actions[1].kind, Kind::PlaceDisplay);
+    EXPECT_EQ(r.actions[2],
+              (CfgAction{Kind::ShowError,
+                         "'" + std::string(text) + "' is not a valid floating point value", 0}));
+    EXPECT_EQ(r.actions[3].kind, Kind::FocusMainPanel);
+  }
+}
+
+TEST_F(CfgDialogApply, LengthAndWaitConversion) {
+  struct Case {
+    const char* length_text;
+    double wait_seconds;
+    int32_t length;
+    int32_t wait;
+  };
+  const Case cases[] = {
+      {"2,50", 3.0, 2500, 3000},     {" 12,3 ", 1.0, 12300, 1000}, {"0,1", 600.0, 100, 600000},
+      {"999,00", 0.1, 999000, 1000},                           // lock-out held to its 1 s minimum
+      {"1e1", 2.25, 10000, 2250},    {"0,0", 3.0, 100, 3000},  // below the field's range: held to
+                                                               // 100 m
+      {"-5", 3.0, 100, 3000},        {"5000", 3.0, 999000, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length_text);
+    values.length_text = c.length_text;
+    values.wait_seconds = c.wait_seconds;
+    const CfgApplyResult r = Apply();
+    EXPECT_EQ(r.settings.Length, c.length);
+    EXPECT_EQ(r.settings.WaitStart, c.wait);
+  }
+}
+
+TEST_F(CfgDialogApply, MonitorIndexNamingNoMonitorStoresZero) {
+  for (int index : {-1, 2, 5}) {
+    values.monitor_index = index;
+    EXPECT_EQ(Apply(true, 2).settings.Monitor, 0) << index;
+  }
+  values.monitor_index = 0;  // "Default" with one monitor
+  EXPECT_EQ(Apply(true, 1).settings.Monitor, 0);
+}
+
+TEST_F(CfgDialogApply, PreparedFieldsRoundTrip) {
+  const std::vector<std::string> ports = {"Kein", "COM1", "COM3"};
+  for (int32_t length : {100, 1000, 1500, 2500, 999000}) {
+    for (int32_t wait : {1000, 3000, 2500, 600000}) {
+      before.Length = length;
+      before.WaitStart = wait;
+      const CfgDialogFields f = PrepareCfgDialog(before, ports, Locale::German());
+      values.length_text = f.length_text;
+      values.wait_seconds = *ParseDecimal(f.wait_text, ',');
+      values.port_index = f.port_index;
+      values.port_entry = ports[static_cast<size_t>(f.port_index)];
+      values.alg_index = f.alg_index;
+      values.title = f.title;
+      const CfgApplyResult r = Apply();
+      EXPECT_EQ(r.settings, before) << length << " " << wait;
+    }
+  }
+}
+
+TEST(DecimalText, FormatAndParseWithSeparator) {
+  EXPECT_EQ(FormatFixed(2.5, 2, ','), "2,50");
+  EXPECT_EQ(FormatFixed(3.0, 1, ','), "3,0");
+  EXPECT_EQ(FormatFixed(-1.26, 1, ','), "-1,3");
+  EXPECT_EQ(FormatFixed(-0.001, 2, ','), "0,00");
+  EXPECT_EQ(FormatFixed(7.0, 0, ','), "7");
+  EXPECT_EQ(FormatFixed(0.5, 3, '.'), "0.500");
+
+  struct Case {
+    const char* text;
+    char separator;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"2,5", ',', true, 2.5}, {"2.5", '.', true, 2.5},  {"2.5", ',', false, 0},
+      {",5", ',', true, 0.5},  {"5,", ',', true, 5.0},   {"-1,5", ',', true, -1.5},
+      {"+3", ',', true, 3.0},  {"1E3", ',', true, 1000}, {"1e-1", ',', true, 0.1},
+      {"1e", ',', false, 0},   {"e5", ',', false, 0},    {"", ',', false, 0},
+      {"  ", ',', false, 0},   {"1 2", ',', false, 0},   {"1e999", ',', false, 0},
+      {"nan", ',', false, 0},  {"inf", ',', false, 0},   {"0x10", ',', false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> v = ParseDecimal(c.text, c.separator);
+    EXPECT_EQ(v.has_value(), c.ok) << c.text;
+    if (v && c.ok) {
+      EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bz
