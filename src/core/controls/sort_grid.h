@@ -202,6 +202,9 @@ class TSortGrid {
   ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
   ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
   bool HideRows = false;  // data rows are drawn empty (filtering)
+  bool HasFocus = false;  // set by the view
+  // Selected: inside the selection; Focused: the current cell of a focused grid; Fixed: row 0.
+  GridDrawState DrawStateOf(int col, int row) const;
   // The format record preset from the grid and passed through OnGetCellFormat.
   TFormatOptions GetCellFormat(int col, int row, GridDrawState state, bool& checkBox,
                                bool& comboBox, bool& ellipsis);
@@ -235,11 +238,12 @@ class TSortGrid {
 
  private:
   struct SortEntry;
+  std::vector<int> SortKeyColumns(int primary) const;
+  void SortPass(std::vector<SortEntry>& entries, TSortStyle style) const;
+  void CarrySelection(const std::vector<int>& newRows);
   void SizeChanged(int oldColCount, int oldRowCount);
   void RecordSelectedRow(int row);
-  void SortPass(std::vector<SortEntry>& entries, TSortStyle style) const;
   void ClampCurrentCell();
-  int ColLeft(int col) const;
 
   Locale locale_;
   int col_count_ = 5;
