@@ -384,7 +384,9 @@ void TSortGrid::SortByColumn(int col) {
     std::vector<int> order(dataRows);
     std::iota(order.begin(), order.end(), 1);
     std::vector<SortEntry> entries(dataRows);
-    std::vector<std::string> folded(options.SortCaseSensitive ? 0 : dataRows);
+    // Each pass copies its key texts side by side (folded when the sort ignores case), so that the
+    // comparisons read compact memory instead of the scattered rows.
+    std::vector<std::string> keyTexts(dataRows);
     for (int k = static_cast<int>(keys.size()) - 1; k >= 0; --k) {
       const int keyCol = keys[k];
       if (OnGetSortStyle) {
@@ -396,13 +398,9 @@ void TSortGrid::SortByColumn(int col) {
       }
       if (RowCount() != dataRows + 1) break;  // a handler changed the rows: stop sorting
       for (int i = 0; i < dataRows; ++i) {
-        const std::string& text = Cell(keyCol, order[i]);
-        entries[i] = SortEntry{&text, i + 1, false, 0};
-        if (!options.SortCaseSensitive && HasAsciiUpper(text)) {
-          folded[i] = text;
-          FoldAsciiCase(folded[i]);
-          entries[i].Key = &folded[i];
-        }
+        keyTexts[i] = Cell(keyCol, order[i]);
+        if (!options.SortCaseSensitive) FoldAsciiCase(keyTexts[i]);
+        entries[i] = SortEntry{&keyTexts[i], i + 1, false, 0};
       }
       SortPass(entries, options.SortStyle);
       std::vector<int> newOrder(dataRows);

@@ -136,6 +136,10 @@ class TSortGrid {
   // --- Sorting ---
   TSortOptions& SortOptions() { return sort_options_; }
   const TSortOptions& SortOptions() const { return sort_options_; }
+  // Sorts the data rows by col, ties broken by the SecondaryIndex columns and then by the rows'
+  // previous order, all in SortDirection; SortCol := col. Entries of SecondaryIndex that name no
+  // column of the grid are skipped. The rows selected before the sort stay selected at their new
+  // positions, and the current cell is moved (through TrySelectCell) to the first of them.
   void SortByColumn(int col);
   // The style a column's texts allow: ssNumeric, else ssDateTime, else ssTime, else ssNormal.
   TSortStyle DetectSortStyle(int col) const;
@@ -185,7 +189,8 @@ class TSortGrid {
   void ScrollToCell(int col, int row);
 
   // --- Head clicks ---
-  // A press records the cell under the mouse (row -1 counts as the last row).
+  // A press records the cell under the mouse (row -1 counts as the last row). Moving the current
+  // cell on a press in a data cell is the view's call of SetCurrentCell.
   void MouseDown(TMouseButton button, GridCoord cell);
   // A release at client point (x, y) over cell: popup on the right button over a row other than
   // the head row, and the head-click sort.
