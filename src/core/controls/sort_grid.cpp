@@ -1,0 +1,450 @@
+#include "controls/sort_grid.h"
+
+#include <algorithm>
+#include <exception>
+#include <numeric>
+
+#include "controls/comma_text.h"
+#include "controls/safe_sort.h"
+#include "controls/sort_compare.h"
+#include "platform/locale_conversions.h"
+
+namespace bz {
+namespace {
+
+const std::string kEmpty;
+
+int Sign(int v) {
+  return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+template <class T>
+int CompareValues(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+// One data row's key during one sort pass.
+struct TSortGrid::SortEntry {
+  const std::string* Key = nullptr;  // the key text (case-folded when the sort ignores case)
+  int RowIndex = 0;                  // 1-based position before this pass
+  bool Converted = false;            // Value holds the key as number, date-time or time
+  long double Value = 0;
+};
+
+TSortGrid::TSortGrid(Locale locale) : locale_(std::move(locale)) {
+  rows_.assign(5, std::vector<std::string>(col_count_));
+  col_widths_.assign(col_count_, default_col_width_);
+  row_heights_.assign(rows_.size(), default_row_height_);
+  selected_rows_ = {std::to_string(row_)};
+  selection_marks_ = {std::to_string(row_)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells and dimensions
+
+const std::string& TSortGrid::Cell(int col, int row) const {
+  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return kEmpty;
+  return rows_[row][col];
+}
+
+void TSortGrid::SetCell(int col, int row, std::string text) {
+  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return;
+  rows_[row][col] = std::move(text);
+}
+
+std::vector<std::string> TSortGrid::RowTexts(int row) const {
+  if (row < 0 || row >= RowCount()) return std::vector<std::string>(col_count_);
+  return rows_[row];
+}
+
+void TSortGrid::SetRowTexts(int row, const std::vector<std::string>& texts) {
+  if (row < 0 || row >= RowCount()) return;
+  for (int c = 0; c < col_count_; ++c) {
+    rows_[row][c] = c < static_cast<int>(texts.size()) ? texts[c] : std::string();
+  }
+}
+
+void TSortGrid::SetColCount(int count) {
+  count = std::max(count, 1);
+  if (count == col_count_) return;
+  const int oldCols = col_count_;
+  col_count_ = count;
+  for (auto& row : rows_) row.resize(count);
+  col_widths_.resize(count, default_col_width_);
+  ClampCurrentCell();
+  SizeChanged(oldCols, RowCount());
+}
+
+void TSortGrid::SetRowCount(int count) {
+  count = std::max(count, 1);
+  if (count == RowCount()) return;
+  const int oldRows = RowCount();
+  rows_.resize(count, std::vector<std::string>(col_count_));
+  row_heights_.resize(count, default_row_height_);
+  ClampCurrentCell();
+  SizeChanged(col_count_, oldRows);
+}
+
+void TSortGrid::ClampCurrentCell() {
+  const int lastRow = std::max(1, RowCount() - 1);
+  col_ = std::clamp(col_, 0, col_count_ - 1);
+  row_ = std::clamp(row_, 1, lastRow);
+  selection_.Left = std::clamp(selection_.Left, 0, col_count_ - 1);
+  selection_.Right = std::clamp(selection_.Right, 0, col_count_ - 1);
+  selection_.Top = std::clamp(selection_.Top, 1, lastRow);
+  selection_.Bottom = std::clamp(selection_.Bottom, 1, lastRow);
+  top_row_ = std::clamp(top_row_, 1, lastRow);
+  left_col_ = std::clamp(left_col_, 0, col_count_ - 1);
+}
+
+void TSortGrid::SizeChanged(int oldColCount, int oldRowCount) {
+  modified_ = true;
+  if (sort_options_.UpdateOnSizeChange) SortByColumn(sort_options_.SortCol);
+  if (!NowUpdating()) {
+    try {
+      GoToCell(0, 1, true);
+    } catch (const std::exception&) {
+      // The size change stands even when the move of the current cell fails.
+    }
+  }
+  if (RowCount() < 2 && OnMessage) OnMessage(*this, "Rowsize too small");
+  if (OnSizeChanged) OnSizeChanged(*this, oldColCount, oldRowCount);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Current cell and selection
+
+void TSortGrid::RecordSelectedRow(int row) {
+  selected_rows_.assign(1, std::to_string(row));
+  selection_marks_.assign(1, std::to_string(row));
+}
+
+void TSortGrid::SelectRowByProgram(int row) {
+  if (row < 1 || row >= RowCount()) return;
+  selection_ = {0, row, col_count_ - 1, row};
+  row_ = row;
+  if (col_ < 0 || col_ >= col_count_) col_ = 0;
+  RecordSelectedRow(row);
+}
+
+bool TSortGrid::TrySelectCell(int col, int row) {
+  if (col < 0 || col >= col_count_ || row < 1 || row >= RowCount()) return false;
+  bool canSelect = true;
+  bool specialCell = false;
+  if (editor_mode_) {
+    bool checkBox = false, comboBox = false, ellipsis = false;
+    GetCellFormat(col, row, DrawStateOf(col, row), checkBox, comboBox, ellipsis);
+    if (checkBox || comboBox) {
+      // Check box and combo box cells are operated, not edited: Tab passes on to the next column.
+      specialCell = true;
+      canSelect = false;
+      if (TabKeyHeld && col < col_count_ - 2) SetCurrentCell(col + 1, row);
+    }
+  }
+  if (!specialCell && OnSelectCell) OnSelectCell(*this, col, row, canSelect);
+  if (canSelect) {
+    RecordSelectedRow(row);
+    if (OnRowSelected) OnRowSelected(*this);
+  }
+  return canSelect;
+}
+
+bool TSortGrid::SetCurrentCell(int col, int row) {
+  if (!TrySelectCell(col, row)) return false;
+  col_ = col;
+  row_ = row;
+  selection_ = {col, row, col, row};
+  return true;
+}
+
+void TSortGrid::GoToCell(int col, int row, bool scroll) {
+  if (RowCount() < 2) return;  // no data row to go to
+  col = std::clamp(col, 0, col_count_ - 1);
+  row = std::clamp(row, 1, RowCount() - 1);
+  if (!TrySelectCell(col, row)) return;
+  col_ = col;
+  row_ = row;
+  selection_ = {col, row, col, row};
+  selected_rows_.assign(1, std::to_string(row));
+  if (selection_marks_.empty()) {
+    selection_marks_.push_back(std::to_string(row));
+  } else {
+    selection_marks_[0] = std::to_string(row);
+  }
+  if (scroll) ScrollToCell(col, row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows and columns
+
+int TSortGrid::FindRow(int col, const std::string& text, bool ignoreCase) const {
+  if (col < 0 || col >= col_count_) return -1;
+  for (int r = 1; r < RowCount(); ++r) {
+    const std::string& cell = rows_[r][col];
+    if (ignoreCase ? EqualsFoldedAscii(cell, text) : cell == text) return r;
+  }
+  return -1;
+}
+
+void TSortGrid::DeleteRow(int row) {
+  if (row < 1 || row >= RowCount()) return;  // only data rows can go
+  modified_ = true;
+  const bool editorWasShown = AlwaysShowEditor;
+  AlwaysShowEditor = false;
+  if (RowCount() < 3) {
+    for (auto& cell : rows_[1]) cell.clear();  // keep the head row and one data row
+  } else {
+    // Move the row to the end and cut it off; the rows behind it move up by one.
+    std::rotate(rows_.begin() + row, rows_.begin() + row + 1, rows_.end());
+    std::rotate(row_heights_.begin() + row, row_heights_.begin() + row + 1, row_heights_.end());
+    auto follow = [row](int& r) {
+      if (r > row) --r;
+    };
+    follow(row_);
+    follow(selection_.Top);
+    follow(selection_.Bottom);
+    SetRowCount(RowCount() - 1);
+  }
+  if (editorWasShown) AlwaysShowEditor = true;
+  if (OnRowDelete) OnRowDelete(*this, row);
+}
+
+void TSortGrid::MoveColumn(int from, int to) {
+  if (from < 0 || from >= col_count_ || to < 0 || to >= col_count_ || from == to) return;
+  auto move = [from, to](auto& v) {
+    if (from < to) {
+      std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+    } else {
+      std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+    }
+  };
+  for (auto& r : rows_) move(r);
+  move(col_widths_);
+  modified_ = true;
+  // A column index follows the moved column: the moved one goes to `to`, those in between shift.
+  auto follow = [from, to](int& c) {
+    if (c == from) {
+      c = to;
+    } else if (from > c && c >= to) {
+      ++c;
+    } else if (from < c && c <= to) {
+      --c;
+    }
+  };
+  follow(sort_options_.SortCol);
+  follow(col_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bulk updates
+
+void TSortGrid::BeginUpdate() {
+  if (update_depth_++ > 0) return;
+  saved_update_on_size_change_ = sort_options_.UpdateOnSizeChange;
+  sort_options_.UpdateOnSizeChange = false;
+  if (OnBeginUpdate) OnBeginUpdate(*this);
+}
+
+void TSortGrid::EndUpdate() {
+  if (update_depth_ == 0 || --update_depth_ > 0) return;
+  sort_options_.UpdateOnSizeChange = saved_update_on_size_change_;
+  if (OnEndUpdate) OnEndUpdate(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+TSortStyle TSortGrid::DetectSortStyle(int col) const {
+  bool number = true, dateTime = true, time = true;
+  for (int r = 1; r < RowCount(); ++r) {
+    const std::string& text = Cell(col, r);
+    if (number && !TextToFloat(text, locale_)) number = false;
+    if (time && !TextToTime(text, locale_)) time = false;
+    if (dateTime && !TextToDateTime(text, locale_)) dateTime = false;
+  }
+  if (number) return TSortStyle::ssNumeric;
+  if (dateTime) return TSortStyle::ssDateTime;
+  if (time) return TSortStyle::ssTime;
+  return TSortStyle::ssNormal;
+}
+
+int TSortGrid::CompareKeys(TSortStyle style, const std::string& a, const std::string& b) const {
+  auto converted = [&](auto convert) {
+    auto x = convert(a), y = convert(b);
+    return x && y ? CompareValues(*x, *y) : CompareBytes(a, b);
+  };
+  switch (style) {
+    case TSortStyle::ssAutomatic:
+    case TSortStyle::ssNormal:
+      return CompareBytes(a, b);
+    case TSortStyle::ssNumeric:
+      return converted([this](const std::string& s) { return TextToFloat(s, locale_); });
+    case TSortStyle::ssNumericExtended:
+      return CompareEmbeddedNumbers(a, b);
+    case TSortStyle::ssDateTime:
+      return converted([this](const std::string& s) { return TextToDateTime(s, locale_); });
+    case TSortStyle::ssTime:
+      return converted([this](const std::string& s) { return TextToTime(s, locale_); });
+    case TSortStyle::ssCustom:
+      // Without a comparison the texts compare byte-wise rather than failing the sort.
+      return sort_options_.CustomCompare ? Sign(sort_options_.CustomCompare(a, b))
+                                         : CompareBytes(a, b);
+  }
+  return 0;
+}
+
+std::vector<int> TSortGrid::SortKeyColumns(int primary) const {
+  std::vector<std::string> entries = SplitCommaText(sort_options_.SecondaryIndex);
+  const std::string primaryText = std::to_string(primary);
+  auto it = std::find(entries.begin(), entries.end(), primaryText);
+  if (it != entries.end()) entries.erase(it);
+  std::vector<int> columns{primary};
+  for (const std::string& entry : entries) {
+    // Entries that name no column of the grid are left out.
+    auto col = TextToInt32(entry);
+    if (col && *col >= 0 && *col < col_count_) columns.push_back(*col);
+  }
+  return columns;
+}
+
+void TSortGrid::SortPass(std::vector<SortEntry>& entries, TSortStyle style) const {
+  const bool descending = sort_options_.SortDirection == TSortDirection::sdDescending;
+  // Equal keys keep the previous order in both directions; the direction turns everything else.
+  auto sortWith = [&](auto compareKeys) {
+    SafeSort(entries, [&](const SortEntry& a, const SortEntry& b) {
+      int r = compareKeys(a, b);
+      if (r == 0) return a.RowIndex < b.RowIndex;
+      return descending ? r > 0 : r < 0;
+    });
+  };
+  auto byBytes = [](const SortEntry& a, const SortEntry& b) {
+    return CompareBytes(*a.Key, *b.Key);
+  };
+  auto byValue = [](const SortEntry& a, const SortEntry& b) {
+    return a.Converted && b.Converted ? CompareValues(a.Value, b.Value)
+                                      : CompareBytes(*a.Key, *b.Key);
+  };
+  // Convert every key once; the pair comparison then reads the converted values.
+  auto convertAll = [&](auto convert) {
+    for (SortEntry& e : entries) {
+      auto v = convert(*e.Key);
+      e.Converted = v.has_value();
+      e.Value = v ? static_cast<long double>(*v) : 0;
+    }
+  };
+  switch (style) {
+    case TSortStyle::ssAutomatic:
+    case TSortStyle::ssNormal:
+      sortWith(byBytes);
+      break;
+    case TSortStyle::ssNumeric:
+      convertAll([this](const std::string& s) { return TextToFloat(s, locale_); });
+      sortWith(byValue);
+      break;
+    case TSortStyle::ssDateTime:
+      convertAll([this](const std::string& s) { return TextToDateTime(s, locale_); });
+      sortWith(byValue);
+      break;
+    case TSortStyle::ssTime:
+      convertAll([this](const std::string& s) { return TextToTime(s, locale_); });
+      sortWith(byValue);
+      break;
+    case TSortStyle::ssNumericExtended:
+      sortWith([](const SortEntry& a, const SortEntry& b) {
+        return CompareEmbeddedNumbers(*a.Key, *b.Key);
+      });
+      break;
+    case TSortStyle::ssCustom: {
+      CompareFunc custom = sort_options_.CustomCompare;  // a handler may reset the option
+      if (!custom) {
+        sortWith(byBytes);
+      } else {
+        sortWith([&custom](const SortEntry& a, const SortEntry& b) {
+          return Sign(custom(*a.Key, *b.Key));
+        });
+      }
+      break;
+    }
+  }
+}
+
+void TSortGrid::SortByColumn(int col) {
+  TSortOptions& options = sort_options_;
+  if (!options.CanSort) return;
+  options.SortCol = col;
+  BeginUpdate();
+  try {
+    if (OnBeginSort) OnBeginSort(*this, col);
+    const std::vector<int> keys = SortKeyColumns(col);
+    const int dataRows = RowCount() - 1;
+    // order[i]: the grid row whose texts are at working position i + 1. The passes reorder this
+    // permutation; only the primary pass moves the rows themselves.
+    std::vector<int> order(dataRows);
+    std::iota(order.begin(), order.end(), 1);
+    std::vector<SortEntry> entries(dataRows);
+    // Each pass copies its key texts side by side (folded when the sort ignores case), so that the
+    // comparisons read compact memory instead of the scattered rows.
+    std::vector<std::string> keyTexts(dataRows);
+    for (int k = static_cast<int>(keys.size()) - 1; k >= 0; --k) {
+      const int keyCol = keys[k];
+      if (OnGetSortStyle) {
+        TSortStyle style = options.SortStyle;
+        OnGetSortStyle(*this, keyCol, style);
+        options.SortStyle = style;
+      } else if (options.SortStyle == TSortStyle::ssAutomatic) {
+        options.SortStyle = DetectSortStyle(keyCol);
+      }
+      if (RowCount() != dataRows + 1) break;  // a handler changed the rows: stop sorting
+      for (int i = 0; i < dataRows; ++i) {
+        keyTexts[i] = Cell(keyCol, order[i]);
+        if (!options.SortCaseSensitive) FoldAsciiCase(keyTexts[i]);
+        entries[i] = SortEntry{&keyTexts[i], i + 1, false, 0};
+      }
+      SortPass(entries, options.SortStyle);
+      std::vector<int> newOrder(dataRows);
+      for (int n = 0; n < dataRows; ++n) newOrder[n] = order[entries[n].RowIndex - 1];
+      order.swap(newOrder);
+      if (k == 0) {
+        std::vector<std::vector<std::string>> sorted;
+        sorted.reserve(rows_.size());
+        sorted.push_back(std::move(rows_[0]));
+        for (int r : order) sorted.push_back(std::move(rows_[r]));
+        rows_.swap(sorted);
+        CarrySelection(order);
+      }
+    }
+    options.CustomCompare = nullptr;
+    if (OnEndSort) OnEndSort(*this, col);
+  } catch (...) {
+    options.CustomCompare = nullptr;
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// The rows selected before the sort stay selected at their new positions; the current cell moves
+// to the first of them (unless the cell-selection rule refuses).
+void TSortGrid::CarrySelection(const std::vector<int>& oldRowAt) {
+  std::vector<char> wasSelected(rows_.size(), 0);
+  for (const std::string& text : selected_rows_) {
+    auto r = TextToInt32(text);
+    if (r && *r >= 1 && *r < RowCount() && std::to_string(*r) == text) wasSelected[*r] = 1;
+  }
+  std::vector<std::string> newSelection;
+  for (size_t n = 0; n < oldRowAt.size(); ++n) {
+    if (wasSelected[oldRowAt[n]]) newSelection.push_back(std::to_string(n + 1));
+  }
+  if (newSelection.empty()) return;
+  const int first = std::stoi(newSelection[0]);
+  if (TrySelectCell(col_, first)) {
+    row_ = first;
+    selection_.Top = selection_.Bottom = first;
+  }
+  selected_rows_ = newSelection;
+  selection_marks_ = std::move(newSelection);
+}
+
+}  // namespace bz

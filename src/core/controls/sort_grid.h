@@ -1,0 +1,274 @@
+#pragma once
+
+// The sortable string grid: cell storage, sort by column with further tie-breaking columns, row
+// lookup, the head-click rules, the cell-selection flow and the pure parts of cell drawing. The
+// app paints from what this model computes and feeds mouse and size changes into it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/locale.h"
+
+namespace bz {
+
+enum class TSortStyle {
+  ssAutomatic,
+  ssNormal,
+  ssNumeric,
+  ssNumericExtended,
+  ssDateTime,
+  ssTime,
+  ssCustom
+};
+enum class TSortDirection { sdAscending, sdDescending };
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class TVertAlignment { taTopJustify, taBottomJustify, taMiddle };
+enum class TCellBevelStyle { cbNone, cbRaised, cbLowered };
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Comparison of two key texts: negative sorts the first one first.
+using CompareFunc = std::function<int(const std::string&, const std::string&)>;
+// Width in pixels of a text as the painter would draw it.
+using TextWidthFunc = std::function<int(const std::string&)>;
+
+struct TSortOptions {
+  bool CanSort = true;
+  std::string SecondaryIndex;
+  TSortStyle SortStyle = TSortStyle::ssNormal;
+  bool SortCaseSensitive = false;
+  int SortCol = 0;
+  TSortDirection SortDirection = TSortDirection::sdAscending;
+  bool UpdateOnSizeChange = false;
+  CompareFunc CustomCompare;  // used by ssCustom; reset at the end of every sort
+};
+
+// Pixel rectangle (Right and Bottom exclusive) or, for selections, a cell range (inclusive).
+struct GridRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  friend bool operator==(const GridRect&, const GridRect&) = default;
+};
+
+// A cell address; -1 in either field means "outside the cells".
+struct GridCoord {
+  int Col = 0, Row = 0;
+  friend bool operator==(const GridCoord&, const GridCoord&) = default;
+};
+
+struct TFormatOptions {
+  ColorRef BrushColor;
+  ColorRef FontColor;
+  bool FontBold = false;
+  TAlignment AlignmentHorz = TAlignment::taLeftJustify;
+  TVertAlignment AlignmentVert = TVertAlignment::taTopJustify;
+  TCellBevelStyle BevelStyle = TCellBevelStyle::cbNone;
+  ColorRef HighlightColor;
+  ColorRef ShadowColor;
+  bool HideText = false;
+};
+
+struct GridDrawState {
+  bool Selected = false, Focused = false, Fixed = false;
+};
+
+// Where and which sort mark (8 x 7 pixel arrow) is drawn into the head of the sorted column.
+struct SortMarkPlacement {
+  bool Visible = false;
+  bool Up = true;  // ascending: the "up" arrow
+  GridRect Rect;   // pixels; the bitmap is cut to this width, not scaled
+};
+
+// Everything the painter needs to draw one cell.
+struct CellDrawPlan {
+  bool FillOnly = false;  // data row during a bulk update: fill with the brush, nothing else
+  TFormatOptions Format;
+  bool CheckBox = false, ComboBox = false, Ellipsis = false;
+  bool Selected = false;       // the cell lies inside the selection: use the selection colours
+  std::string Text;            // already fitted with ".." in the head row
+  int TextX = 0, TextY = 0;    // text position in pixels (cell origin plus offsets)
+  SortMarkPlacement SortMark;  // set only for the head cell of the sorted column
+};
+
+class TSortGrid {
+ public:
+  explicit TSortGrid(Locale locale = Locale::German());
+
+  const Locale& GetLocale() const { return locale_; }
+
+  // --- Cells and dimensions ---
+  int ColCount() const { return col_count_; }
+  void SetColCount(int count);  // at least 1; runs the size-change reaction
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  void SetRowCount(int count);  // at least 1 (the head row); runs the size-change reaction
+  int FixedRows() const { return 1; }
+  int FixedCols() const { return 0; }
+
+  // Reading outside the grid gives an empty text; writing outside it is ignored.
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string text);
+  std::vector<std::string> RowTexts(int row) const;
+  // Writes every cell of the row (missing texts become empty, extra texts are ignored).
+  void SetRowTexts(int row, const std::vector<std::string>& texts);
+
+  // --- Current cell and selection ---
+  int Col() const { return col_; }
+  int Row() const { return row_; }
+  GridRect Selection() const { return selection_; }  // cell range, inclusive
+  // Selection := the whole row, current row := row (current column kept, or 0 when out of
+  // range); SelectedRows and SelectionMarks become that row. Fires no events, asks no hooks.
+  void SelectRowByProgram(int row);
+  // The base grid's "may this cell become current" path: in editor mode the cell's format is asked
+  // (check box and combo box cells are refused, Tab moves on), otherwise OnSelectCell may veto;
+  // an accepted cell is recorded in SelectedRows/SelectionMarks and OnRowSelected fires.
+  // Does not move the current cell.
+  bool TrySelectCell(int col, int row);
+  // The base grid's move of the current cell (mouse click, keys): TrySelectCell, and when accepted
+  // the current cell and the selection become that cell. Returns whether it moved.
+  bool SetCurrentCell(int col, int row);
+  bool EditorMode() const { return editor_mode_; }
+  void SetEditorMode(bool on) { editor_mode_ = on; }
+  bool AlwaysShowEditor = false;  // base grid option, switched off during DeleteRow
+  bool TabKeyHeld = false;        // set by the view while Tab moves the focus cell
+  const std::vector<std::string>& SelectedRows() const { return selected_rows_; }
+  const std::vector<std::string>& SelectionMarks() const { return selection_marks_; }
+
+  // --- Sorting ---
+  TSortOptions& SortOptions() { return sort_options_; }
+  const TSortOptions& SortOptions() const { return sort_options_; }
+  // Sorts the data rows by col, ties broken by the SecondaryIndex columns and then by the rows'
+  // previous order, all in SortDirection; SortCol := col. Entries of SecondaryIndex that name no
+  // column of the grid are skipped. The rows selected before the sort stay selected at their new
+  // positions, and the current cell is moved (through TrySelectCell) to the first of them.
+  void SortByColumn(int col);
+  // The style a column's texts allow: ssNumeric, else ssDateTime, else ssTime, else ssNormal.
+  TSortStyle DetectSortStyle(int col) const;
+  // Compares two key texts (already case-folded when the sort is case-insensitive) in a style;
+  // the result is -1, 0 or 1 before the row-index tie-break and the direction.
+  int CompareKeys(TSortStyle style, const std::string& a, const std::string& b) const;
+
+  // --- Rows ---
+  // First row from 1 whose cell in col equals text exactly (A-Z folded when ignoreCase); -1 if
+  // none.
+  int FindRow(int col, const std::string& text, bool ignoreCase) const;
+  void GoToCell(int col, int row, bool scroll);
+  void DeleteRow(int row);
+  // Moves the column's cells and width; SortCol follows its column.
+  void MoveColumn(int from, int to);
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+
+  // --- Bulk updates (nestable; the outermost pair counts) ---
+  void BeginUpdate();
+  void EndUpdate();
+  bool NowUpdating() const { return update_depth_ > 0; }
+
+  // --- Geometry and viewport (set by the view) ---
+  int DefaultColWidth() const { return default_col_width_; }
+  void SetDefaultColWidth(int width);  // sets every column's width, as a string grid does
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
+  int DefaultRowHeight() const { return default_row_height_; }
+  void SetDefaultRowHeight(int height);  // sets every row's height
+  int RowHeight(int row) const;
+  void SetRowHeight(int row, int height);
+  int GridLineWidth = 1;
+  void SetClientSize(int width, int height);
+  int ClientWidth() const { return client_width_; }
+  int ClientHeight() const { return client_height_; }
+  int TopRow() const { return top_row_; }
+  void SetTopRow(int row);  // clamped to 1 .. RowCount - 1
+  int LeftCol() const { return left_col_; }
+  void SetLeftCol(int col);     // clamped to 0 .. ColCount - 1
+  int VisibleRowCount() const;  // fully visible data rows from TopRow
+  int VisibleColCount() const;  // fully visible columns from LeftCol (at least 1)
+  // Pixel rectangle of a cell in the client area; empty (all 0) when scrolled out of view.
+  GridRect CellRect(int col, int row) const;
+  // Cell under a client point; Col/Row -1 right of the last column / below the last row.
+  GridCoord MouseCoord(int x, int y) const;
+  void ScrollToCell(int col, int row);
+
+  // --- Head clicks ---
+  // A press records the cell under the mouse (row -1 counts as the last row). Moving the current
+  // cell on a press in a data cell is the view's call of SetCurrentCell.
+  void MouseDown(TMouseButton button, GridCoord cell);
+  // A release at client point (x, y) over cell: popup on the right button over a row other than
+  // the head row, and the head-click sort.
+  void MouseUp(TMouseButton button, GridCoord cell, int x, int y);
+  GridCoord MouseDownCell() const { return mouse_down_cell_; }
+  // Row 0 and x within 5 pixels (inclusive) of the left or right edge of the head cell of col.
+  bool InColumnBorderZone(GridCoord cell, int x) const;
+
+  // --- Drawing ---
+  TAlignment AlignmentHorz = TAlignment::taLeftJustify;
+  TVertAlignment AlignmentVert = TVertAlignment::taTopJustify;
+  TCellBevelStyle BevelStyle = TCellBevelStyle::cbNone;
+  ColorRef Color = ColorRef::Sys(SystemColor::Window);           // brush of data cells
+  ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
+  ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
+  bool HideRows = false;  // data rows are drawn empty (filtering)
+  bool HasFocus = false;  // set by the view
+  // Selected: inside the selection; Focused: the current cell of a focused grid; Fixed: row 0.
+  GridDrawState DrawStateOf(int col, int row) const;
+  // The format record preset from the grid and passed through OnGetCellFormat.
+  TFormatOptions GetCellFormat(int col, int row, GridDrawState state, bool& checkBox,
+                               bool& comboBox, bool& ellipsis);
+  // Width available to a head text: column width - 1, or - 12 in the sorted column.
+  int HeadTextWidth(int col) const;
+  // Head text cut to width, ending in ".." and never shorter than 3 characters.
+  static std::string FitHeadText(const std::string& text, int width, const TextWidthFunc& measure);
+  static int TextOffsetX(TAlignment alignment, int cellWidth, int textWidth);
+  static int TextOffsetY(TVertAlignment alignment, int cellHeight, int textHeight);
+  // Sort mark of the head cell of SortCol (invisible when sorting is off or the head is hidden).
+  SortMarkPlacement SortMark() const;
+  // The whole drawing procedure of one cell, except the painting itself.
+  CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,
+                            int textHeight);
+
+  // --- Events (first argument the sender; unassigned events are skipped) ---
+  std::function<void(TSortGrid&, int col, TSortStyle&)> OnGetSortStyle;
+  std::function<void(TSortGrid&, int col, int row, GridDrawState, TFormatOptions&, bool& checkBox,
+                     bool& comboBox, bool& ellipsis)>
+      OnGetCellFormat;
+  std::function<void(TSortGrid&, int col, int row, bool& canSelect)> OnSelectCell;
+  std::function<void(TSortGrid&)> OnRowSelected, OnEndUpdate, OnBeginUpdate;
+  std::function<void(TSortGrid&, int& col)> OnBeginSort;
+  std::function<void(TSortGrid&, int col)> OnEndSort;
+  std::function<void(TSortGrid&, int oldColCount, int oldRowCount)> OnSizeChanged;
+  std::function<void(TSortGrid&, int row)> OnRowDelete;
+  std::function<void(TSortGrid&, const std::string& text)> OnMessage;  // "Rowsize too small"
+  // Right-button release over a row other than 0 while HasPopupMenu; (x, y) as given to MouseUp.
+  std::function<void(TSortGrid&, int x, int y)> OnPopupMenu;
+  bool HasPopupMenu = false;
+
+ private:
+  struct SortEntry;
+  std::vector<int> SortKeyColumns(int primary) const;
+  void SortPass(std::vector<SortEntry>& entries, TSortStyle style) const;
+  void CarrySelection(const std::vector<int>& newRows);
+  void SizeChanged(int oldColCount, int oldRowCount);
+  void RecordSelectedRow(int row);
+  void ClampCurrentCell();
+
+  Locale locale_;
+  int col_count_ = 5;
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<int> col_widths_;
+  std::vector<int> row_heights_;
+  int default_col_width_ = 64;
+  int default_row_height_ = 24;
+  int client_width_ = 0, client_height_ = 0;
+  int top_row_ = 1, left_col_ = 0;
+  int col_ = 0, row_ = 1;
+  GridRect selection_{0, 1, 0, 1};
+  bool editor_mode_ = false;
+  bool modified_ = false;
+  int update_depth_ = 0;
+  bool saved_update_on_size_change_ = false;
+  TSortOptions sort_options_;
+  GridCoord mouse_down_cell_{0, 0};
+  std::vector<std::string> selected_rows_;
+  std::vector<std::string> selection_marks_;
+};
+
+}  // namespace bz

@@ -1,0 +1,292 @@
+// Geometry, scrolling, head clicks and cell drawing of the sortable grid.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "controls/sort_grid.h"
+
+namespace bz {
+namespace {
+
+bool IsUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+size_t CharCount(const std::string& s) {
+  return static_cast<size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !IsUtf8Continuation(c); }));
+}
+
+// Removes the last character (a whole UTF-8 sequence).
+void PopChar(std::string& s) {
+  while (!s.empty() && IsUtf8Continuation(s.back())) s.pop_back();
+  if (!s.empty()) s.pop_back();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+void TSortGrid::SetDefaultColWidth(int width) {
+  default_col_width_ = std::max(width, 0);
+  std::fill(col_widths_.begin(), col_widths_.end(), default_col_width_);
+}
+
+int TSortGrid::ColWidth(int col) const {
+  return col >= 0 && col < col_count_ ? col_widths_[col] : default_col_width_;
+}
+
+void TSortGrid::SetColWidth(int col, int width) {
+  if (col >= 0 && col < col_count_) col_widths_[col] = std::max(width, 0);
+}
+
+void TSortGrid::SetDefaultRowHeight(int height) {
+  default_row_height_ = std::max(height, 0);
+  std::fill(row_heights_.begin(), row_heights_.end(), default_row_height_);
+}
+
+int TSortGrid::RowHeight(int row) const {
+  return row >= 0 && row < RowCount() ? row_heights_[row] : default_row_height_;
+}
+
+void TSortGrid::SetRowHeight(int row, int height) {
+  if (row >= 0 && row < RowCount()) row_heights_[row] = std::max(height, 0);
+}
+
+void TSortGrid::SetClientSize(int width, int height) {
+  client_width_ = std::max(width, 0);
+  client_height_ = std::max(height, 0);
+}
+
+void TSortGrid::SetTopRow(int row) {
+  top_row_ = std::clamp(row, 1, std::max(1, RowCount() - 1));
+}
+
+void TSortGrid::SetLeftCol(int col) {
+  left_col_ = std::clamp(col, 0, col_count_ - 1);
+}
+
+int TSortGrid::VisibleRowCount() const {
+  int y = RowHeight(0) + GridLineWidth;
+  int count = 0;
+  for (int r = top_row_; r < RowCount() && y + RowHeight(r) <= client_height_; ++r) {
+    y += RowHeight(r) + GridLineWidth;
+    ++count;
+  }
+  return count;
+}
+
+int TSortGrid::VisibleColCount() const {
+  int x = 0;
+  int count = 0;
+  for (int c = left_col_; c < col_count_ && x + ColWidth(c) <= client_width_; ++c) {
+    x += ColWidth(c) + GridLineWidth;
+    ++count;
+  }
+  return std::max(count, 1);
+}
+
+GridRect TSortGrid::CellRect(int col, int row) const {
+  if (col < left_col_ || col >= col_count_ || row < 0 || row >= RowCount()) return {};
+  if (row >= 1 && row < top_row_) return {};
+  int x = 0;
+  for (int c = left_col_; c < col; ++c) x += ColWidth(c) + GridLineWidth;
+  int y = 0;
+  if (row > 0) {
+    y = RowHeight(0) + GridLineWidth;
+    for (int r = top_row_; r < row; ++r) y += RowHeight(r) + GridLineWidth;
+  }
+  return {x, y, x + ColWidth(col), y + RowHeight(row)};
+}
+
+GridCoord TSortGrid::MouseCoord(int x, int y) const {
+  GridCoord cell{-1, -1};
+  if (x >= 0) {
+    int right = 0;
+    for (int c = left_col_; c < col_count_; ++c) {
+      right += ColWidth(c) + GridLineWidth;  // the line right of a cell belongs to it
+      if (x < right) {
+        cell.Col = c;
+        break;
+      }
+    }
+  }
+  if (y >= 0) {
+    int bottom = RowHeight(0) + GridLineWidth;
+    if (y < bottom) {
+      cell.Row = 0;
+    } else {
+      for (int r = top_row_; r < RowCount(); ++r) {
+        bottom += RowHeight(r) + GridLineWidth;
+        if (y < bottom) {
+          cell.Row = r;
+          break;
+        }
+      }
+    }
+  }
+  return cell;
+}
+
+void TSortGrid::ScrollToCell(int col, int row) {
+  if (RowCount() < 2) return;
+  col = std::clamp(col, 0, col_count_ - 1);
+  row = std::clamp(row, 1, RowCount() - 1);
+  if (col < left_col_) left_col_ = col;  // a column left of the view becomes the first visible
+  while (col > left_col_ + VisibleColCount() - 1 && left_col_ < col) ++left_col_;
+  top_row_ = std::max(1, std::min(RowCount() - VisibleRowCount(), row - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Head clicks
+
+bool TSortGrid::InColumnBorderZone(GridCoord cell, int x) const {
+  if (cell.Row != 0 || cell.Col < left_col_ || cell.Col >= col_count_) return false;
+  GridRect head = CellRect(cell.Col, 0);
+  return std::abs(x - head.Left) <= 5 || std::abs(x - head.Right) <= 5;
+}
+
+void TSortGrid::MouseDown(TMouseButton /*button*/, GridCoord cell) {
+  if (cell.Row == -1) cell.Row = RowCount() - 1;
+  mouse_down_cell_ = cell;
+}
+
+void TSortGrid::MouseUp(TMouseButton button, GridCoord cell, int x, int y) {
+  const bool right = button == TMouseButton::mbRight;
+  if (right && cell.Row != 0 && HasPopupMenu && OnPopupMenu) OnPopupMenu(*this, x, y);
+  if (cell.Row == 0 && cell.Col >= 0 && cell.Col < col_count_ && cell.Col == mouse_down_cell_.Col &&
+      !InColumnBorderZone(cell, x)) {
+    TSortOptions& options = sort_options_;
+    if (options.SortDirection == TSortDirection::sdDescending) {
+      options.SortDirection = TSortDirection::sdAscending;
+    } else {
+      options.SortDirection =
+          cell.Col == options.SortCol ? TSortDirection::sdDescending : TSortDirection::sdAscending;
+    }
+    if (right) options.SortDirection = TSortDirection::sdDescending;
+    SortByColumn(cell.Col);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+GridDrawState TSortGrid::DrawStateOf(int col, int row) const {
+  GridDrawState state;
+  state.Selected = col >= selection_.Left && col <= selection_.Right && row >= selection_.Top &&
+                   row <= selection_.Bottom;
+  state.Focused = HasFocus && col == col_ && row == row_;
+  state.Fixed = row == 0;
+  return state;
+}
+
+TFormatOptions TSortGrid::GetCellFormat(int col, int row, GridDrawState state, bool& checkBox,
+                                        bool& comboBox, bool& ellipsis) {
+  TFormatOptions format;
+  format.BrushColor = state.Fixed ? FixedColor : Color;
+  format.FontColor = FontColor;
+  format.AlignmentHorz = AlignmentHorz;
+  format.AlignmentVert = AlignmentVert;
+  format.BevelStyle = BevelStyle;
+  const ColorRef highlight = ColorRef::Sys(SystemColor::ButtonHighlight);
+  const ColorRef shadow = ColorRef::Sys(SystemColor::ButtonShadow);
+  switch (BevelStyle) {
+    case TCellBevelStyle::cbRaised:
+      format.HighlightColor = highlight;
+      format.ShadowColor = shadow;
+      break;
+    case TCellBevelStyle::cbLowered:
+      format.HighlightColor = shadow;
+      format.ShadowColor = highlight;
+      break;
+    case TCellBevelStyle::cbNone:
+      format.HighlightColor = format.ShadowColor = ColorRef::Sys(SystemColor::Window);
+      break;
+  }
+  checkBox = comboBox = ellipsis = false;
+  if (OnGetCellFormat)
+    OnGetCellFormat(*this, col, row, state, format, checkBox, comboBox, ellipsis);
+  return format;
+}
+
+int TSortGrid::HeadTextWidth(int col) const {
+  const bool sorted = sort_options_.CanSort && col == sort_options_.SortCol;
+  return ColWidth(col) - (sorted ? 12 : 1);
+}
+
+std::string TSortGrid::FitHeadText(const std::string& text, int width,
+                                   const TextWidthFunc& measure) {
+  if (measure(text) <= width || CharCount(text) < 2) return text;
+  std::string head = text;
+  PopChar(head);
+  PopChar(head);
+  while (measure(head + "..") > width && CharCount(head) + 2 > 3) PopChar(head);
+  return head + "..";
+}
+
+int TSortGrid::TextOffsetX(TAlignment alignment, int cellWidth, int textWidth) {
+  switch (alignment) {
+    case TAlignment::taLeftJustify:
+      return 2;
+    case TAlignment::taRightJustify:
+      return cellWidth - textWidth - 2;
+    case TAlignment::taCenter:
+      return (cellWidth - textWidth) / 2;
+  }
+  return 2;
+}
+
+int TSortGrid::TextOffsetY(TVertAlignment alignment, int cellHeight, int textHeight) {
+  switch (alignment) {
+    case TVertAlignment::taTopJustify:
+      return 2;
+    case TVertAlignment::taBottomJustify:
+      return cellHeight - textHeight - 3;
+    case TVertAlignment::taMiddle:
+      return (cellHeight - textHeight) / 2;
+  }
+  return 2;
+}
+
+SortMarkPlacement TSortGrid::SortMark() const {
+  SortMarkPlacement mark;
+  const int col = sort_options_.SortCol;
+  if (!sort_options_.CanSort || col < left_col_ || col >= col_count_) return mark;
+  const GridRect head = CellRect(col, 0);
+  const int width = ColWidth(col);
+  const int left = head.Left + 3;
+  const int top = RowHeight(0) / 2 - 4;
+  mark.Visible = true;
+  mark.Up = sort_options_.SortDirection == TSortDirection::sdAscending;
+  mark.Rect = {left, top, left + (width <= 10 ? std::max(width - 3, 0) : 8), top + 7};
+  return mark;
+}
+
+CellDrawPlan TSortGrid::PlanCellDraw(int col, int row, GridDrawState state,
+                                     const TextWidthFunc& measure, int textHeight) {
+  CellDrawPlan plan;
+  if (row >= 1 && (NowUpdating() || HideRows)) {
+    plan.FillOnly = true;
+    plan.Format.BrushColor = Color;
+    return plan;
+  }
+  plan.Format = GetCellFormat(col, row, state, plan.CheckBox, plan.ComboBox, plan.Ellipsis);
+  if (plan.CheckBox) plan.Format.HideText = true;
+  plan.Selected = state.Selected;
+  plan.Text = Cell(col, row);
+  if (row == 0) plan.Text = FitHeadText(plan.Text, HeadTextWidth(col), measure);
+  const int textWidth = measure(plan.Text);
+  int dx = TextOffsetX(plan.Format.AlignmentHorz, ColWidth(col), textWidth);
+  const int dy = TextOffsetY(plan.Format.AlignmentVert, RowHeight(row), textHeight);
+  if (sort_options_.CanSort && col == sort_options_.SortCol && row == 0) {
+    dx += 10;  // room for the sort mark
+    plan.SortMark = SortMark();
+  }
+  const GridRect rect = CellRect(col, row);
+  plan.TextX = rect.Left + dx;
+  plan.TextY = rect.Top + dy;
+  return plan;
+}
+
+}  // namespace bz
