@@ -1,0 +1,249 @@
+#include "protocol/protocol_table.h"
+
+#include <algorithm>
+
+#include "protocol/run_time_text.h"
+
+namespace bz {
+
+namespace {
+
+const char* const kHeads[ProtocolTable::kColCount] = {"Nr.",   "Name",  "Vorname", "Jahrgang", "Res 1",
+                                                      "Res 2", "Km/h", "Zeit",    "Platz"};
+
+// A cell saved empty comes back from a protocol file as a single blank; for
+// the ranking such a cell is as empty as it was before saving.
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+bool IsUnranked(const std::string& key) { return key == "-" || IsBlank(key); }
+
+}  // namespace
+
+ProtocolTable::ProtocolTable(Locale locale) : locale_(locale), grid_(locale) {
+  grid_.SetColCount(kColCount);
+  grid_.SetRowCount(2);
+  auto& options = grid_.SortOptions();
+  options.CanSort = true;
+  options.SortCol = kZeit;
+  options.SortDirection = TSortDirection::sdAscending;
+  options.SortStyle = TSortStyle::ssNormal;
+  options.SecondaryIndex = "3";
+  options.SortCaseSensitive = false;
+  options.UpdateOnSizeChange = false;
+  grid_.AlignmentHorz = TAlignment::taRightJustify;
+  grid_.AlignmentVert = TVertAlignment::taMiddle;
+  grid_.BevelStyle = TCellBevelStyle::cbNone;
+  grid_.SetEditorMode(false);
+
+  grid_.OnGetSortStyle = [this](TSortGrid& g, int col, TSortStyle& style) {
+    SortGrid1GetSortStyle(g, col, style);
+  };
+  grid_.OnGetCellFormat = [this](TSortGrid& g, int col, int row, GridDrawState state,
+                                 TFormatOptions& format, bool& check_box, bool& combo_box,
+                                 bool& ellipsis) {
+    SortGrid1GetCellFormat(g, col, row, state, format, check_box, combo_box, ellipsis);
+  };
+  grid_.OnSelectCell = [this](TSortGrid& g, int col, int row, bool& can_select) {
+    SortGrid1SelectCell(g, col, row, can_select);
+  };
+  grid_.OnRowSelected = [this](TSortGrid& g) { SortGrid1RowSelected(g); };
+  grid_.HasPopupMenu = true;
+}
+
+void ProtocolTable::WriteHeads() {
+  for (int col = 0; col < kColCount; ++col) grid_.SetCell(col, 0, kHeads[col]);
+}
+
+int ProtocolTable::FindRunRow(const std::string& start_number) const {
+  return grid_.FindRow(kNr, start_number, false);
+}
+
+void ProtocolTable::SelectProtocolRow(int row) { grid_.SelectRowByProgram(row); }
+
+void ProtocolTable::EmptyRow(int row) {
+  for (int col = 0; col < grid_.ColCount(); ++col) grid_.SetCell(col, row, "");
+}
+
+void ProtocolTable::AddRunRow(const std::string& start_number, const std::string& name,
+                              const std::string& vorname, const std::string& jahrgang,
+                              const std::string& reserve) {
+  int row = FindRunRow(start_number);
+  if (row >= 0) {
+    EmptyRow(row);
+    SelectProtocolRow(row);
+  } else {
+    if (!grid_.Cell(kNr, grid_.RowCount() - 1).empty()) {
+      grid_.SetRowCount(grid_.RowCount() + 1);
+      EmptyRow(grid_.RowCount() - 1);
+    }
+    row = grid_.RowCount() - 1;
+  }
+  grid_.SetCell(kNr, row, start_number);
+  grid_.SetCell(kName, row, name);
+  grid_.SetCell(kVorname, row, vorname);
+  grid_.SetCell(kJahrgang, row, jahrgang);
+  grid_.SetCell(kRes1, row, reserve);
+  UpdateProtocolButtons();
+  NotifyChanged();
+}
+
+void ProtocolTable::SetRunResult(const std::string& start_number, int32_t elapsed_ms) {
+  const int row = FindRunRow(start_number);
+  if (row < 0) return;
+  const int length = CourseLength ? CourseLength() : 0;
+  grid_.SetCell(kZeit, row, RunTimeText(elapsed_ms));
+  grid_.SetCell(kKmh, row, SpeedText(length, elapsed_ms, locale_.decimal_separator));
+  SelectProtocolRow(row);
+  NotifyChanged();
+}
+
+void ProtocolTable::VoidRunRow() {
+  const int row = grid_.Row();
+  for (int col = kKmh; col < grid_.ColCount(); ++col) {
+    if (!grid_.Cell(col, row).empty()) grid_.SetCell(col, row, "-");
+  }
+  if (OnAccidentUsed) OnAccidentUsed(*this);
+  RankProtocol();
+}
+
+void ProtocolTable::RankProtocol() {
+  grid_.SortOptions().CanSort = true;
+  grid_.SortByColumn(grid_.SortOptions().SortCol);
+
+  const int key_col = grid_.SortOptions().SortCol;
+  const int rank_col = grid_.ColCount() - 1;
+  std::string prev;
+  int lead = 1;
+  for (int r = 1; r < grid_.RowCount(); ++r) {
+    const std::string& key = grid_.Cell(key_col, r);
+    if (IsUnranked(key)) continue;
+    if (key == prev && grid_.Cell(key_col, lead) == key) {
+      grid_.SetCell(rank_col, r, std::to_string(lead));
+    } else {
+      grid_.SetCell(rank_col, r, std::to_string(r));
+      prev = key;
+      lead = r;
+    }
+  }
+
+  if (LastStoppedLaneNumberText) {
+    const int row = FindRunRow(LastStoppedLaneNumberText());
+    if (row >= 0) SelectProtocolRow(row);
+  }
+  NotifyChanged();
+}
+
+int ProtocolTable::CompareRunTimes(const std::string& a, const std::string& b) {
+  const size_t len_a = IsUnranked(a) ? 19 : a.size();
+  const size_t len_b = IsUnranked(b) ? 19 : b.size();
+  if (len_a != len_b) return len_a > len_b ? 1 : -1;
+  // Both unranked: an empty time before "-", as a byte-wise comparison gives.
+  return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
+}
+
+void ProtocolTable::UpdateProtocolButtons() {
+  ProtocolButtons b;
+  const bool filled = grid_.RowCount() >= 2 && !grid_.Cell(kNr, 1).empty();
+  b.sbCLS = filled;
+  b.sbPrint = b.sbCLS;
+  b.sbExcel = b.sbPrint;
+  b.sbWord = b.sbPrint && FileExists && FileExists(WordTemplatePath);
+  if (b.sbWord) {
+    b.sbWordHint = "Datei in MS Word";
+  } else {
+    b.sbWordHint = "Nein die Datei ";
+    b.sbWordHint += WordTemplatePath;
+  }
+  b.sbSave = b.sbCLS;
+  b.sbInet = b.sbCLS;
+  buttons_ = b;
+  if (OnButtonsChanged) OnButtonsChanged(*this);
+}
+
+void ProtocolTable::ClearProtocol() {
+  if (!AskYesNo || !AskYesNo(kClearQuestion)) return;
+  grid_.SetRowCount(2);
+  EmptyRow(1);
+  UpdateProtocolButtons();
+  NotifyChanged();
+}
+
+void ProtocolTable::DeleteProtocolRow() {
+  grid_.DeleteRow(grid_.Row());
+  RankProtocol();
+  UpdateProtocolButtons();
+}
+
+void ProtocolTable::SetEditedCell(int col, int row, const std::string& text) {
+  grid_.SetCell(col, row, text);
+  NotifyChanged();
+}
+
+void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>& rows) {
+  grid_.SetRowCount(2);
+  EmptyRow(1);
+  // One resize for the whole file instead of one per line.
+  grid_.SetRowCount(std::max<int>(2, static_cast<int>(rows.size()) + 1));
+  int i = 1;
+  for (const auto& cells : rows) {
+    EmptyRow(i);
+    for (int col = 0; col < grid_.ColCount() && col < static_cast<int>(cells.size()); ++col) {
+      grid_.SetCell(col, i, cells[col]);
+    }
+    ++i;
+  }
+  RankProtocol();
+  UpdateProtocolButtons();
+}
+
+std::vector<std::vector<std::string>> ProtocolTable::AllRows() const {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(grid_.RowCount());
+  for (int r = 0; r < grid_.RowCount(); ++r) rows.push_back(grid_.RowTexts(r));
+  return rows;
+}
+
+void ProtocolTable::SortGrid1GetSortStyle(TSortGrid& sender, int col, TSortStyle& style) {
+  if (col == kNr || col == kKmh || col == kPlatz) {
+    style = TSortStyle::ssNumeric;
+  } else if (col == kZeit) {
+    sender.SortOptions().CustomCompare = &ProtocolTable::CompareRunTimes;
+    style = TSortStyle::ssCustom;
+  } else {
+    style = TSortStyle::ssNormal;
+  }
+}
+
+void ProtocolTable::SortGrid1GetCellFormat(TSortGrid&, int col, int row, GridDrawState,
+                                           TFormatOptions& format, bool&, bool&, bool&) {
+  if (row == 0 || (col >= kName && col <= kRes2)) format.AlignmentHorz = TAlignment::taLeftJustify;
+}
+
+void ProtocolTable::SortGrid1SelectCell(TSortGrid& sender, int col, int row, bool& can_select) {
+  if (col >= kName && col <= kRes2) {
+    sender.SetEditorMode(true);
+    can_select = true;
+  } else {
+    SelectProtocolRow(row);
+    sender.SetEditorMode(false);
+    can_select = false;
+  }
+}
+
+void ProtocolTable::SortGrid1RowSelected(TSortGrid& sender) {
+  // The row the user just selected; the current cell moves only after this.
+  const int row = sender.SelectedRows().empty() ? sender.Row() : std::stoi(sender.SelectedRows().front());
+  bool allowed = true;
+  for (int col = kName; col < sender.ColCount(); ++col) {
+    if (sender.Cell(col, row) == "-") allowed = false;
+  }
+  if (OnAccidentSelectable) OnAccidentSelectable(*this, allowed);
+}
+
+void ProtocolTable::NotifyChanged() {
+  if (OnChanged) OnChanged(*this);
+}
+
+}  // namespace bz

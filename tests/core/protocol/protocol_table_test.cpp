@@ -1,0 +1,212 @@
+#include "protocol/protocol_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace bz {
+namespace {
+
+using P = ProtocolTable;
+using Rows = std::vector<std::vector<std::string>>;
+
+class ProtocolTableTest : public ::testing::Test {
+ protected:
+  ProtocolTableTest() {
+    protocol.WriteHeads();
+    protocol.CourseLength = [] { return 1000; };
+    protocol.UpdateProtocolButtons();
+  }
+
+  void Finish(const std::string& nr, const std::string& name, int32_t ms,
+              const std::string& year = "") {
+    protocol.AddRunRow(nr, name, "", year, "");
+    protocol.SetRunResult(nr, ms);
+  }
+
+  std::vector<std::string> Column(int col) const {
+    std::vector<std::string> out;
+    for (int r = 1; r < protocol.Grid().RowCount(); ++r) out.push_back(protocol.Grid().Cell(col, r));
+    return out;
+  }
+
+  using Strings = std::vector<std::string>;
+  ProtocolTable protocol;
+};
+
+TEST(CompareRunTimes, LongerTextsAreLongerTimesAndUntimedRowsGoLast) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"9,87", "12,34", -1},  {"12,34", "1.23,45", -1}, {"12,34", "12,35", -1},
+      {"12,34", "12,34", 0},  {"1.23,45", "-", -1},     {"", "-", -1},
+      {"-", "", 1},           {"-", "-", 0},            {"59.59,99", "1:00.00,00", -1},
+      {" ", "0,05", 1},  // a blank time from a loaded file is no time
+  };
+  for (const auto& c : cases) {
+    const int r = ProtocolTable::CompareRunTimes(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << '"' << c.a << "\" vs \"" << c.b << '"';
+  }
+}
+
+TEST_F(ProtocolTableTest, TiesShareTheRankOfTheFirstOfTheirGroup) {
+  Finish("1", "A", 12340);
+  Finish("2", "B", 12350);
+  Finish("3", "C", 12340);
+  protocol.RankProtocol();
+  EXPECT_EQ(Column(P::kZeit), (Strings{"12,34", "12,34", "12,35"}));
+  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "1", "3"}));
+}
+
+TEST_F(ProtocolTableTest, EqualTimesAreOrderedByYearOfBirth) {
+  Finish("1", "A", 12340, "1990");
+  Finish("2", "B", 12340, "1985");
+  protocol.RankProtocol();
+  EXPECT_EQ(Column(P::kNr), (Strings{"2", "1"}));
+  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "1"}));
+}
+
+TEST_F(ProtocolTableTest, VoidedAndRunningRowsSortLastAndKeepTheirRankCells) {
+  Finish("1", "A", 20000);
+  Finish("2", "B", 10000);
+  protocol.AddRunRow("3", "C", "", "", "");  // still running
+  Finish("4", "D", 15000);
+  protocol.RankProtocol();
+  protocol.SelectProtocolRow(protocol.FindRunRow("2"));
+  protocol.VoidRunRow();
+  EXPECT_EQ(Column(P::kNr), (Strings{"4", "1", "3", "2"}));
+  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2", "", "-"}));
+}
+
+TEST_F(ProtocolTableTest, AfterSortingByNameTheRanksFollowTheNames) {
+  Finish("1", "Zeller", 10000);
+  Finish("2", "Auer", 20000);
+  Finish("3", "Maier", 15000);
+  protocol.Grid().SortByColumn(P::kName);
+  protocol.RankProtocol();
+  EXPECT_EQ(Column(P::kName), (Strings{"Auer", "Maier", "Zeller"}));
+  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2", "3"}));
+}
+
+TEST_F(ProtocolTableTest, StartingAKnownNumberEmptiesAndReusesItsRow) {
+  Finish("5", "A", 10000);
+  Finish("7", "B", 12000);
+  Finish("9", "C", 14000);
+  protocol.RankProtocol();
+  protocol.AddRunRow("7", "Neu", "Vor", "2001", "X");
+  EXPECT_EQ(protocol.Grid().RowCount(), 4);
+  const int row = protocol.FindRunRow("7");
+  EXPECT_EQ(protocol.Grid().RowTexts(row),
+            (Strings{"7", "Neu", "Vor", "2001", "X", "", "", "", ""}));
+  EXPECT_EQ(protocol.Grid().Row(), row);
+}
+
+TEST_F(ProtocolTableTest, FindRunRowIsExact) {
+  protocol.AddRunRow(" 7", "A", "", "", "");
+  protocol.AddRunRow("12", "B", "", "", "");
+  EXPECT_EQ(protocol.FindRunRow("7"), -1);
+  EXPECT_EQ(protocol.FindRunRow("12 "), -1);
+  EXPECT_EQ(protocol.FindRunRow("12"), 2);
+}
+
+TEST_F(ProtocolTableTest, ClearingAsksAndLeavesOneEmptyRowThatTheNextStartFills) {
+  Finish("1", "A", 10000);
+  Finish("2", "B", 11000);
+  std::vector<std::string> asked;
+  bool answer = false;
+  protocol.AskYesNo = [&](const std::string& q) {
+    asked.push_back(q);
+    return answer;
+  };
+  protocol.ClearProtocol();
+  EXPECT_EQ(protocol.Grid().RowCount(), 3);
+  answer = true;
+  protocol.ClearProtocol();
+  EXPECT_EQ(asked, (Strings{"Zeitenprotokoll  l\xC3\xB6schen?", "Zeitenprotokoll  l\xC3\xB6schen?"}));
+  EXPECT_EQ(protocol.Grid().RowCount(), 2);
+  EXPECT_EQ(protocol.Grid().Cell(P::kZeit, 0), "Zeit");
+  EXPECT_FALSE(protocol.Buttons().sbCLS);
+  protocol.AddRunRow("3", "C", "", "", "");
+  EXPECT_EQ(protocol.Grid().RowCount(), 2);
+  EXPECT_EQ(protocol.Grid().Cell(P::kNr, 1), "3");
+  EXPECT_TRUE(protocol.Buttons().sbCLS);
+}
+
+TEST_F(ProtocolTableTest, RemovingTheOnlyRowLeavesAnEmptyRowAndDisablesTheToolbar) {
+  Finish("1", "A", 10000);
+  EXPECT_TRUE(protocol.Buttons().sbSave);
+  protocol.SelectProtocolRow(1);
+  protocol.DeleteProtocolRow();
+  EXPECT_EQ(protocol.Grid().RowCount(), 2);
+  EXPECT_EQ(protocol.Grid().RowTexts(1), Strings(9, ""));
+  const ProtocolButtons none{false, false, false, false, false, false,
+                             "Nein die Datei " + protocol.WordTemplatePath};
+  EXPECT_EQ(protocol.Buttons(), none);
+}
+
+TEST_F(ProtocolTableTest, RemovingARowRanksTheRestAgain) {
+  Finish("1", "A", 10000);
+  Finish("2", "B", 11000);
+  Finish("3", "C", 12000);
+  protocol.RankProtocol();
+  protocol.SelectProtocolRow(1);
+  protocol.DeleteProtocolRow();
+  EXPECT_EQ(Column(P::kNr), (Strings{"2", "3"}));
+  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2"}));
+}
+
+TEST_F(ProtocolTableTest, TheWordButtonNeedsTheTemplate) {
+  protocol.WordTemplatePath = "/prog/Protokollvorlage.doc";
+  bool exists = false;
+  protocol.FileExists = [&](const std::string& p) { return exists && p == protocol.WordTemplatePath; };
+  Finish("1", "A", 10000);
+  EXPECT_FALSE(protocol.Buttons().sbWord);
+  EXPECT_EQ(protocol.Buttons().sbWordHint, "Nein die Datei /prog/Protokollvorlage.doc");
+  exists = true;
+  protocol.UpdateProtocolButtons();
+  EXPECT_TRUE(protocol.Buttons().sbWord);
+  EXPECT_EQ(protocol.Buttons().sbWordHint, "Datei in MS Word");
+}
+
+TEST_F(ProtocolTableTest, OnlyNameToReserveCellsAreEditable) {
+  Finish("1", "A", 10000);
+  for (int col = 0; col < P::kColCount; ++col) {
+    const bool editable = col >= P::kName && col <= P::kRes2;
+    EXPECT_EQ(protocol.Grid().TrySelectCell(col, 1), editable) << col;
+    EXPECT_EQ(protocol.Grid().EditorMode(), editable) << col;
+    EXPECT_EQ(protocol.Grid().Row(), 1);
+  }
+}
+
+TEST_F(ProtocolTableTest, HeadsAndTextColumnsAreLeftAligned) {
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < P::kColCount; ++col) {
+      TFormatOptions format;
+      format.AlignmentHorz = TAlignment::taRightJustify;
+      bool a = false, b = false, c = false;
+      protocol.SortGrid1GetCellFormat(protocol.Grid(), col, row, {}, format, a, b, c);
+      const bool left = row == 0 || (col >= 1 && col <= 5);
+      EXPECT_EQ(format.AlignmentHorz,
+                left ? TAlignment::taLeftJustify : TAlignment::taRightJustify)
+          << col << "," << row;
+    }
+  }
+}
+
+TEST_F(ProtocolTableTest, ALoadedProtocolIsRankedAndBlankTimesStayUnranked) {
+  protocol.ReplaceDataRows(Rows{
+      {"1", "A", " ", " ", " ", " ", "60,0", "1.00,00", " "},
+      {"2", "B", " ", " ", " ", " ", " ", " ", " "},
+      {"3", "C", " ", " ", " ", " ", "72,0", "50,00", "9"},
+  });
+  EXPECT_EQ(Column(P::kNr), (Strings{"3", "1", "2"}));
+  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2", " "}));
+  EXPECT_TRUE(protocol.Buttons().sbCLS);
+}
+
+}  // namespace
+}  // namespace bz

@@ -1,0 +1,220 @@
+#include "timing/light_barriers.h"
+
+#include <gtest/gtest.h>
+
+#include "race_fixture.h"
+
+namespace bz {
+namespace {
+
+constexpr uint32_t kNone = 0;
+constexpr uint32_t kCts = kStatusCts;
+constexpr uint32_t kDsr = kStatusDsr;
+constexpr uint32_t kBoth = kStatusCts | kStatusDsr;
+
+class LightBarriersTest : public ::testing::Test, public test::RaceFixture {
+ protected:
+  LightBarriersTest() {
+    race.Barriers = &barriers;
+    barriers.ModemStatus = [this] { return lines; };
+  }
+
+  // The lines change and the port reports it (both notifications, as the
+  // hardware often does).
+  void Lines(uint32_t status) {
+    lines = status;
+    barriers.ComPortHARD();
+    barriers.ComPortHARD();
+  }
+
+  int Running() const { return lane1.Running() + lane2.Running(); }
+
+  LightBarriers barriers{timers, race.mStart, race.mStop};
+  uint32_t lines = kNone;
+};
+
+TEST_F(LightBarriersTest, BothBarriersStartBlocked) {
+  EXPECT_FALSE(barriers.Armed(Barrier::Start));
+  EXPECT_FALSE(barriers.Armed(Barrier::Finish));
+  EXPECT_TRUE(barriers.IndicatorsVisible());
+  Lines(kDsr);
+  EXPECT_EQ(Running(), 0);
+}
+
+TEST_F(LightBarriersTest, TheBehaviourTableForBothRules) {
+  // From one running lane, both barriers armed and idle, lines all off.
+  struct Case {
+    int alg;
+    uint32_t status;
+    int starts, stops;
+  };
+  const Case cases[] = {
+      {0, kNone, 0, 0}, {0, kCts, 0, 1}, {0, kDsr, 1, 0}, {0, kBoth, 1, 1},
+      {1, kNone, 0, 0}, {1, kCts, 0, 1}, {1, kDsr, 1, 0}, {1, kBoth, 0, 0},
+  };
+  for (const auto& c : cases) {
+    test::RaceFixture f;
+    LightBarriers b{f.timers, f.race.mStart, f.race.mStop};
+    f.race.Barriers = &b;
+    uint32_t status = kNone;
+    b.ModemStatus = [&] { return status; };
+    b.Alg = c.alg;
+    f.race.mStart.Trigger();  // lane 1 runs; finish armed
+    f.Wait(5000);             // start lock-out over: start armed again
+    ASSERT_TRUE(b.Armed(Barrier::Start));
+    ASSERT_TRUE(b.Armed(Barrier::Finish));
+    b.ComPortHARD();  // lines all off: the first report always counts
+    const int started_before = f.race.LastStartedLane();
+    const int stopped_before = f.race.LastStoppedLane();
+    status = c.status;
+    b.ComPortHARD();
+    EXPECT_EQ(f.race.LastStartedLane() != started_before, c.starts == 1)
+        << "alg " << c.alg << " status " << c.status;
+    EXPECT_EQ(f.race.LastStoppedLane() != stopped_before, c.stops == 1)
+        << "alg " << c.alg << " status " << c.status;
+  }
+}
+
+TEST_F(LightBarriersTest, BothLinesInOneChangeStopFirstThenStart) {
+  barriers.LockLS1Click();  // the operator arms the start barrier
+  Lines(kDsr);
+  EXPECT_TRUE(lane1.Running());
+  Wait(5000);
+  Lines(kNone);
+  Lines(kBoth);
+  // Lane 1 stopped, then the next start went to lane 2.
+  EXPECT_TRUE(lane1.Finished());
+  EXPECT_TRUE(lane2.Running());
+  EXPECT_EQ(race.LastStoppedLane(), 1);
+  EXPECT_EQ(race.LastStartedLane(), 2);
+}
+
+TEST_F(LightBarriersTest, AlgAusActsOnTheLineStillOnWhenTheOtherGoesOff) {
+  barriers.Alg = 1;
+  barriers.LockLS1Click();
+  race.mStart.Trigger();
+  Wait(5000);
+  Lines(kBoth);
+  EXPECT_EQ(race.LastStoppedLane(), 0);
+  Lines(kCts);  // DSR goes off, CTS is still on: stop
+  EXPECT_EQ(race.LastStoppedLane(), 1);
+}
+
+TEST_F(LightBarriersTest, TheSameStatusTwiceIsEvaluatedOnce) {
+  barriers.LockLS1Click();
+  int status_reads = 0;
+  barriers.ModemStatus = [&] {
+    ++status_reads;
+    return lines;
+  };
+  lines = kDsr;
+  barriers.ComPortHARD();
+  EXPECT_EQ(race.LastStartedLane(), 1);
+  barriers.LockLS1Click();  // even armed again by hand
+  barriers.ComPortHARD();
+  EXPECT_EQ(race.LastStartedLane(), 1);
+  EXPECT_EQ(status_reads, 2);
+}
+
+TEST_F(LightBarriersTest, ASecondStartWithinTheLockOutIsIgnoredEvenAfterF11) {
+  barriers.LockLS1Click();
+  Lines(kDsr);
+  Lines(kNone);
+  Wait(1000);
+  barriers.LockLS1Click();  // armed by hand, but the lock-out still runs
+  EXPECT_TRUE(barriers.Armed(Barrier::Start));
+  Lines(kDsr);
+  EXPECT_EQ(race.LastStartedLane(), 1);
+  EXPECT_FALSE(lane2.Running());
+}
+
+TEST_F(LightBarriersTest, F5WithinTheLockOutStartsAndDoesNotRestartIt) {
+  barriers.LockLS1Click();
+  Lines(kDsr);
+  Lines(kNone);
+  Wait(2000);
+  EXPECT_TRUE(race.mStart.Trigger());  // F5
+  EXPECT_TRUE(lane2.Running());
+  Wait(1000);  // 3000 ms after the first start
+  EXPECT_FALSE(barriers.LockOutRunning(Barrier::Start));
+  // Both lanes run: START is disabled, so the start barrier stays blocked.
+  EXPECT_FALSE(barriers.Armed(Barrier::Start));
+}
+
+TEST_F(LightBarriersTest, TheStartLockOutUsesTheSetting) {
+  barriers.SetWaitStart(0);
+  EXPECT_EQ(barriers.WaitStart(), 3000u);
+  barriers.SetWaitStart(1500);
+  barriers.LockLS1Click();
+  Lines(kDsr);
+  Lines(kNone);
+  Wait(1499);
+  EXPECT_FALSE(barriers.Armed(Barrier::Start));
+  Wait(1);
+  EXPECT_TRUE(barriers.Armed(Barrier::Start));
+  Lines(kDsr);
+  EXPECT_TRUE(lane2.Running());
+}
+
+TEST_F(LightBarriersTest, TheFinishBarrierStaysBlockedAfterTheLastLaneStops) {
+  race.mStart.Trigger();
+  EXPECT_TRUE(barriers.Armed(Barrier::Finish));
+  Wait(1000);
+  Lines(kCts);
+  EXPECT_TRUE(lane1.Finished());
+  EXPECT_FALSE(barriers.Armed(Barrier::Finish));
+  Wait(600);
+  EXPECT_FALSE(barriers.Armed(Barrier::Finish));  // STOPP is disabled
+  Lines(kNone);
+  Lines(kCts);
+  EXPECT_EQ(race.LastStoppedLane(), 1);
+}
+
+TEST_F(LightBarriersTest, TheFinishBarrierRearmsAfterHalfASecondForTheSecondRacer) {
+  race.mStart.Trigger();
+  race.mStart.Trigger();
+  Wait(1000);
+  Lines(kCts);
+  EXPECT_TRUE(lane1.Finished());
+  Lines(kNone);
+  Wait(499);
+  Lines(kCts);
+  EXPECT_TRUE(lane2.Running());
+  Lines(kNone);
+  Wait(1);
+  EXPECT_TRUE(barriers.Armed(Barrier::Finish));
+  Lines(kCts);
+  EXPECT_TRUE(lane2.Finished());
+}
+
+TEST_F(LightBarriersTest, F12WhileALaneRunsBlocksTheFinishUntilTheNextStart) {
+  race.mStart.Trigger();
+  Wait(100);
+  barriers.LockLS2Click();
+  Lines(kCts);
+  EXPECT_TRUE(lane1.Running());
+  Lines(kNone);
+  race.mStart.Trigger();  // the next start arms the finish again
+  Lines(kCts);
+  EXPECT_TRUE(lane1.Finished());
+}
+
+TEST_F(LightBarriersTest, TheIndicatorsFollowThePortsOpenAndClose) {
+  int changes = 0;
+  barriers.OnIndicatorsVisibleChanged = [&](LightBarriers&) { ++changes; };
+  barriers.ComPortClose();
+  EXPECT_FALSE(barriers.IndicatorsVisible());
+  barriers.ComPortOpen();
+  EXPECT_TRUE(barriers.IndicatorsVisible());
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(LightBarriersTest, AnUnknownRuleNeverActs) {
+  barriers.Alg = 2;
+  barriers.LockLS1Click();
+  Lines(kDsr);
+  EXPECT_EQ(race.LastStartedLane(), 0);
+}
+
+}  // namespace
+}  // namespace bz
