@@ -47,9 +47,9 @@ void Gradient(std::vector<LbDrawOp>& ops, int left, int right, int top, int bott
     const int band_top = top + (i * span) / 31;
     const int band_bottom = std::min(bottom, band_top + span / 31 + 1);
     if (band_bottom > band_top && right > left) {
-      ops.push_back(Fill(Kind::kGradientBand, {left, band_top, right, band_bottom},
-                         ColorRef::Rgb(step(from.r, to.r, i), step(from.g, to.g, i),
-                                       step(from.b, to.b, i))));
+      ops.push_back(
+          Fill(Kind::kGradientBand, {left, band_top, right, band_bottom},
+               ColorRef::Rgb(step(from.r, to.r, i), step(from.g, to.g, i), step(from.b, to.b, i))));
     }
   }
 }
