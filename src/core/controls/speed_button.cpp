@@ -1,0 +1,451 @@
+#include "controls/speed_button.h"
+
+#include <algorithm>
+
+namespace bz {
+namespace {
+
+using Style = TLbSpeedButtonStyle;
+
+constexpr ColorRef Rgb(uint8_t r, uint8_t g, uint8_t b) {
+  return ColorRef::Rgb(r, g, b);
+}
+
+const ColorRef kButtonFace = ColorRef::Sys(SystemColor::ButtonFace);
+
+// Decodes the UTF-8 character at s[i] and moves i past it.
+char32_t NextChar(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i++]);
+  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
+  char32_t c = extra == 3 ? b0 & 0x07 : extra == 2 ? b0 & 0x0F : extra == 1 ? b0 & 0x1F : b0;
+  while (extra-- > 0 && i < s.size()) c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return c;
+}
+
+// Upper case of ASCII and Latin-1 letters, enough for accelerators.
+char32_t Upper(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  return c;
+}
+
+}  // namespace
+
+std::optional<LbColorPreset> LbColorStylePreset(TLbColorStyle style) {
+  using CS = TLbColorStyle;
+  const ColorRef black = Rgb(0, 0, 0);
+  switch (style) {
+    case CS::lcsCustom:
+      return std::nullopt;
+    case CS::lcsGold:
+      return LbColorPreset{Style::bsModern,  Rgb(192, 192, 0), black,        Rgb(255, 255, 0),
+                           Rgb(128, 128, 0), Rgb(223, 223, 0), std::nullopt, false};
+    case CS::lcsChrome:
+      return LbColorPreset{Style::bsModern,    Rgb(192, 192, 192), black,        Rgb(255, 255, 255),
+                           Rgb(128, 128, 128), std::nullopt,       std::nullopt, false};
+    case CS::lcsBlue:
+      return LbColorPreset{Style::bsModern, Rgb(0, 128, 255), black,        Rgb(0, 255, 255),
+                           Rgb(0, 0, 255),  std::nullopt,     std::nullopt, false};
+    case CS::lcsRed:
+      return LbColorPreset{Style::bsModern, Rgb(255, 0, 0), black,        Rgb(255, 192, 192),
+                           Rgb(192, 0, 0),  std::nullopt,   std::nullopt, false};
+    case CS::lcsUltraFlat1:
+      return LbColorPreset{
+          Style::bsNormal,    kButtonFace,        black, Rgb(132, 146, 181), Rgb(132, 146, 181),
+          Rgb(214, 211, 222), Rgb(132, 146, 181), true};
+    case CS::lcsUltraFlat2:
+      return LbColorPreset{Style::bsNormal,    kButtonFace,       black, black, black,
+                           Rgb(228, 246, 140), Rgb(188, 218, 36), true};
+    case CS::lcsUltraFlatXP:
+      return LbColorPreset{
+          Style::bsNormal,    Rgb(219, 216, 209), black, Rgb(132, 146, 181), Rgb(133, 146, 181),
+          Rgb(182, 189, 210), Rgb(133, 146, 181), true};
+    case CS::lcsAqua:
+      return LbColorPreset{Style::bsModern, Rgb(148, 206, 236), black,        Rgb(212, 230, 252),
+                           black,           std::nullopt,       std::nullopt, false};
+    case CS::lcsDefault:
+      return LbColorPreset{Style::bsNormal,    kButtonFace,  black,        Rgb(255, 255, 255),
+                           Rgb(128, 128, 128), std::nullopt, std::nullopt, false};
+    case CS::lcsQuicken:
+      return LbColorPreset{
+          Style::bsQuicken,   Rgb(0, 48, 96),     Rgb(255, 255, 255), Rgb(192, 192, 192),
+          Rgb(192, 192, 192), Rgb(156, 174, 206), Rgb(41, 101, 173),  false};
+  }
+  return std::nullopt;
+}
+
+std::optional<char32_t> LbAcceleratorChar(std::string_view caption) {
+  size_t i = 0;
+  while (i < caption.size()) {
+    if (caption[i] != '&') {
+      NextChar(caption, i);
+      continue;
+    }
+    ++i;
+    if (i >= caption.size()) return std::nullopt;
+    if (caption[i] == '&') {
+      ++i;
+      continue;
+    }
+    return NextChar(caption, i);
+  }
+  return std::nullopt;
+}
+
+TLbSpeedButton::TLbSpeedButton(LbButtonParent* parent, LbButtonContext context)
+    : parent_(parent), context_(std::move(context)) {
+  color_ = context_.parent_color;
+  font_ = context_.parent_font;
+  if (context_.owner_form_font) hot_track_font_ = *context_.owner_form_font;
+  if (parent_) parent_->buttons_.push_back(this);
+}
+
+TLbSpeedButton::~TLbSpeedButton() {
+  destroying_ = true;
+  StopTicker();
+  if (parent_) std::erase(parent_->buttons_, this);
+}
+
+void TLbSpeedButton::Repaint() {
+  ++repaint_count_;
+  if (OnRefresh) OnRefresh(*this, LbRefresh::kRepaint);
+}
+
+void TLbSpeedButton::Invalidate() {
+  ++invalidate_count_;
+  if (OnRefresh) OnRefresh(*this, LbRefresh::kInvalidate);
+}
+
+void TLbSpeedButton::Changed() {
+  if (transparent_) {
+    Invalidate();
+  } else {
+    Repaint();
+  }
+}
+
+void TLbSpeedButton::SetSize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetAlignment(TCaptionAlignment v) {
+  if (v == alignment_) return;
+  alignment_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetCaption(std::string v) {
+  if (v == caption_) return;
+  caption_ = std::move(v);
+  Invalidate();
+}
+
+void TLbSpeedButton::SetColor(ColorRef v) {
+  if (v == color_) return;
+  color_ = v;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetColorWhenDown(std::optional<ColorRef> v) {
+  if (v == color_when_down_) return;
+  color_when_down_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetColorStyle(TLbColorStyle v) {
+  if (v == color_style_) return;
+  color_style_ = v;
+  const auto preset = LbColorStylePreset(v);
+  if (!preset) return;
+  TLbSpeedButtonStyle style = preset->style;
+  if (style == Style::bsModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
+    style = Style::bsNormal;
+  }
+  style_ = style;
+  color_ = preset->color;
+  font_.color = preset->font_color;
+  light_color_ = preset->light_color;
+  shadow_color_ = preset->shadow_color;
+  hot_track_color_ = preset->hot_track_color;
+  color_when_down_ = preset->color_when_down;
+  flat_ = preset->flat;
+  Changed();
+}
+
+void TLbSpeedButton::SetDown(bool v) {
+  if (v == down_) return;
+  if (group_index_ != 0 && parent_) {
+    for (TLbSpeedButton* other : parent_->buttons_) {
+      if (other != this && other->group_index_ == group_index_) other->SetDown(false);
+    }
+  }
+  down_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetFlat(bool v) {
+  if (v == flat_) return;
+  flat_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetFont(LbFont v) {
+  if (v == font_) return;
+  font_ = std::move(v);
+  Invalidate();
+}
+
+void TLbSpeedButton::SetGlyph(int width, int height) {
+  glyph_width_ = std::max(0, width);
+  glyph_height_ = std::max(0, height);
+  num_glyphs_ = glyph_height_ > 0 ? glyph_width_ / glyph_height_ : 0;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetGroupIndex(int v) {
+  if (v == group_index_) return;
+  group_index_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetHotTrackColor(std::optional<ColorRef> v) {
+  if (v == hot_track_color_) return;
+  hot_track_color_ = v;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetHotTrackFont(LbFont v) {
+  if (v == hot_track_font_) return;
+  hot_track_font_ = std::move(v);
+  Invalidate();
+}
+
+void TLbSpeedButton::SetLayout(TLbSpeedButtonLayout v) {
+  if (v == layout_) return;
+  layout_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetLightColor(ColorRef v) {
+  if (v == light_color_) return;
+  light_color_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetNumGlyphs(int v) {
+  v = std::max(0, v);
+  if (v == num_glyphs_) return;
+  num_glyphs_ = v;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetPopupMenu(bool has_menu) {
+  if (has_menu == popup_menu_) return;
+  popup_menu_ = has_menu;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetShadowColor(std::optional<ColorRef> v) {
+  if (v == shadow_color_) return;
+  shadow_color_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetSlowDecease(bool v) {
+  if (v == slow_decease_) return;
+  slow_decease_ = v;
+  if (v) {
+    if (!ticker_ && context_.post_to_ui) {
+      ticker_ = std::make_unique<TLbButtonThread>([this] { FadeStep(); }, context_.post_to_ui);
+    }
+  } else {
+    fade_level_ = 0;
+    StopTicker();
+  }
+  Invalidate();
+}
+
+void TLbSpeedButton::StopTicker() {
+  if (!ticker_) return;
+  ticker_->Stop();
+  ticker_.reset();
+}
+
+void TLbSpeedButton::SetStyle(TLbSpeedButtonStyle v) {
+  if (v == Style::bsModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
+    v = Style::bsNormal;
+  }
+  if (v == style_) return;
+  style_ = v;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetTransparent(bool v) {
+  if (v == transparent_) return;
+  transparent_ = v;
+  if (v) {
+    Invalidate();
+  } else {
+    Repaint();
+  }
+}
+
+void TLbSpeedButton::SetUseHotTrackFont(bool v) {
+  if (v == use_hot_track_font_) return;
+  use_hot_track_font_ = v;
+  Invalidate();
+}
+
+void TLbSpeedButton::SetWordWrap(bool v) {
+  if (v == word_wrap_) return;
+  word_wrap_ = v;
+  Changed();
+}
+
+void TLbSpeedButton::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  Invalidate();
+}
+
+void TLbSpeedButton::Loaded() {
+  if (!loading_) return;
+  loading_ = false;
+  Invalidate();
+}
+
+void TLbSpeedButton::MouseDown(LbMouseButton button, int x, int y) {
+  if (!enabled_) return;  // a disabled control gets no mouse input
+  if (OnMouseDown) OnMouseDown(*this, button, x, y);
+  if (button != LbMouseButton::kLeft) return;
+  left_pressed_ = true;
+  if (group_index_ == 0 || !down_) {
+    SetDown(true);
+  } else if (allow_all_up_) {
+    SetDown(false);
+  }
+}
+
+void TLbSpeedButton::MouseUp(LbMouseButton button, int x, int y) {
+  // The release still reaches a button that was disabled while pressed (the
+  // press captured the mouse), so that it does not stay down.
+  if (button == LbMouseButton::kLeft) {
+    const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
+    const bool click = left_pressed_ && enabled_ && inside;
+    left_pressed_ = false;
+    if (click) Click();
+  }
+  if (group_index_ == 0) SetDown(false);
+  if (OnMouseUp) OnMouseUp(*this, button, x, y);
+}
+
+void TLbSpeedButton::MouseMove(int x, int y) {
+  if (enabled_ && OnMouseMove) OnMouseMove(*this, x, y);
+}
+
+bool TLbSpeedButton::HotTrackAllowed() const {
+  return enabled_ && visible_ && (!parent_ || parent_->Showing());
+}
+
+void TLbSpeedButton::MouseEnter() {
+  if (!HotTrackAllowed()) return;
+  mouse_inside_ = true;
+  fade_level_ = 8;
+  Changed();
+  if (OnMouseEnter) OnMouseEnter(*this);
+}
+
+void TLbSpeedButton::MouseLeave() {
+  mouse_inside_ = false;
+  if (slow_decease_ && ticker_) {
+    if (ticker_->Suspended()) ticker_->Resume();
+  } else {
+    fade_level_ = 0;
+    Changed();
+  }
+  if (HotTrackAllowed() && OnMouseExit) OnMouseExit(*this);
+}
+
+void TLbSpeedButton::FadeStep() {
+  if (destroying_) return;
+  if (--fade_level_ <= 0) {
+    if (ticker_) ticker_->Suspend();
+    fade_level_ = 0;
+  }
+  Changed();
+}
+
+bool TLbSpeedButton::DialogChar(char32_t ch) {
+  const auto accel = LbAcceleratorChar(caption_);
+  if (!accel || Upper(*accel) != Upper(ch)) return false;
+  if (!enabled_ || !visible_ || (parent_ && !parent_->Showing())) return false;
+  accel_pressed_ = true;
+  Repaint();
+  Click();
+  accel_pressed_ = false;
+  Repaint();
+  return true;
+}
+
+void TLbSpeedButton::Click() {
+  if (popup_menu_ && OnPopup) OnPopup(*this, 0, height_);
+  if (OnClick) OnClick(*this);
+}
+
+LbFaceState TLbSpeedButton::FaceState() const {
+  LbFaceState s;
+  s.width = width_;
+  s.height = height_;
+  s.style = style_;
+  s.layout = layout_;
+  s.alignment = alignment_;
+  s.enabled = enabled_;
+  s.down = down_ || accel_pressed_;
+  s.flat = flat_;
+  s.transparent = transparent_;
+  s.mouse_inside = mouse_inside_;
+  s.word_wrap = word_wrap_;
+  s.popup_menu = popup_menu_;
+  s.fade_level = fade_level_;
+  s.color = color_;
+  s.color_when_down = color_when_down_;
+  s.hot_track_color = hot_track_color_;
+  s.light_color = light_color_;
+  s.shadow_color = shadow_color_;
+  s.font = mouse_inside_ && use_hot_track_font_ ? hot_track_font_ : font_;
+  s.caption = caption_;
+  s.glyph_width = glyph_width_;
+  s.glyph_height = glyph_height_;
+  s.num_glyphs = num_glyphs_;
+  return s;
+}
+
+LbPaint TLbSpeedButton::Paint(const LbTextMeasure& measure,
+                              const SystemColorResolver& resolve) const {
+  LbPaint paint;
+  if ((!visible_ && !context_.designing) || loading_) return paint;
+  paint.color_key = transparent_ || style_ == Style::bsModern || style_ == Style::bsShape ||
+                    style_ == Style::bsQuicken;
+  if (paint.color_key) {
+    LbDrawOp clear;
+    clear.kind = LbDrawOp::Kind::kFillRect;
+    clear.rect = {0, 0, width_, height_};
+    clear.color = ColorRef{kLbTransparentKey, {}};
+    paint.ops.push_back(clear);
+  }
+  auto face = DrawFace(FaceState(), measure, resolve);
+  paint.ops.insert(paint.ops.end(), std::make_move_iterator(face.begin()),
+                   std::make_move_iterator(face.end()));
+  return paint;
+}
+
+}  // namespace bz
