@@ -1,0 +1,259 @@
+#include "widgets/sort_grid_view.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "widgets/qt_color.h"
+
+namespace bz::app {
+
+namespace {
+
+TMouseButton ToGridButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton:
+      return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+      return TMouseButton::mbMiddle;
+    default:
+      return TMouseButton::mbLeft;
+  }
+}
+
+QRect ToQRect(const GridRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
+
+// The 8 x 7 etched arrow of the sorted column's head, cut to the given width.
+void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
+  const QRect area = ToQRect(mark.Rect);
+  painter.save();
+  painter.setClipRect(area);
+  const int x = area.left();
+  const int y = area.top();
+  QPolygon triangle;
+  if (mark.Up) {
+    triangle << QPoint(x + 3, y) << QPoint(x + 7, y + 6) << QPoint(x, y + 6);
+  } else {
+    triangle << QPoint(x, y) << QPoint(x + 7, y) << QPoint(x + 3, y + 6);
+  }
+  painter.setPen(QColor(128, 128, 128));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolygon(triangle);
+  painter.setPen(Qt::white);
+  if (mark.Up) {
+    painter.drawLine(x + 4, y + 1, x + 7, y + 6);
+    painter.drawLine(x, y + 6, x + 7, y + 6);
+  } else {
+    painter.drawLine(x + 7, y, x + 4, y + 5);
+  }
+  painter.restore();
+}
+
+}  // namespace
+
+SortGridView::SortGridView(TSortGrid& grid, QWidget* parent)
+    : QAbstractScrollArea(parent), grid_(grid) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setAutoFillBackground(true);
+  QFont font("Liberation Sans");
+  font.setPixelSize(15);
+  setFont(font);
+  grid_.SetDefaultRowHeight(19);
+  grid_.OnPopupMenu = [this](TSortGrid&, int x, int y) {
+    emit popupRequested(viewport()->mapToGlobal(QPoint(x, y)));
+  };
+}
+
+void SortGridView::Refresh() {
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void SortGridView::UpdateScrollRange() {
+  grid_.SetClientSize(viewport()->width(), viewport()->height());
+  const int data_rows = grid_.RowCount() - 1;
+  const int visible = std::max(1, grid_.VisibleRowCount());
+  QScrollBar* bar = verticalScrollBar();
+  const QSignalBlocker block(bar);
+  bar->setRange(0, std::max(0, data_rows - visible));
+  bar->setPageStep(visible);
+  bar->setValue(grid_.TopRow() - 1);
+}
+
+void SortGridView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (OnViewportResized) OnViewportResized(viewport()->width());
+  Refresh();
+}
+
+void SortGridView::scrollContentsBy(int, int) {
+  CloseEditor();
+  grid_.SetTopRow(verticalScrollBar()->value() + 1);
+  viewport()->update();
+}
+
+void SortGridView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  grid_.HasFocus = hasFocus() || (editor_ && editor_->hasFocus());
+  const QFontMetrics metrics(font());
+  const TextWidthFunc measure = [&metrics](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text));
+  };
+  painter.fillRect(viewport()->rect(), ToQColor(grid_.Color));
+  const QColor line_color(192, 192, 192);
+
+  std::vector<int> rows{0};
+  for (int r = grid_.TopRow(); r < grid_.RowCount(); ++r) {
+    if (grid_.CellRect(0, r).Bottom == 0 && r > grid_.TopRow()) break;
+    rows.push_back(r);
+  }
+  for (int row : rows) {
+    for (int col = grid_.LeftCol(); col < grid_.ColCount(); ++col) {
+      const GridRect cell = grid_.CellRect(col, row);
+      if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) continue;
+      const QRect rect = ToQRect(cell);
+      const CellDrawPlan plan =
+          grid_.PlanCellDraw(col, row, grid_.DrawStateOf(col, row), measure, metrics.height());
+      if (plan.FillOnly) {
+        painter.fillRect(rect, ToQColor(plan.Format.BrushColor));
+        continue;
+      }
+      QColor brush = ToQColor(plan.Format.BrushColor);
+      QColor text = ToQColor(plan.Format.FontColor);
+      if (plan.Selected && row > 0) {
+        brush = palette().color(QPalette::Highlight);
+        text = palette().color(QPalette::HighlightedText);
+      }
+      painter.fillRect(rect, brush);
+      if (plan.SortMark.Visible) DrawSortMark(painter, plan.SortMark);
+      if (!plan.Format.HideText) {
+        QFont cell_font = font();
+        cell_font.setBold(plan.Format.FontBold);
+        painter.setFont(cell_font);
+        painter.setPen(text);
+        painter.save();
+        painter.setClipRect(rect);
+        painter.drawText(QPoint(plan.TextX, plan.TextY + metrics.ascent()),
+                         QString::fromStdString(plan.Text));
+        painter.restore();
+      }
+      painter.setPen(line_color);
+      painter.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
+      painter.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
+      if (plan.Selected && row > 0 && grid_.DrawStateOf(col, row).Focused) {
+        painter.setPen(QPen(text, 1, Qt::DotLine));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+      }
+    }
+  }
+}
+
+void SortGridView::mousePressEvent(QMouseEvent* event) {
+  CommitEditor();
+  setFocus(Qt::MouseFocusReason);
+  const QPoint pos = event->position().toPoint();
+  const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
+  grid_.MouseDown(ToGridButton(event->button()), cell);
+  if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0) {
+    if (grid_.SetCurrentCell(cell.Col, cell.Row) && grid_.EditorMode()) {
+      OpenEditor(cell.Col, cell.Row);
+    }
+  }
+  viewport()->update();
+}
+
+void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
+  grid_.MouseUp(ToGridButton(event->button()), cell, pos.x(), pos.y());
+  Refresh();
+}
+
+void SortGridView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void SortGridView::keyPressEvent(QKeyEvent* event) {
+  int col = grid_.Col();
+  int row = grid_.Row();
+  switch (event->key()) {
+    case Qt::Key_Up:
+      --row;
+      break;
+    case Qt::Key_Down:
+      ++row;
+      break;
+    case Qt::Key_Left:
+      --col;
+      break;
+    case Qt::Key_Right:
+      ++col;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (grid_.EditorMode()) OpenEditor(grid_.Col(), grid_.Row());
+      return;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
+  }
+  row = std::clamp(row, 1, grid_.RowCount() - 1);
+  col = std::clamp(col, 0, grid_.ColCount() - 1);
+  grid_.SetCurrentCell(col, row);
+  grid_.ScrollToCell(col, row);
+  Refresh();
+}
+
+bool SortGridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) viewport()->update();
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void SortGridView::OpenEditor(int col, int row) {
+  CloseEditor();
+  const GridRect cell = grid_.CellRect(col, row);
+  if (cell.Right <= cell.Left) return;
+  edit_col_ = col;
+  edit_row_ = row;
+  editor_ = new QLineEdit(viewport());
+  editor_->setFrame(false);
+  editor_->setFont(font());
+  editor_->setGeometry(ToQRect(cell));
+  editor_->setText(QString::fromStdString(grid_.Cell(col, row)));
+  editor_->selectAll();
+  connect(editor_, &QLineEdit::returnPressed, this, [this] {
+    CommitEditor();
+    setFocus();
+  });
+  connect(editor_, &QLineEdit::editingFinished, this, [this] { CommitEditor(); });
+  editor_->show();
+  editor_->setFocus();
+}
+
+void SortGridView::CommitEditor() {
+  if (!editor_) return;
+  const std::string text = editor_->text().toStdString();
+  const int col = edit_col_;
+  const int row = edit_row_;
+  CloseEditor();
+  if (text != grid_.Cell(col, row)) {
+    if (OnCellEdited) {
+      OnCellEdited(col, row, text);
+    } else {
+      grid_.SetCell(col, row, text);
+    }
+  }
+  viewport()->update();
+}
+
+void SortGridView::CloseEditor() {
+  if (!editor_) return;
+  QLineEdit* editor = editor_;
+  editor_ = nullptr;
+  editor->hide();
+  editor->deleteLater();
+}
+
+}  // namespace bz::app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <functional>
+
+#include "controls/sort_grid.h"
+
+class QLineEdit;
+
+namespace bz::app {
+
+// The protocol grid on screen: paints the core grid (head row with the fitted
+// texts and the sort mark), feeds clicks through the grid's rules and edits
+// cells in place where the grid allows it.
+class SortGridView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit SortGridView(TSortGrid& grid, QWidget* parent = nullptr);
+
+  TSortGrid& Grid() { return grid_; }
+  // After the grid's cells, rows or widths changed.
+  void Refresh();
+
+  // The visible width changed (before the grid is painted again).
+  std::function<void(int viewport_width)> OnViewportResized;
+  // A text the user typed into a cell (col, row).
+  std::function<void(int col, int row, const std::string& text)> OnCellEdited;
+
+ signals:
+  void popupRequested(const QPoint& global_pos);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void UpdateScrollRange();
+  void OpenEditor(int col, int row);
+  void CommitEditor();
+  void CloseEditor();
+
+  TSortGrid& grid_;
+  QLineEdit* editor_ = nullptr;
+  int edit_col_ = -1;
+  int edit_row_ = -1;
+};
+
+}  // namespace bz::app

@@ -1,0 +1,275 @@
+#include "widgets/speed_button.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QMouseEvent>
+#include <QPainter>
+#include <map>
+
+#include "widgets/qt_color.h"
+
+namespace bz::app {
+
+namespace {
+
+// Buttons of one parent widget share a group parent, so a GroupIndex groups
+// buttons that sit side by side.
+LbButtonParent* GroupParentOf(QWidget* parent) {
+  static std::map<QWidget*, std::unique_ptr<LbButtonParent>> parents;
+  auto& slot = parents[parent];
+  if (!slot) slot = std::make_unique<LbButtonParent>();
+  return slot.get();
+}
+
+LbFont ToLbFont(const QFont& font, const ColorRef& color) {
+  LbFont out;
+  out.name = font.family().toStdString();
+  out.pixel_size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  out.bold = font.bold();
+  out.italic = font.italic();
+  out.underline = font.underline();
+  out.strike_out = font.strikeOut();
+  out.color = color;
+  return out;
+}
+
+QFont ToQFont(const LbFont& font) {
+  QFont out(font.name.empty() ? QApplication::font().family() : QString::fromStdString(font.name));
+  out.setPixelSize(std::max(1, font.pixel_size));
+  out.setBold(font.bold);
+  out.setItalic(font.italic);
+  out.setUnderline(font.underline);
+  out.setStrikeOut(font.strike_out);
+  return out;
+}
+
+QRect ToQRect(const LbRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+Qt::Alignment ToQtAlignment(TCaptionAlignment a) {
+  switch (a) {
+    case TCaptionAlignment::taRightJustify:
+      return Qt::AlignRight;
+    case TCaptionAlignment::taCenter:
+      return Qt::AlignHCenter;
+    case TCaptionAlignment::taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+Color ResolveSystemColor(SystemColor c) { return FromQColor(SystemQColor(c)); }
+
+const LbTextMeasure& TextMeasure() {
+  static const LbTextMeasure measure{
+      [](const LbFont& font, std::string_view text) {
+        return QFontMetrics(ToQFont(font))
+            .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+      },
+      [](const LbFont& font, std::string_view text, int max_width) {
+        const QRect box = QFontMetrics(ToQFont(font)).boundingRect(
+            QRect(0, 0, std::max(1, max_width), 10000),
+            Qt::TextWordWrap | Qt::TextShowMnemonic,
+            QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        return LbSize{box.width(), box.height()};
+      }};
+  return measure;
+}
+
+}  // namespace
+
+struct SpeedButton::Impl {
+  explicit Impl(QWidget* parent_widget)
+      : model(GroupParentOf(parent_widget),
+              LbButtonContext{ColorRef::Sys(SystemColor::ButtonFace), LbFont{}, std::nullopt, 32,
+                              false, [](std::function<void()> call) {
+                                QMetaObject::invokeMethod(qApp, std::move(call),
+                                                          Qt::QueuedConnection);
+                              }}) {}
+  TLbSpeedButton model;
+  QPixmap glyph;
+  QFont caption_font;
+};
+
+SpeedButton::SpeedButton(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(parent)) {
+  setAttribute(Qt::WA_Hover);
+  setMouseTracking(false);
+  impl_->model.SetSize(width(), height());
+  impl_->model.OnRefresh = [this](TLbSpeedButton&, LbRefresh) { update(); };
+  impl_->model.OnMouseDown = [this](TLbSpeedButton&, LbMouseButton b, int, int) {
+    emit mousePressed(b == LbMouseButton::kRight    ? Qt::RightButton
+                      : b == LbMouseButton::kMiddle ? Qt::MiddleButton
+                                                    : Qt::LeftButton);
+  };
+  impl_->model.OnClick = [this](TLbSpeedButton&) { emit clicked(); };
+  SetCaptionFont(font());
+}
+
+SpeedButton::~SpeedButton() = default;
+
+TLbSpeedButton& SpeedButton::Model() { return impl_->model; }
+const TLbSpeedButton& SpeedButton::Model() const { return impl_->model; }
+
+void SpeedButton::SetCaption(const QString& caption) {
+  impl_->model.SetCaption(caption.toStdString());
+}
+
+void SpeedButton::SetCaptionFont(const QFont& font) {
+  impl_->caption_font = font;
+  impl_->model.SetFont(ToLbFont(font, impl_->model.Font().color));
+}
+
+void SpeedButton::SetHotTrackFont(const QFont& font) {
+  impl_->model.SetHotTrackFont(ToLbFont(font, impl_->model.HotTrackFont().color));
+  impl_->model.SetUseHotTrackFont(true);
+}
+
+void SpeedButton::SetFontColors(const QColor& normal, const QColor& hot) {
+  LbFont font = impl_->model.Font();
+  font.color = ColorRef::Rgb(normal.red(), normal.green(), normal.blue());
+  impl_->model.SetFont(font);
+  LbFont hot_font = impl_->model.HotTrackFont();
+  hot_font.color = ColorRef::Rgb(hot.red(), hot.green(), hot.blue());
+  impl_->model.SetHotTrackFont(hot_font);
+}
+
+void SpeedButton::SetGlyph(const QPixmap& strip) {
+  impl_->glyph = strip;
+  impl_->model.SetGlyph(strip.width(), strip.height());
+}
+
+void SpeedButton::SetButtonEnabled(bool enabled) { impl_->model.SetEnabled(enabled); }
+
+void SpeedButton::ApplyLook(const CommandButtonLook& look) {
+  TLbSpeedButton& m = impl_->model;
+  m.SetCaption(look.caption);
+  m.SetEnabled(look.enabled);
+  m.SetColor(look.face);
+  m.SetLightColor(look.light);
+  m.SetShadowColor(look.has_shadow ? std::optional<ColorRef>(look.shadow) : std::nullopt);
+}
+
+void SpeedButton::resizeEvent(QResizeEvent* event) {
+  impl_->model.SetSize(width(), height());
+  QWidget::resizeEvent(event);
+}
+
+void SpeedButton::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::ShowToParent) {
+    impl_->model.SetVisible(isVisible());
+  }
+  QWidget::changeEvent(event);
+}
+
+void SpeedButton::paintEvent(QPaintEvent*) {
+  const LbPaint paint = impl_->model.Paint(TextMeasure(), ResolveSystemColor);
+  // Draw off-screen, then copy once: no flicker; magenta is the colour key.
+  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    for (const LbDrawOp& op : paint.ops) {
+      const QColor color = ToQColor(op.color);
+      switch (op.kind) {
+        case LbDrawOp::Kind::kFillRect:
+        case LbDrawOp::Kind::kGradientBand:
+          p.fillRect(ToQRect(op.rect), color);
+          break;
+        case LbDrawOp::Kind::kPolyline: {
+          p.setPen(QPen(color, 1));
+          for (size_t i = 1; i < op.points.size(); ++i) {
+            p.drawLine(op.points[i - 1].x, op.points[i - 1].y, op.points[i].x, op.points[i].y);
+          }
+          break;
+        }
+        case LbDrawOp::Kind::kRectOutline: {
+          const QRect r = ToQRect(op.rect);
+          p.setPen(QPen(color, 1));
+          p.setBrush(Qt::NoBrush);
+          p.drawRect(r.adjusted(0, 0, -1, -1));
+          break;
+        }
+        case LbDrawOp::Kind::kRoundRectOutline:
+        case LbDrawOp::Kind::kRoundRectFill: {
+          const QRect r = ToQRect(op.rect).adjusted(0, 0, -1, -1);
+          if (op.kind == LbDrawOp::Kind::kRoundRectOutline) {
+            p.setPen(QPen(color, 1));
+            p.setBrush(Qt::NoBrush);
+          } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+          }
+          p.drawRoundedRect(r, op.corner_w / 2.0, op.corner_h / 2.0);
+          break;
+        }
+        case LbDrawOp::Kind::kGlyph: {
+          const QRect target = ToQRect(op.rect);
+          if (impl_->glyph.isNull() || target.isEmpty()) break;
+          QImage cell = impl_->glyph.toImage()
+                            .copy(op.glyph_index * target.width(), 0, target.width(),
+                                  target.height())
+                            .convertToFormat(QImage::Format_ARGB32);
+          const QRgb key = cell.pixel(0, cell.height() - 1);
+          for (int y = 0; y < cell.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
+            for (int x = 0; x < cell.width(); ++x) {
+              if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
+            }
+          }
+          p.drawImage(target.topLeft(), cell);
+          break;
+        }
+        case LbDrawOp::Kind::kText: {
+          p.setFont(ToQFont(op.font));
+          p.setPen(color);
+          int flags = static_cast<int>(ToQtAlignment(op.alignment)) | Qt::TextShowMnemonic;
+          if (op.word_break) flags |= Qt::TextWordWrap;
+          p.drawText(ToQRect(op.rect), flags | Qt::AlignTop,
+                     QString::fromStdString(op.text));
+          break;
+        }
+      }
+    }
+  }
+  if (paint.color_key) {
+    const QRgb key = qRgb(255, 0, 255);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        if ((line[x] | 0xFF000000u) == key && qAlpha(line[x]) == 255) line[x] = 0;
+      }
+    }
+  }
+  QPainter(this).drawImage(0, 0, image);
+}
+
+namespace {
+LbMouseButton ToLbButton(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return LbMouseButton::kRight;
+  if (b == Qt::MiddleButton) return LbMouseButton::kMiddle;
+  return LbMouseButton::kLeft;
+}
+}  // namespace
+
+void SpeedButton::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  impl_->model.MouseDown(ToLbButton(event->button()), pos.x(), pos.y());
+}
+
+void SpeedButton::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  impl_->model.MouseUp(ToLbButton(event->button()), pos.x(), pos.y());
+}
+
+void SpeedButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void SpeedButton::enterEvent(QEnterEvent* event) {
+  impl_->model.MouseEnter();
+  QWidget::enterEvent(event);
+}
+
+void SpeedButton::leaveEvent(QEvent* event) {
+  impl_->model.MouseLeave();
+  QWidget::leaveEvent(event);
+}
+
+}  // namespace bz::app

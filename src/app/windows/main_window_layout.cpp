@@ -1,0 +1,321 @@
+// The controls of the main window, at their places.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+#include "widgets/indicator_image.h"
+#include "widgets/sort_grid_view.h"
+#include "widgets/speed_button.h"
+#include "windows/lane_frame.h"
+#include "windows/main_window.h"
+
+namespace bz::app {
+
+namespace {
+
+const char* const kMakerAddress = "https://www.tempomark.de";
+
+QFont PixelFont(const QString& family, int pixels, bool bold) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// A text that opens the maker's web site when clicked.
+class LinkLabel : public QLabel {
+ public:
+  LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) QDesktopServices::openUrl(QUrl(kMakerAddress));
+  }
+};
+
+// One half of the brand mark: the coloured word over a black copy shifted by
+// two pixels; only the coloured word reacts to clicks.
+class BrandWord : public QLabel {
+ public:
+  BrandWord(const QString& text, QColor color, QWidget* parent) : QLabel(parent) {
+    setFont(PixelFont("Liberation Sans", 27, true));
+    shadow_ = new QLabel(text, parent);
+    shadow_->setFont(font());
+    shadow_->setStyleSheet("color: black;");
+    setText(text);
+    setStyleSheet(QString("color: %1;").arg(color.name()));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+  void Place(int x, int y) {
+    adjustSize();
+    shadow_->adjustSize();
+    shadow_->move(x + 2, y + 2);
+    move(x, y);
+    shadow_->stackUnder(this);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) QDesktopServices::openUrl(QUrl(kMakerAddress));
+  }
+
+ private:
+  QLabel* shadow_;
+};
+
+// A glyph of four images side by side (normal, disabled, pressed, hot) drawn
+// by the program: a question mark for help, a gear-like sign for settings.
+QPixmap TopBarGlyph(bool help) {
+  QPixmap strip(4 * 24, 24);
+  strip.fill(QColor(255, 0, 255));
+  QPainter painter(&strip);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colors[4] = {QColor(0, 64, 160), QColor(128, 128, 128), QColor(0, 32, 96),
+                            QColor(0, 112, 224)};
+  for (int i = 0; i < 4; ++i) {
+    const QRectF cell(i * 24 + 2, 2, 20, 20);
+    painter.setPen(QPen(colors[i].darker(150), 1));
+    painter.setBrush(colors[i]);
+    painter.drawEllipse(cell);
+    painter.setPen(Qt::white);
+    painter.setFont(PixelFont("Liberation Sans", 15, true));
+    painter.drawText(cell, Qt::AlignCenter, help ? "?" : QString::fromUtf8("\u2699"));
+  }
+  return strip;
+}
+
+// Decorative strips around the lane frames: a dark metal gradient.
+class Strip : public QWidget {
+ public:
+  Strip(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), orientation_(orientation) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, orientation_ == Qt::Horizontal ? 0 : width(),
+                             orientation_ == Qt::Horizontal ? height() : 0);
+    gradient.setColorAt(0, QColor(30, 30, 30));
+    gradient.setColorAt(0.5, QColor(96, 96, 96));
+    gradient.setColorAt(1, QColor(30, 30, 30));
+    painter.fillRect(rect(), gradient);
+  }
+
+ private:
+  Qt::Orientation orientation_;
+};
+
+QLabel* FieldLabel(const QString& text, int y, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(500, y, 72, 21);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setFont(PixelFont("Liberation Sans", 13, true));
+  return label;
+}
+
+}  // namespace
+
+void MainWindow::BuildTopBar(QWidget* parent) {
+  auto* help = new SpeedButton(parent);
+  help->setGeometry(2, 0, 38, 40);
+  auto* cfg = new SpeedButton(parent);
+  cfg->setGeometry(42, 0, 38, 40);
+  for (SpeedButton* b : {help, cfg}) {
+    b->Model().SetStyle(TLbSpeedButtonStyle::bsShape);
+    b->Model().SetFlat(true);
+    b->Model().SetTransparent(true);
+    b->Model().SetLightColor(ColorRef::Sys(SystemColor::ButtonFace));
+    b->Model().SetShadowColor(ColorRef::Sys(SystemColor::ButtonFace));
+  }
+  help->SetGlyph(TopBarGlyph(true));
+  cfg->SetGlyph(TopBarGlyph(false));
+  help->setToolTip("Hilfe (F1)");
+  cfg->setToolTip("Einstellungen (F2)");
+  connect(help, &SpeedButton::clicked, this, [this] { ShowHelp(); });
+  connect(cfg, &SpeedButton::clicked, this, [this] {
+    if (QAction* a = Action("Einstellungen")) a->trigger();
+  });
+  help->setCursor(Qt::PointingHandCursor);
+  cfg->setCursor(Qt::PointingHandCursor);
+
+  auto* tempo = new BrandWord("Tempo", QColor(255, 0, 0), parent);
+  tempo->Place(96, 2);
+  auto* mark = new BrandWord("mark", QColor(0, 153, 0), parent);
+  mark->Place(96 + tempo->width(), 2);
+  auto* suffix = new LinkLabel("Sport Software", parent);
+  suffix->setFont(PixelFont("Liberation Sans", 13, true));
+  suffix->setStyleSheet("color: black;");
+  suffix->adjustSize();
+  suffix->move(mark->x() + mark->width() + 6, 14);
+
+  panel_date_ = new QLabel("00:00", parent);
+  panel_date_->setFixedSize(222, 38);
+  panel_date_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel_date_->setLineWidth(2);
+  panel_date_->setAlignment(Qt::AlignCenter);
+  panel_date_->setFont(PixelFont("Liberation Sans", 20, false));
+  panel_date_->setStyleSheet("QLabel { background: black; color: silver; }");
+}
+
+void MainWindow::BuildLeftPanel(QWidget* parent) {
+  panel_left_ = new QWidget(parent);
+  panel_left_->setGeometry(0, 38, 792, 336);
+  panel_left_->setFocusPolicy(Qt::StrongFocus);
+
+  auto* top = new Strip(Qt::Horizontal, panel_left_);
+  top->setGeometry(0, 0, 393, 21);
+  auto* left = new Strip(Qt::Vertical, panel_left_);
+  left->setGeometry(0, 21, 19, 281);
+  auto* bottom = new Strip(Qt::Horizontal, panel_left_);
+  bottom->setGeometry(0, 302, 393, 34);
+
+  frame_t1_ = new LaneFrame(*lane1_, panel_left_);
+  frame_t1_->move(19, 19);
+  frame_t2_ = new LaneFrame(*lane2_, panel_left_);
+  frame_t2_->move(19, 160);
+
+  BuildCommandButtons(panel_left_);
+  BuildRacerFields(panel_left_);
+  BuildProtocolToolbar(panel_left_);
+}
+
+void MainWindow::BuildCommandButtons(QWidget* parent) {
+  struct Spec {
+    CommandButton id;
+    int x, y;
+    const char* hint;
+    QColor down, hover;
+    bool black_text;
+  };
+  const Spec specs[] = {
+      {CommandButton::bSTART, 406, 188, "F5", QColor(128, 255, 128), QColor(0, 192, 0), false},
+      {CommandButton::bSTOP, 576, 188, "F9", QColor(255, 128, 128), QColor(255, 176, 176), false},
+      {CommandButton::bRESET, 406, 240, "F7", QColor(192, 192, 192), QColor(), false},
+      {CommandButton::bAVARIA, 576, 240, "F10", QColor(255, 255, 255), QColor(), true},
+  };
+  for (const Spec& spec : specs) {
+    auto* button = new SpeedButton(parent);
+    button->setGeometry(spec.x, spec.y, 110, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(spec.hint);
+    TLbSpeedButton& m = button->Model();
+    m.SetStyle(TLbSpeedButtonStyle::bsModern);
+    m.SetAlignment(TCaptionAlignment::taCenter);
+    m.SetColorWhenDown(ColorRef::Rgb(spec.down.red(), spec.down.green(), spec.down.blue()));
+    if (spec.hover.isValid()) {
+      m.SetHotTrackColor(ColorRef::Rgb(spec.hover.red(), spec.hover.green(), spec.hover.blue()));
+    }
+    QFont font = PixelFont("Liberation Sans", 19, true);
+    button->SetCaptionFont(font);
+    QFont hot = PixelFont("Liberation Sans", 21, true);
+    button->SetHotTrackFont(hot);
+    button->SetFontColors(spec.black_text ? QColor(Qt::black) : QColor(Qt::white),
+                          spec.id == CommandButton::bAVARIA ? QColor(Qt::red) : QColor(Qt::yellow));
+    command_buttons_[static_cast<int>(spec.id)] = button;
+    Command& command = race_->CommandOf(spec.id);
+    if (spec.id == CommandButton::bSTART || spec.id == CommandButton::bSTOP) {
+      // Acts on the press of any mouse button, so a start is not delayed by the click.
+      connect(button, &SpeedButton::mousePressed, this, [&command] { command.Trigger(); });
+    } else {
+      connect(button, &SpeedButton::clicked, this, [&command] { command.Trigger(); });
+    }
+  }
+
+  image_ls_start_ = new IndicatorImage(parent);
+  image_ls_start_->move(521, 198);
+  image_ls_start_->setToolTip(kStartIndicatorHint);
+  connect(image_ls_start_, &IndicatorImage::clicked, this,
+          [this] { barriers_->ImageLSClick(Barrier::Start); });
+  image_ls_stop_ = new IndicatorImage(parent);
+  image_ls_stop_->move(691, 198);
+  image_ls_stop_->setToolTip(kFinishIndicatorHint);
+  connect(image_ls_stop_, &IndicatorImage::clicked, this,
+          [this] { barriers_->ImageLSClick(Barrier::Finish); });
+}
+
+void MainWindow::BuildRacerFields(QWidget* parent) {
+  FieldLabel("Nr.:", 8, parent);
+  cb_start_n_ = new QComboBox(parent);
+  cb_start_n_->setEditable(true);
+  cb_start_n_->lineEdit()->setMaxLength(5);
+  cb_start_n_->setMaxVisibleItems(15);
+  cb_start_n_->setGeometry(576, 8, 70, 21);
+
+  FieldLabel("Name:", 36, parent);
+  e_name_ = new QLineEdit(parent);
+  e_name_->setGeometry(576, 36, 200, 21);
+  FieldLabel("Vorname:", 64, parent);
+  e_vorname_ = new QLineEdit(parent);
+  e_vorname_->setGeometry(576, 64, 200, 21);
+  FieldLabel("Jahrgang:", 92, parent);
+  cb_vozrast_ = new QComboBox(parent);
+  cb_vozrast_->setEditable(true);
+  cb_vozrast_->setGeometry(576, 92, 70, 21);
+  FieldLabel("Reserve:", 120, parent);
+  e_reserve_ = new QLineEdit(parent);
+  e_reserve_->setGeometry(576, 120, 200, 21);
+
+  racer_fields_.cbStartN = cb_start_n_;
+  racer_fields_.eName = e_name_;
+  racer_fields_.eVorname = e_vorname_;
+  racer_fields_.cbVozrast = cb_vozrast_;
+  racer_fields_.eReserve = e_reserve_;
+
+  // The starter list's controls: open, step back, position, step forward.
+  auto* open_list = new SpeedButton(parent);
+  open_list->setGeometry(406, 6, 88, 25);
+  open_list->SetCaption("Starterliste");
+  open_list->Model().SetColorStyle(TLbColorStyle::lcsChrome);
+  open_list->setToolTip("Starterliste \xC3\xB6" "ffnen");
+  starter_open_ = open_list;
+  sb_1m_ = new SpeedButton(parent);
+  sb_1m_->setGeometry(406, 150, 28, 25);
+  sb_1m_->SetCaption("<");
+  sb_1m_->Model().SetColorStyle(TLbColorStyle::lcsChrome);
+  label_base_ = new QLabel("0 von 0", parent);
+  label_base_->setGeometry(436, 150, 110, 25);
+  label_base_->setAlignment(Qt::AlignCenter);
+  label_base_->setEnabled(false);
+  sb_1p_ = new SpeedButton(parent);
+  sb_1p_->setGeometry(548, 150, 28, 25);
+  sb_1p_->SetCaption(">");
+  sb_1p_->Model().SetColorStyle(TLbColorStyle::lcsChrome);
+  sb_1m_->SetButtonEnabled(false);
+  sb_1p_->SetButtonEnabled(false);
+}
+
+void MainWindow::BuildProtocolToolbar(QWidget* parent) {
+  auto* panel = new QLabel("       Protokoll", parent);
+  panel->setGeometry(406, 292, 380, 36);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  panel->setFont(PixelFont("Liberation Sans", 13, true));
+  auto make = [&](int index, const QString& caption, const QString& hint) {
+    auto* b = new SpeedButton(panel);
+    b->setGeometry(96 + index * 40, 4, 38, 28);
+    b->SetCaption(caption);
+    b->Model().SetColorStyle(TLbColorStyle::lcsChrome);
+    b->Model().SetAlignment(TCaptionAlignment::taCenter);
+    b->setToolTip(hint);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+  };
+  sb_save_ = make(0, "Spei.", "Speichern unter...");
+  sb_load_ = make(1, "\xC3\x96" "ff.", "\xC3\x96" "ffnen");
+  sb_excel_ = make(2, "XLS", "Datei in MS Excel");
+  sb_word_ = make(3, "DOC", "");
+  sb_inet_ = make(4, "Web", "Als Webseite");
+  sb_print_ = make(5, "Dru.", "Drucken");
+  sb_cls_ = make(6, "L\xC3\xB6s.", "L\xC3\xB6schen (F8)");
+  connect(sb_cls_, &SpeedButton::clicked, this, [this] { protocol_.ClearProtocol(); });
+  ApplyProtocolButtons();
+}
+
+}  // namespace bz::app

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "windows/main_window.h"
+
+namespace bz::app::test {
+
+// A main window whose executable lives in a temporary program folder, with
+// settings under a title of the test's own.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    options_.executable_path = folder_.filePath("Bergzeit2x");
+    options_.settings_title = QString("Bergzeit2x-test-%1").arg(++counter_);
+    options_.user_data_folder = folder_.filePath("data");
+  }
+
+  MainWindow& Open() {
+    window_ = std::make_unique<MainWindow>(options_);
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    return *window_;
+  }
+
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window_.get(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+
+  QTemporaryDir folder_;
+  MainWindowOptions options_;
+  std::unique_ptr<MainWindow> window_;
+  static inline int counter_ = 0;
+};
+
+}  // namespace bz::app::test

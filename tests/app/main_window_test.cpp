@@ -1,0 +1,143 @@
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QLabel>
+#include <QSettings>
+#include <QSpinBox>
+
+#include "app_fixture.h"
+#include "widgets/digit_widget.h"
+#include "widgets/speed_button.h"
+#include "windows/lane_frame.h"
+#include "windows/yes_no_dialog.h"
+
+namespace bz::app::test {
+namespace {
+
+TEST_F(MainWindowTest, FunctionKeysDriveBothLanesAndTheProtocol) {
+  MainWindow& w = Open();
+  EXPECT_EQ(w.windowTitle(), "Bergzeit2x 2.2");
+  Key(Qt::Key_F5);
+  QTest::qWait(120);
+  Key(Qt::Key_F5);
+  EXPECT_TRUE(w.Lane(1).Running());
+  EXPECT_TRUE(w.Lane(2).Running());
+  QTest::qWait(60);
+  Key(Qt::Key_F9);
+  QTest::qWait(30);
+  Key(Qt::Key_F9);
+  EXPECT_TRUE(w.Lane(1).Finished());
+  EXPECT_TRUE(w.Lane(2).Finished());
+
+  const TSortGrid& grid = w.Protocol().Grid();
+  ASSERT_EQ(grid.RowCount(), 3);
+  // Lane 1 ran longer than lane 2, so lane 2's racer ranks first.
+  EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 1), "2");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kPlatz, 1), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 2), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kPlatz, 2), "2");
+  EXPECT_FALSE(grid.Cell(ProtocolTable::kZeit, 1).empty());
+  // Speed for the default course of one kilometre.
+  EXPECT_NE(grid.Cell(ProtocolTable::kKmh, 1), "0,0");
+
+  Key(Qt::Key_F7);
+  EXPECT_EQ(w.Lane(1).StartN1(), 3);
+  EXPECT_EQ(w.Lane(2).StartN1(), 4);
+  EXPECT_EQ(w.FrameT(1)->EditStartN1()->value(), 3);
+}
+
+TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
+  MainWindow& w = Open();
+  Key(Qt::Key_F9);
+  EXPECT_EQ(w.Race().LastStoppedLane(), 0);
+  Key(Qt::Key_F5);
+  Key(Qt::Key_F5);
+  Key(Qt::Key_F5);
+  EXPECT_EQ(w.Race().LastStartedLane(), 2);
+  SpeedButton* start = w.CommandButtonWidget(CommandButton::bSTART);
+  QTest::mousePress(start, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(w.Race().LastStartedLane(), 2);
+  EXPECT_FALSE(start->Model().Enabled());
+  EXPECT_EQ(start->Model().Caption(), "START 1");
+}
+
+TEST_F(MainWindowTest, TheStartButtonActsOnTheMousePress) {
+  MainWindow& w = Open();
+  QTest::mousePress(w.CommandButtonWidget(CommandButton::bSTART), Qt::LeftButton, {},
+                    QPoint(20, 20));
+  EXPECT_TRUE(w.Lane(1).Running());
+  QTest::mouseRelease(w.CommandButtonWidget(CommandButton::bSTART), Qt::LeftButton, {},
+                      QPoint(20, 20));
+}
+
+TEST_F(MainWindowTest, ADigitShowsLitSegmentsOnItsBackground) {
+  MainWindow& w = Open();
+  DigitWidget* digit = w.FrameT(1)->Digit(8);
+  digit->SetValue(8);
+  const QImage image = digit->grab().toImage();
+  ASSERT_EQ(image.size(), QSize(45, 89));
+  const QColor lit(255, 255, 0);
+  // Inside the top, middle and bottom segments, and the corner background.
+  EXPECT_EQ(image.pixelColor(22, 5), lit);
+  EXPECT_EQ(image.pixelColor(22, 44), lit);
+  EXPECT_EQ(image.pixelColor(22, 83), lit);
+  EXPECT_EQ(image.pixelColor(5, 25), lit);
+  EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(22, 25), QColor(Qt::black));
+  digit->SetValue(1);
+  const QImage one = digit->grab().toImage();
+  EXPECT_EQ(one.pixelColor(22, 5), QColor(Qt::black));  // top segment off
+  EXPECT_EQ(one.pixelColor(39, 25), lit);                // upper right on
+}
+
+TEST_F(MainWindowTest, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
+  {
+    MainWindow& w = Open();
+    w.Settings().Port = 7;
+    w.Settings().Title = "Vereinsmeisterschaft";
+    w.resize(900, 600);
+    w.close();
+    window_.reset();
+  }
+  QSettings stored("Tempomark", options_.settings_title);
+  EXPECT_EQ(stored.value("Width").toInt(), 900);
+  EXPECT_EQ(stored.value("Port").toInt(), 7);
+  EXPECT_EQ(stored.value("Length").toInt(), 1000);
+  EXPECT_EQ(stored.value("Title").toString(), "Vereinsmeisterschaft");
+  MainWindow& again = Open();
+  EXPECT_EQ(again.Settings().Title, "Vereinsmeisterschaft");
+  EXPECT_EQ(again.Settings().Width, 900);
+}
+
+TEST_F(MainWindowTest, ClosingWhileALaneRunsAsksAndNeinKeepsTheProgram) {
+  MainWindow& w = Open();
+  Key(Qt::Key_F5);
+  QTimer::singleShot(50, [&w] {
+    TFDlgYesNo* dialog = w.YesNoDialog();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Question(), "Beenden?");
+    EXPECT_TRUE(dialog->YesButton()->hasFocus());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &escape);
+    if (dialog->isVisible()) dialog->done(QDialog::Accepted);  // never hang the run
+  });
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  QTest::qWait(20);
+  w.Race().mStop.Trigger();
+  ASSERT_FALSE(w.Lane(1).Running());
+  EXPECT_TRUE(w.close());  // nothing runs: no question
+}
+
+TEST_F(MainWindowTest, TheDatePanelShowsDateAndTime) {
+  MainWindow& w = Open();
+  const QString text = w.PanelDate()->text();
+  EXPECT_TRUE(text.contains("   ")) << text.toStdString();
+  EXPECT_NE(text, "00:00");
+}
+
+}  // namespace
+}  // namespace bz::app::test

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with a home folder of its own, presses F5
+# and F9, ends it with SIGTERM and checks the exit status and the files written.
+set -euo pipefail
+exe=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$exe" "$work/Bergzeit2x"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cat > "$work/drive.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+"$1" &
+pid=$!
+for _ in $(seq 1 100); do
+  win=$(xdotool search --name "Bergzeit2x 2.2" 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
+xdotool windowfocus --sync "$win"
+xdotool key F5
+sleep 0.5
+xdotool key F9
+sleep 0.3
+kill -TERM "$pid"
+wait "$pid"
+INNER
+chmod +x "$work/drive.sh"
+xvfb-run -a -s "-screen 0 1280x800x24" "$work/drive.sh" "$work/Bergzeit2x"
+
+settings="$XDG_CONFIG_HOME/Tempomark/Bergzeit2x.conf"
+test -f "$settings" || { echo "no settings file"; exit 1; }
+grep -q '^Width=792' "$settings" || { echo "settings file lacks Width:"; cat "$settings"; exit 1; }
+grep -q '^Title=' "$settings" || { echo "settings file lacks Title"; exit 1; }
+echo "settings written:"; cat "$settings"
