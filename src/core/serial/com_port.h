@@ -23,6 +23,10 @@ namespace bz {
 // All members are used on the UI thread, the thread that runs the calls posted to the
 // UiDispatcher given at construction; the dispatcher must outlive the component. Properties take
 // effect at the next Open(). Destroying the component closes it.
+//
+// WriteBufSize and ReadBufSize are kept as properties only: the kernel sizes a terminal's queues
+// and its XON/XOFF thresholds itself, and there are no read or write time-outs to set (a read
+// returns at once with what is there; the component never writes).
 class TComPort {
  public:
   // `devices` opens the devices; null means the devices of this machine in "/dev".

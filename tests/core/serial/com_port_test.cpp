@@ -372,6 +372,36 @@ TEST_F(ComPortTest, NotificationThatReopensThePortKeepsWorking) {
   EXPECT_EQ(log_, (std::vector<std::string>{"Open", "CTS", "Close", "Open", "CTS"}));
 }
 
+TEST_F(ComPortTest, OpenFromANotificationDuringCloseIsRefused) {
+  OpenAndWait();
+  line_->SetLines(modem_line::kCTS);
+  ASSERT_TRUE(ui_.AwaitPosted(1));
+  int error = 0;
+  port_.OnCTS = [&](TComPort& sender) {
+    try {
+      sender.Open();
+    } catch (const EComHandle& e) {
+      error = e.ErrorCode();
+    }
+  };
+  port_.Close();
+  EXPECT_EQ(error, EBUSY);
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_EQ(line_->open_devices(), 0);
+  EXPECT_EQ(line_->opens(), 1);
+}
+
+TEST_F(ComPortTest, NotificationThatThrowsDoesNotStallTheWorker) {
+  OpenAndWait();
+  port_.OnCTS = [&](TComPort&) { throw std::runtime_error("handler failed"); };
+  line_->SetLines(modem_line::kCTS);
+  EXPECT_THROW(ui_.RunUntil([] { return false; }), std::runtime_error);
+  ASSERT_TRUE(line_->AwaitWaiter()) << "the worker went on";
+  line_->SetLines(modem_line::kCTS | modem_line::kDSR);
+  ASSERT_TRUE(RunUntilLogged(2));
+  EXPECT_EQ(log_, (std::vector<std::string>{"Open", "DSR"}));
+}
+
 TEST_F(ComPortTest, DestroyingThePortClosesIt) {
   std::vector<std::string> log;
   {
