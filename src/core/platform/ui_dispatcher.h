@@ -14,6 +14,11 @@ namespace bz {
 // thread does) keeps the data and the waiting on its own side and posts only a wake-up; the owner
 // on the UI thread can therefore also serve the waiting worker itself (for example while it waits
 // for that worker to end), and the two threads never wait for each other.
+//
+// The Qt program implements Post() with
+//   QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+// where `context` is an object of the UI thread that lives as long as the program's components
+// (a blocking or direct connection would break the rules above).
 class UiDispatcher {
  public:
   virtual ~UiDispatcher() = default;
