@@ -61,11 +61,15 @@ class UiThreadPort {
 
   // Switches CTS and returns the delay until the handler ran.
   Clock::duration Toggle() {
-    std::unique_lock lock(mutex_);
-    const int before = handled_;
+    int before = 0;
+    {
+      std::lock_guard lock(mutex_);
+      before = handled_;
+    }
     lines_ ^= bz::modem_line::kCTS;
     const Clock::time_point start = Clock::now();
     line_->SetLines(lines_);
+    std::unique_lock lock(mutex_);
     cv_.wait(lock, [&] { return handled_ > before; });
     return handled_at_ - start;
   }
