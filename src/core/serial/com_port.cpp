@@ -1,0 +1,162 @@
+#include "serial/com_port.h"
+
+#include <cerrno>
+#include <exception>
+
+#include "serial/posix_serial_device.h"
+
+namespace bz {
+
+namespace {
+
+// Reports a taken hand-over done even when a notification throws, so the worker goes on.
+class DoneOnExit {
+ public:
+  DoneOnExit(ComHandOver& hand_over, uint64_t sequence)
+      : hand_over_(hand_over), sequence_(sequence) {}
+  ~DoneOnExit() { hand_over_.Done(sequence_); }
+  DoneOnExit(const DoneOnExit&) = delete;
+  DoneOnExit& operator=(const DoneOnExit&) = delete;
+
+ private:
+  ComHandOver& hand_over_;
+  uint64_t sequence_;
+};
+
+}  // namespace
+
+TComPort::TComPort(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices)
+    : ui_(ui),
+      devices_(devices ? std::move(devices) : std::make_shared<PosixSerialDeviceFactory>()),
+      link_(std::make_shared<Link>(Link{this})) {}
+
+TComPort::~TComPort() {
+  try {
+    Close();
+  } catch (...) {
+    // a notification that threw while closing; the port is closed regardless
+  }
+  link_->port = nullptr;  // calls still queued on the UI thread find nothing to serve
+}
+
+void TComPort::SetDataBits(uint8_t value) {
+  if (value > 8) value = 8;
+  if (value < 5) value = 5;
+  data_bits_ = value;
+}
+
+LineSettings TComPort::CurrentLineSettings() const {
+  LineSettings s;
+  s.baud = BaudRateValue(baud_rate_, baud_rate_user_);
+  s.data_bits = data_bits_;
+  s.parity = parity_;
+  s.stop_bits = stop_bits_;
+  s.flow = flow_control_;
+  s.dtr = enable_dtr_;
+  return s;
+}
+
+void TComPort::Open() {
+  if (closing_) throw EComHandle(EBUSY);
+  Close();
+
+  int error = 0;
+  std::unique_ptr<SerialDevice> device = devices_->Open(port_, &error);
+  if (!device) throw EComHandle(error != 0 ? error : EIO);
+
+  const LineSettings settings = CurrentLineSettings();
+  if (settings.baud <= 0) throw EComState(EINVAL);
+  if (int e = device->Configure(settings)) throw EComState(e);
+
+  device_ = std::move(device);
+  hand_over_ = std::make_shared<ComHandOver>([ui = &ui_, link = link_] {
+    ui->Post([link] {
+      if (link->port) link->port->ServeHandOver();
+    });
+  });
+  thread_ = std::make_unique<TComThread>(*device_, EventMask(events_), hand_over_);
+  connected_ = true;
+  ++connection_;
+  if (OnOpen) OnOpen(*this);
+}
+
+void TComPort::Close() {
+  if (!connected_ || closing_) return;
+  closing_ = true;
+  std::exception_ptr failure;
+  const std::shared_ptr<ComHandOver> hand_over = hand_over_;
+  thread_->Stop();
+  // Serve the worker while waiting for it: a change it is handing over is dispatched now.
+  for (;;) {
+    if (auto parked = hand_over->Take()) {
+      DoneOnExit done(*hand_over, parked->sequence);
+      try {
+        Dispatch(parked->events);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+      continue;
+    }
+    if (hand_over->Ended()) break;
+    hand_over->AwaitParkedOrEnd(std::chrono::milliseconds(2));
+    thread_->Stop();  // again, in case the first wake-up came before the worker blocked
+  }
+  thread_.reset();
+  hand_over_.reset();
+  device_.reset();
+  connected_ = false;
+  closing_ = false;
+  if (OnClose) OnClose(*this);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TComPort::ServeHandOver() {
+  const std::shared_ptr<ComHandOver> hand_over = hand_over_;
+  if (!hand_over) return;
+  while (auto parked = hand_over->Take()) {
+    DoneOnExit done(*hand_over, parked->sequence);
+    Dispatch(parked->events);
+  }
+}
+
+void TComPort::Dispatch(uint32_t events) {
+  const uint64_t connection = connection_;
+  auto same_port = [&] { return connected_ && connection_ == connection; };
+  using Handler = std::function<void(TComPort&)> TComPort::*;
+  struct Entry {
+    uint32_t bit;
+    Handler handler;
+  };
+  static const Entry kOrder[] = {
+      {com_event::kTxEmpty, &TComPort::OnTxEmpty}, {com_event::kBreak, &TComPort::OnBreak},
+      {com_event::kRing, &TComPort::OnRing},       {com_event::kCTS, &TComPort::OnCTS},
+      {com_event::kDSR, &TComPort::OnDSR},         {com_event::kRxFlag, &TComPort::OnRxFlag},
+      {com_event::kRLSD, &TComPort::OnRLSD},       {com_event::kError, &TComPort::OnError},
+  };
+  if ((events & com_event::kRxChar) && OnRxChar) {
+    const std::function<void(TComPort&, int)> handler = OnRxChar;
+    handler(*this, InQueCount());
+    if (!same_port()) return;
+  }
+  for (const Entry& e : kOrder) {
+    if (!(events & e.bit)) continue;
+    const std::function<void(TComPort&)> handler = this->*(e.handler);  // may reassign itself
+    if (!handler) continue;
+    handler(*this);
+    if (!same_port()) return;
+  }
+}
+
+uint32_t TComPort::ModemStatus() const {
+  uint32_t lines = 0;
+  if (!device_ || device_->GetModemLines(&lines) != 0) return 0;
+  return lines;
+}
+
+int TComPort::InQueCount() const {
+  int count = 0;
+  if (!device_ || device_->InQueueCount(&count) != 0) return 0;
+  return count;
+}
+
+}  // namespace bz

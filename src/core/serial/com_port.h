@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/ui_dispatcher.h"
+#include "serial/com_errors.h"
+#include "serial/com_hand_over.h"
+#include "serial/com_thread.h"
+#include "serial/com_types.h"
+#include "serial/serial_device.h"
+
+namespace bz {
+
+// A serial port that watches its modem-status lines.
+//
+// Open() opens the device of `Port` exclusively, configures it and starts the worker TComThread,
+// which waits for changes of the lines that `Events` asks for and hands each change to the UI
+// thread; there it becomes the notifications OnRing, OnCTS, OnDSR, OnRLSD (in the order of
+// Dispatch). The component never reads or writes data.
+//
+// All members are used on the UI thread, the thread that runs the calls posted to the
+// UiDispatcher given at construction; the dispatcher must outlive the component. Properties take
+// effect at the next Open(). Destroying the component closes it.
+//
+// WriteBufSize and ReadBufSize are kept as properties only: the kernel sizes a terminal's queues
+// and its XON/XOFF thresholds itself, and there are no read or write time-outs to set (a read
+// returns at once with what is there; the component never writes).
+class TComPort {
+ public:
+  // `devices` opens the devices; null means the devices of this machine in "/dev".
+  explicit TComPort(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices = nullptr);
+  ~TComPort();
+  TComPort(const TComPort&) = delete;
+  TComPort& operator=(const TComPort&) = delete;
+
+  // --- published properties
+  TBaudRate BaudRate() const { return baud_rate_; }
+  void SetBaudRate(TBaudRate value) { baud_rate_ = value; }
+  int32_t BaudRateUser() const { return baud_rate_user_; }
+  void SetBaudRateUser(int32_t value) { baud_rate_user_ = value; }
+  uint8_t Port() const { return port_; }
+  void SetPort(uint8_t value) { port_ = value; }
+  TParity Parity() const { return parity_; }
+  void SetParity(TParity value) { parity_ = value; }
+  TStopBits StopBits() const { return stop_bits_; }
+  void SetStopBits(TStopBits value) { stop_bits_ = value; }
+  TFlowControl FlowControl() const { return flow_control_; }
+  void SetFlowControl(TFlowControl value) { flow_control_ = value; }
+  uint8_t DataBits() const { return data_bits_; }
+  void SetDataBits(uint8_t value);  // above 8 stores 8, below 5 stores 5
+  TEvents Events() const { return events_; }
+  void SetEvents(TEvents value) { events_ = value; }
+  bool EnableDTR() const { return enable_dtr_; }
+  void SetEnableDTR(bool value) { enable_dtr_ = value; }
+  int32_t WriteBufSize() const { return write_buf_size_; }
+  void SetWriteBufSize(int32_t value) { write_buf_size_ = value; }
+  int32_t ReadBufSize() const { return read_buf_size_; }
+  void SetReadBufSize(int32_t value) { read_buf_size_ = value; }
+
+  // True between a successful Open() and the next Close().
+  bool Connected() const { return connected_; }
+
+  // Closes first, then opens and configures the device and starts the worker; calls OnOpen.
+  // Throws EComHandle when the device cannot be opened (missing, held by someone else, not a
+  // terminal device, no permission, Port outside 1 to 16: ENOENT) and EComState when it cannot be
+  // configured (also for a baud of 0 or less); the device is then released and the port stays
+  // closed. Open() from a notification that Close() dispatches throws EComHandle (EBUSY).
+  void Open();
+
+  // Does nothing when the port is not open. Otherwise stops the worker, dispatching a change it
+  // is still handing over, releases the device and calls OnClose.
+  void Close();
+
+  // The modem status word of the open device: 0x10 CTS, 0x20 DSR, 0x40 ring, 0x80 carrier
+  // detect. 0 when the port is closed or the device cannot tell.
+  uint32_t ModemStatus() const;
+
+  // Bytes in the receive queue; 0 when the port is closed or the device cannot tell.
+  int InQueCount() const;
+
+  // The line settings Open() applies, from the properties.
+  LineSettings CurrentLineSettings() const;
+
+  // --- notifications; the first argument is the sender. OnRxChar gets InQueCount().
+  std::function<void(TComPort&, int)> OnRxChar;
+  std::function<void(TComPort&)> OnTxEmpty;
+  std::function<void(TComPort&)> OnBreak;
+  std::function<void(TComPort&)> OnRing;
+  std::function<void(TComPort&)> OnCTS;
+  std::function<void(TComPort&)> OnDSR;
+  std::function<void(TComPort&)> OnRLSD;
+  std::function<void(TComPort&)> OnRxFlag;
+  std::function<void(TComPort&)> OnError;
+  std::function<void(TComPort&)> OnOpen;
+  std::function<void(TComPort&)> OnClose;
+
+  // Runs the notifications of an event mask, in this order, each only if its bit is set and it
+  // is assigned: OnRxChar, OnTxEmpty, OnBreak, OnRing, OnCTS, OnDSR, OnRxFlag, OnRLSD, OnError.
+  // Stops early when a notification closed or reopened the port.
+  void Dispatch(uint32_t events);
+
+ private:
+  struct Link {
+    TComPort* port;
+  };
+
+  void ServeHandOver();  // on the UI thread, from a call the worker posted
+
+  UiDispatcher& ui_;
+  std::shared_ptr<SerialDeviceFactory> devices_;
+  std::shared_ptr<Link> link_;
+
+  TBaudRate baud_rate_ = TBaudRate::br9600;
+  int32_t baud_rate_user_ = 28800;
+  uint8_t port_ = 1;
+  TParity parity_ = TParity::prNone;
+  TStopBits stop_bits_ = TStopBits::sbOneStopBit;
+  TFlowControl flow_control_ = TFlowControl::fcNone;
+  uint8_t data_bits_ = 8;
+  TEvents events_ = TEvents::All();
+  bool enable_dtr_ = true;
+  int32_t write_buf_size_ = 2048;
+  int32_t read_buf_size_ = 2048;
+
+  std::unique_ptr<SerialDevice> device_;
+  std::shared_ptr<ComHandOver> hand_over_;
+  std::unique_ptr<TComThread> thread_;
+  bool connected_ = false;
+  bool closing_ = false;
+  uint64_t connection_ = 0;  // counts opens; a notification that reopened the port changes it
+};
+
+}  // namespace bz

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace bz {
+
+enum class TBaudRate {
+  br110,
+  br300,
+  br600,
+  br1200,
+  br2400,
+  br4800,
+  br9600,
+  br14400,
+  br19200,
+  br38400,
+  br56000,
+  br76500,  // 57600 baud, despite the name
+  br115200,
+  br128000,
+  br256000,
+  brUser,  // the value of BaudRateUser
+};
+
+// Baud of a rate; `user` is returned for brUser.
+int32_t BaudRateValue(TBaudRate rate, int32_t user);
+
+// The parity and stop-bit codes follow the declaration order (0 = prNone ... 4 = prSpace,
+// 0 = one, 1 = one and a half, 2 = two stop bits).
+enum class TParity { prNone, prOdd, prEven, prMark, prSpace };
+enum class TStopBits { sbOneStopBit, sbOne5StopBits, sbTwoStopBits };
+enum class TFlowControl { fcNone, fcRtsCts, fcXonXoff };
+
+enum class TEvent { evRxChar, evTxEmpty, evRxFlag, evRing, evBreak, evCTS, evDSR, evError, evRLSD };
+
+// Communication-event mask bits, as the worker reports them and Dispatch reads them.
+namespace com_event {
+inline constexpr uint32_t kRxChar = 0x0001;
+inline constexpr uint32_t kRxFlag = 0x0002;
+inline constexpr uint32_t kTxEmpty = 0x0004;
+inline constexpr uint32_t kCTS = 0x0008;
+inline constexpr uint32_t kDSR = 0x0010;
+inline constexpr uint32_t kRLSD = 0x0020;
+inline constexpr uint32_t kBreak = 0x0040;
+inline constexpr uint32_t kError = 0x0080;
+inline constexpr uint32_t kRing = 0x0100;
+}  // namespace com_event
+
+// Bits of the modem status word (ModemStatus, SerialDevice::GetModemLines).
+namespace modem_line {
+inline constexpr uint32_t kCTS = 0x10;
+inline constexpr uint32_t kDSR = 0x20;
+inline constexpr uint32_t kRing = 0x40;
+inline constexpr uint32_t kRLSD = 0x80;  // carrier detect
+inline constexpr uint32_t kAll = kCTS | kDSR | kRing | kRLSD;
+}  // namespace modem_line
+
+// A set of TEvent.
+class TEvents {
+ public:
+  constexpr TEvents() = default;
+  constexpr TEvents(std::initializer_list<TEvent> events) {
+    for (TEvent e : events) Include(e);
+  }
+  static constexpr TEvents All() {
+    return {TEvent::evRxChar, TEvent::evTxEmpty, TEvent::evRxFlag, TEvent::evRing, TEvent::evBreak,
+            TEvent::evCTS,    TEvent::evDSR,     TEvent::evError,  TEvent::evRLSD};
+  }
+  constexpr bool Contains(TEvent e) const { return (bits_ & Bit(e)) != 0; }
+  constexpr TEvents& Include(TEvent e) {
+    bits_ = static_cast<uint16_t>(bits_ | Bit(e));
+    return *this;
+  }
+  constexpr TEvents& Exclude(TEvent e) {
+    bits_ = static_cast<uint16_t>(bits_ & ~Bit(e));
+    return *this;
+  }
+  constexpr bool Empty() const { return bits_ == 0; }
+  friend constexpr bool operator==(TEvents, TEvents) = default;
+
+ private:
+  static constexpr uint16_t Bit(TEvent e) {
+    return static_cast<uint16_t>(1u << static_cast<int>(e));
+  }
+  uint16_t bits_ = 0;
+};
+
+// The communication-event mask asked for by a set of events (evCTS -> 0x0008 ...).
+uint32_t EventMask(TEvents events);
+
+// The modem lines whose changes produce the line events of `event_mask` (CTS, DSR, RLSD, ring).
+uint32_t WatchedLines(uint32_t event_mask);
+
+// The line events of `event_mask` that a change of the modem status word from `before` to `after`
+// gives: CTS -> 0x0008, DSR -> 0x0010, carrier detect -> 0x0020, ring indicator -> 0x0100.
+uint32_t LineChangeEvents(uint32_t before, uint32_t after, uint32_t event_mask);
+
+// What the device is configured with when the port opens.
+struct LineSettings {
+  int32_t baud = 9600;
+  uint8_t data_bits = 8;
+  TParity parity = TParity::prNone;
+  TStopBits stop_bits = TStopBits::sbOneStopBit;
+  TFlowControl flow = TFlowControl::fcNone;
+  bool dtr = true;  // DTR held on while the port is open
+  friend bool operator==(const LineSettings&, const LineSettings&) = default;
+};
+
+}  // namespace bz

@@ -1,0 +1,124 @@
+#include "serial/posix_serial_device.h"
+
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <cerrno>
+
+#include "serial/exclusive_open.h"
+#include "serial/termios_settings.h"
+
+namespace bz {
+
+namespace {
+
+struct LineBit {
+  uint32_t line;
+  int tiocm;
+};
+constexpr LineBit kLineBits[] = {
+    {modem_line::kCTS, TIOCM_CTS},
+    {modem_line::kDSR, TIOCM_DSR},
+    {modem_line::kRing, TIOCM_RNG},
+    {modem_line::kRLSD, TIOCM_CAR},
+};
+
+// A device without modem-control lines answers the modem calls so.
+bool NoModemLines(int error) {
+  return error == ENOTTY || error == EINVAL;
+}
+
+int SetModemOutput(int fd, int tiocm, bool on) {
+  if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &tiocm) == 0) return 0;
+  const int error = errno;
+  return NoModemLines(error) ? 0 : error;
+}
+
+void AskForLowLatency(int fd) {
+  serial_struct info{};
+  if (::ioctl(fd, TIOCGSERIAL, &info) != 0) return;
+  if (info.flags & ASYNC_LOW_LATENCY) return;
+  info.flags |= ASYNC_LOW_LATENCY;
+  ::ioctl(fd, TIOCSSERIAL, &info);
+}
+
+}  // namespace
+
+uint32_t ModemLinesFromTiocm(int tiocm) {
+  uint32_t lines = 0;
+  for (const LineBit& b : kLineBits) {
+    if (tiocm & b.tiocm) lines |= b.line;
+  }
+  return lines;
+}
+
+int TiocmFromModemLines(uint32_t lines) {
+  int tiocm = 0;
+  for (const LineBit& b : kLineBits) {
+    if (lines & b.line) tiocm |= b.tiocm;
+  }
+  return tiocm;
+}
+
+PosixSerialDevice::PosixSerialDevice(int fd) : fd_(fd) {}
+
+PosixSerialDevice::~PosixSerialDevice() {
+  CloseSerialExclusive(fd_);
+}
+
+int PosixSerialDevice::Configure(const LineSettings& settings) {
+  if (settings.baud <= 0) return EINVAL;
+  KernelTermios current;
+  if (int error = GetKernelTermios(fd_, &current)) return error;
+  if (int error = SetKernelTermios(fd_, BuildTermios(current, settings))) return error;
+  if (int error = SetModemOutput(fd_, TIOCM_DTR, settings.dtr)) return error;
+  return SetModemOutput(fd_, TIOCM_RTS, settings.flow == TFlowControl::fcRtsCts);
+}
+
+int PosixSerialDevice::GetModemLines(uint32_t* lines) {
+  int tiocm = 0;
+  if (::ioctl(fd_, TIOCMGET, &tiocm) != 0) return errno;
+  *lines = ModemLinesFromTiocm(tiocm);
+  return 0;
+}
+
+int PosixSerialDevice::InQueueCount(int* count) {
+  int n = 0;
+  if (::ioctl(fd_, FIONREAD, &n) != 0) return errno;
+  *count = n;
+  return 0;
+}
+
+int PosixSerialDevice::WaitForLineChange(uint32_t lines) {
+  const unsigned long mask = static_cast<unsigned long>(TiocmFromModemLines(lines));
+  const int result =
+      interrupter_.Run([&] { return ::ioctl(fd_, TIOCMIWAIT, mask) == 0 ? 0 : errno; });
+  return result == ECANCELED ? EINTR : result;
+}
+
+void PosixSerialDevice::CancelWait() {
+  interrupter_.Interrupt();
+}
+
+void PosixSerialDevice::PurgeInput() {
+  ::tcflush(fd_, TCIFLUSH);
+}
+
+std::unique_ptr<SerialDevice> PosixSerialDeviceFactory::Open(uint8_t port, int* error) {
+  const std::string path = ComPortDevicePath(folder_, port);
+  if (path.empty()) {
+    *error = ENOENT;
+    return nullptr;
+  }
+  int fd = -1;
+  if (int e = OpenSerialExclusive(path, &fd)) {
+    *error = e;
+    return nullptr;
+  }
+  AskForLowLatency(fd);
+  *error = 0;
+  return std::make_unique<PosixSerialDevice>(fd);
+}
+
+}  // namespace bz

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "serial/com_types.h"
+
+namespace bz {
+
+// One open serial device, held exclusively. Operations return 0 or an errno value.
+//
+// The serial port's worker thread calls WaitForLineChange and GetModemLines while the UI thread
+// may call GetModemLines, InQueueCount and CancelWait; implementations must allow that.
+// Errors that mean the device has gone (EIO, ENXIO, ENODEV) are reported as such.
+class SerialDevice {
+ public:
+  virtual ~SerialDevice() = default;  // releases the device
+
+  // Applies the line settings and sets the modem outputs (DTR as asked, RTS on for fcRtsCts and
+  // off otherwise). A device without modem-control lines accepts the settings without them.
+  virtual int Configure(const LineSettings& settings) = 0;
+
+  // The modem status word: modem_line::kCTS, kDSR, kRing, kRLSD.
+  virtual int GetModemLines(uint32_t* lines) = 0;
+
+  // Number of bytes waiting in the receive queue.
+  virtual int InQueueCount(int* count) = 0;
+
+  // Blocks until one of `lines` (modem_line bits) changes. Returns 0 after a change, EINTR when
+  // woken without one (CancelWait, a signal), ENOTTY or EINVAL when the device cannot wait for
+  // line changes (the caller then polls GetModemLines), and other errno values on failure.
+  virtual int WaitForLineChange(uint32_t lines) = 0;
+
+  // Makes a running WaitForLineChange return EINTR; every later one returns EINTR at once.
+  // Callable from any thread, any number of times. A wake-up can still be lost if it lands just
+  // before the waiting thread blocks; callers repeat it until the waiter has come back.
+  virtual void CancelWait() = 0;
+
+  // Discards received data not yet read.
+  virtual void PurgeInput() = 0;
+};
+
+class SerialDeviceFactory {
+ public:
+  virtual ~SerialDeviceFactory() = default;
+  // Opens the device of port number `port` (COM1 = 1) for reading and writing, exclusively, only
+  // if it exists. Returns null and sets `*error` to an errno value on failure.
+  virtual std::unique_ptr<SerialDevice> Open(uint8_t port, int* error) = 0;
+};
+
+}  // namespace bz

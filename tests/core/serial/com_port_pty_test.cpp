@@ -1,0 +1,221 @@
+// The component on real terminal devices of this machine: pseudo-terminals linked into a folder
+// of the test's own under the names of the port-number table. Pseudo-terminals have no modem
+// lines; they serve opening, locking and the terminal settings.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "fakes/pty_folder.h"
+#include "fakes/queue_ui_dispatcher.h"
+#include "serial/com_port.h"
+#include "serial/posix_serial_device.h"
+#include "serial/termios_settings.h"
+
+namespace bz {
+namespace {
+
+using test::PtyFolder;
+using test::QueueUiDispatcher;
+
+class ComPortPtyTest : public ::testing::Test {
+ protected:
+  ComPortPtyTest() : port_(ui_, std::make_shared<PosixSerialDeviceFactory>(folder_.path())) {
+    port_.OnOpen = [this](TComPort&) { ++opens_; };
+    port_.OnClose = [this](TComPort&) { ++closes_; };
+  }
+
+  // An fd of our own on the device, as another program would open it.
+  int OpenOther(const std::string& name) {
+    return ::open(folder_.PathOf(name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  int ExclusiveFlag(const std::string& name) {
+    const int fd = OpenOther(name);  // root may open an exclusive terminal; others get EBUSY
+    if (fd < 0) return errno == EBUSY ? 1 : -1;
+    int flag = -1;
+    ::ioctl(fd, TIOCGEXCL, &flag);
+    ::close(fd);
+    return flag;
+  }
+  int OpenError() {
+    try {
+      port_.Open();
+    } catch (const EComHandle& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(e.ErrorCode()));
+      return e.ErrorCode();
+    }
+    return 0;
+  }
+
+  PtyFolder folder_;
+  QueueUiDispatcher ui_;
+  int opens_ = 0;
+  int closes_ = 0;
+  TComPort port_;
+};
+
+TEST_F(ComPortPtyTest, OpenAppliesTheLineSettings) {
+  const int master = folder_.AddPty("ttyS0");
+  struct Case {
+    TBaudRate rate;
+    uint8_t data_bits;
+    TParity parity;
+    TStopBits stop;
+    TFlowControl flow;
+    uint32_t cflag;  // of the bits below
+    uint32_t iflag;
+    uint32_t speed;
+  };
+  // A pseudo-terminal always reports CS8 and never PARENB, so those are left out here.
+  const uint32_t kBits = PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | CBAUDEX;
+  const Case cases[] = {
+      // the main window's port: 9600 baud, 5 data bits, no parity, one stop bit, RTS/CTS
+      {TBaudRate::br9600, 5, TParity::prNone, TStopBits::sbOneStopBit, TFlowControl::fcRtsCts,
+       CRTSCTS | B9600, 0, 9600},
+      {TBaudRate::br14400, 8, TParity::prMark, TStopBits::sbOne5StopBits, TFlowControl::fcXonXoff,
+       CMSPAR | PARODD | CSTOPB | kTermiosBaudOther, IXON | IXOFF, 14400},
+      {TBaudRate::brUser, 7, TParity::prSpace, TStopBits::sbTwoStopBits, TFlowControl::fcNone,
+       CMSPAR | CSTOPB | kTermiosBaudOther, 0, 28800},
+      {TBaudRate::br76500, 6, TParity::prOdd, TStopBits::sbOneStopBit, TFlowControl::fcNone,
+       PARODD | B57600, 0, 57600},
+  };
+  port_.SetPort(1);
+  for (const Case& c : cases) {
+    port_.SetBaudRate(c.rate);
+    port_.SetDataBits(c.data_bits);
+    port_.SetParity(c.parity);
+    port_.SetStopBits(c.stop);
+    port_.SetFlowControl(c.flow);
+    ASSERT_NO_THROW(port_.Open());
+    ASSERT_TRUE(port_.Connected());
+    KernelTermios t;
+    ASSERT_EQ(GetKernelTermios(master, &t), 0);  // the master reads the terminal side's settings
+    EXPECT_EQ(t.cflag & kBits, c.cflag) << c.speed;
+    EXPECT_TRUE(t.cflag & CLOCAL) << "carrier changes must not hang the port up";
+    EXPECT_TRUE(t.cflag & CREAD);
+    EXPECT_EQ(t.iflag, c.iflag);
+    EXPECT_EQ(t.lflag, 0u);
+    EXPECT_EQ(t.oflag, 0u);
+    EXPECT_EQ(t.ospeed, c.speed);
+  }
+  port_.Close();
+  EXPECT_EQ(opens_, 4);
+  EXPECT_EQ(closes_, 4);
+}
+
+TEST_F(ComPortPtyTest, OpenPortIsHeldExclusivelyUntilClosed) {
+  folder_.AddPty("ttyS0");
+  port_.SetPort(1);
+  port_.Open();
+  EXPECT_EQ(ExclusiveFlag("ttyS0"), 1);
+  const int other = OpenOther("ttyS0");
+  if (other >= 0) {  // only root gets this far
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+  }
+  TComPort second(ui_, std::make_shared<PosixSerialDeviceFactory>(folder_.path()));
+  second.SetPort(1);
+  try {
+    second.Open();
+    ADD_FAILURE() << "a second open of a held port succeeded";
+  } catch (const EComHandle& e) {
+    EXPECT_TRUE(e.ErrorCode() == EWOULDBLOCK || e.ErrorCode() == EBUSY) << e.what();
+  }
+
+  port_.Close();
+  EXPECT_EQ(ExclusiveFlag("ttyS0"), 0) << "TIOCEXCL cleared before closing";
+  const int fd = OpenOther("ttyS0");
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "lock released";
+  ::close(fd);
+}
+
+TEST_F(ComPortPtyTest, DevicesThatCannotBeOpenedRaiseEComHandle) {
+  folder_.AddRegularFile("ttyS1");        // COM2: not a device
+  folder_.AddLink("ttyS2", "/dev/null");  // COM3: a character device, but no terminal
+  struct Case {
+    uint8_t port;
+    int error;
+  };
+  const Case cases[] = {{1, ENOENT}, {2, ENOTTY}, {3, ENOTTY}, {0, ENOENT}, {17, ENOENT}};
+  for (const Case& c : cases) {
+    port_.SetPort(c.port);
+    EXPECT_EQ(OpenError(), c.error) << int{c.port};
+    EXPECT_FALSE(port_.Connected());
+  }
+  EXPECT_EQ(opens_, 0);
+  EXPECT_EQ(closes_, 0);
+}
+
+TEST_F(ComPortPtyTest, PortHeldByAnotherProgramOpensAfterItWasReleased) {
+  folder_.AddPty("ttyS0");
+  const int other = OpenOther("ttyS0");
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  port_.SetPort(1);
+  EXPECT_EQ(OpenError(), EWOULDBLOCK);
+  EXPECT_FALSE(port_.Connected());
+  ::close(other);
+  EXPECT_EQ(OpenError(), 0);
+  EXPECT_TRUE(port_.Connected());
+}
+
+TEST_F(ComPortPtyTest, PortTwelveIsTheEighthUsbAdapter) {
+  folder_.AddPty("ttyUSB7");
+  port_.SetPort(11);
+  EXPECT_EQ(OpenError(), ENOENT);
+  port_.SetPort(12);
+  EXPECT_EQ(OpenError(), 0);
+  EXPECT_TRUE(port_.Connected());
+  EXPECT_EQ(ExclusiveFlag("ttyUSB7"), 1);
+}
+
+TEST_F(ComPortPtyTest, InQueCountCountsReceivedBytes) {
+  const int master = folder_.AddPty("ttyS3");
+  port_.SetPort(4);
+  port_.Open();
+  EXPECT_EQ(port_.InQueCount(), 0);
+  ASSERT_EQ(::write(master, "abc", 3), 3);
+  for (int i = 0; i < 500 && port_.InQueCount() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(port_.InQueCount(), 3);
+  EXPECT_EQ(port_.ModemStatus(), 0u) << "a pseudo-terminal reports no lines";
+  port_.Close();
+  EXPECT_EQ(closes_, 1);
+}
+
+TEST(PosixSerialDevice, PseudoTerminalHasNoModemLines) {
+  PtyFolder folder;
+  folder.AddPty("ttyACM0");
+  PosixSerialDeviceFactory devices(folder.path());
+  int error = -1;
+  std::unique_ptr<SerialDevice> device = devices.Open(13, &error);
+  ASSERT_TRUE(device) << error;
+  EXPECT_EQ(error, 0);
+  uint32_t lines = 0;
+  EXPECT_EQ(device->GetModemLines(&lines), ENOTTY);
+  EXPECT_EQ(device->WaitForLineChange(modem_line::kCTS), ENOTTY);
+  EXPECT_EQ(device->Configure(LineSettings{}), 0) << "no modem lines to set is no failure";
+  device->CancelWait();
+  EXPECT_EQ(device->WaitForLineChange(modem_line::kCTS), EINTR) << "cancelled for good";
+}
+
+TEST(ModemLineBits, MapOntoTiocm) {
+  const std::pair<uint32_t, int> cases[] = {{modem_line::kCTS, TIOCM_CTS},
+                                            {modem_line::kDSR, TIOCM_DSR},
+                                            {modem_line::kRing, TIOCM_RNG},
+                                            {modem_line::kRLSD, TIOCM_CAR}};
+  for (auto [line, tiocm] : cases) {
+    EXPECT_EQ(ModemLinesFromTiocm(tiocm | TIOCM_DTR | TIOCM_RTS), line);
+    EXPECT_EQ(TiocmFromModemLines(line), tiocm);
+  }
+}
+
+}  // namespace
+}  // namespace bz

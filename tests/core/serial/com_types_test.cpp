@@ -1,0 +1,105 @@
+#include "serial/com_types.h"
+
+#include <gtest/gtest.h>
+
+#include "serial/com_port_names.h"
+
+namespace bz {
+namespace {
+
+TEST(BaudRateValue, MapsEveryRate) {
+  struct Case {
+    TBaudRate rate;
+    int32_t baud;
+  };
+  const Case cases[] = {
+      {TBaudRate::br110, 110},       {TBaudRate::br300, 300},       {TBaudRate::br600, 600},
+      {TBaudRate::br1200, 1200},     {TBaudRate::br2400, 2400},     {TBaudRate::br4800, 4800},
+      {TBaudRate::br9600, 9600},     {TBaudRate::br14400, 14400},   {TBaudRate::br19200, 19200},
+      {TBaudRate::br38400, 38400},   {TBaudRate::br56000, 56000},   {TBaudRate::br76500, 57600},
+      {TBaudRate::br115200, 115200}, {TBaudRate::br128000, 128000}, {TBaudRate::br256000, 256000},
+      {TBaudRate::brUser, 31250},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BaudRateValue(c.rate, 31250), c.baud) << static_cast<int>(c.rate);
+  }
+}
+
+TEST(EventMask, EachEventHasItsBit) {
+  struct Case {
+    TEvent event;
+    uint32_t bit;
+  };
+  const Case cases[] = {
+      {TEvent::evRxChar, 0x0001}, {TEvent::evTxEmpty, 0x0004}, {TEvent::evRxFlag, 0x0002},
+      {TEvent::evRing, 0x0100},   {TEvent::evBreak, 0x0040},   {TEvent::evCTS, 0x0008},
+      {TEvent::evDSR, 0x0010},    {TEvent::evError, 0x0080},   {TEvent::evRLSD, 0x0020},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EventMask(TEvents{c.event}), c.bit) << static_cast<int>(c.event);
+  }
+  EXPECT_EQ(EventMask(TEvents::All()), 0x01FFu);
+  EXPECT_EQ(EventMask(TEvents{TEvent::evCTS, TEvent::evDSR}), 0x0018u);
+  EXPECT_EQ(EventMask(TEvents{}), 0u);
+}
+
+TEST(TEvents, IncludeExcludeContains) {
+  TEvents events{TEvent::evCTS};
+  events.Include(TEvent::evDSR).Exclude(TEvent::evCTS);
+  EXPECT_FALSE(events.Contains(TEvent::evCTS));
+  EXPECT_TRUE(events.Contains(TEvent::evDSR));
+  EXPECT_EQ(events, TEvents{TEvent::evDSR});
+  EXPECT_TRUE(TEvents{}.Empty());
+}
+
+TEST(LineChangeEvents, OnlyChangedLinesThatWereAskedFor) {
+  using namespace modem_line;
+  const uint32_t all = EventMask(TEvents::All());
+  const uint32_t cts_dsr = EventMask(TEvents{TEvent::evCTS, TEvent::evDSR});
+  struct Case {
+    uint32_t before, after, asked, events;
+  };
+  const Case cases[] = {
+      {0, kCTS, all, 0x0008},
+      {kCTS, 0, all, 0x0008},  // switching off is a change as well
+      {0, kDSR, all, 0x0010},
+      {0, kRLSD, all, 0x0020},
+      {0, kRing, all, 0x0100},
+      {0, kCTS | kDSR, all, 0x0018},
+      {kCTS, kCTS | kDSR, all, 0x0010},  // a line that stays on is no change
+      {kCTS | kDSR, kCTS | kDSR, all, 0},
+      {0, kAll, all, 0x0138},
+      {0, kRLSD | kRing, cts_dsr, 0},  // not asked for
+      {0, kAll, cts_dsr, 0x0018},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineChangeEvents(c.before, c.after, c.asked), c.events)
+        << std::hex << c.before << " -> " << c.after << " asked " << c.asked;
+  }
+  EXPECT_EQ(WatchedLines(cts_dsr), kCTS | kDSR);
+  EXPECT_EQ(WatchedLines(all), kAll);
+  EXPECT_EQ(WatchedLines(EventMask(TEvents{TEvent::evRxChar, TEvent::evError})), 0u);
+}
+
+TEST(ComPortNames, FollowTheTable) {
+  struct Case {
+    uint8_t port;
+    const char* device;
+  };
+  const Case cases[] = {
+      {0, ""},         {1, "ttyS0"},    {4, "ttyS3"}, {5, "ttyUSB0"}, {12, "ttyUSB7"},
+      {13, "ttyACM0"}, {16, "ttyACM3"}, {17, ""},     {255, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComPortDeviceName(c.port), c.device) << int{c.port};
+  }
+  EXPECT_EQ(ComPortDevicePath("/dev", 12), "/dev/ttyUSB7");
+  EXPECT_EQ(ComPortDevicePath("/tmp/x/", 1), "/tmp/x/ttyS0");
+  EXPECT_EQ(ComPortDevicePath("/dev", 0), "");
+  EXPECT_EQ(ComPortDisplayName(5), "COM5 (ttyUSB0)");
+  EXPECT_EQ(ComPortDisplayName(12).substr(3, 2), "12");  // the number the port list reads
+  EXPECT_EQ(ComPortDisplayName(20), "COM20");
+}
+
+}  // namespace
+}  // namespace bz
