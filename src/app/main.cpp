@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   bz::app::MainWindowOptions options;
   options.executable_path = QCoreApplication::applicationFilePath();
+  // Tests run the program against a device folder of their own.
+  if (const char* devices = std::getenv("BZ_DEVICE_FOLDER")) options.device_folder = devices;
   bz::app::MainWindow window(options);
   InstallTerminationHandlers(window);
   window.show();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,9 @@ class MainWindowTest : public ::testing::Test {
     options_.executable_path = folder_.filePath("Bergzeit2x");
     options_.settings_title = QString("Bergzeit2x-test-%1").arg(++counter_);
     options_.user_data_folder = folder_.filePath("data");
+    // Never the machine's own serial devices: an empty device folder.
+    options_.device_folder = folder_.filePath("dev");
+    QDir().mkpath(options_.device_folder);
   }
 
   MainWindow& Open() {

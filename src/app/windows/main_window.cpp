@@ -18,6 +18,7 @@
 #include "platform/qt_locale.h"
 #include "shell/confirmation.h"
 #include "shell/date_panel.h"
+#include "shell/port_scan.h"
 #include "shell/resize_rule.h"
 #include "widgets/indicator_image.h"
 #include "widgets/sort_grid_view.h"
@@ -79,9 +80,11 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   date_timer_->start();
   UpdateDatePanel();
 
+  com_port_mask_ = ScanComPorts(options_.device_folder.toStdString());
   for (int year = 16; year <= 50; ++year) cb_vozrast_->addItem(QString::number(year));
   cb_vozrast_->setEditText("");
 
+  OpenComPortAtStart();
   protocol_.WriteHeads();
   protocol_.UpdateProtocolButtons();
 
@@ -119,6 +122,7 @@ void MainWindow::CreateCore() {
   race_->FinishSoundPath = paths_.FinishSoundPath;
   barriers_ = std::make_unique<LightBarriers>(timers_, race_->mStart, race_->mStop);
   race_->Barriers = barriers_.get();
+  CreateComPort();
 
   race_->OnButtonChanged = [this](RaceControl&, CommandButton b) { ApplyCommandButton(b); };
   protocol_.OnButtonsChanged = [this](ProtocolTable&) { ApplyProtocolButtons(); };
@@ -164,6 +168,7 @@ void MainWindow::Shutdown() {
     WriteSettings(*store_, settings_);
     store_.reset();  // flushes the file
   }
+  CloseComPort();
 }
 
 QAction* MainWindow::Action(const QString& caption) const {

@@ -10,6 +10,8 @@
 #include "platform/qt_settings_store.h"
 #include "platform/qt_sound_player.h"
 #include "platform/qt_timer_service.h"
+#include "platform/qt_ui_dispatcher.h"
+#include "serial/com_port.h"
 #include "platform/tick_counter.h"
 #include "protocol/protocol_table.h"
 #include "shell/app_paths.h"
@@ -40,6 +42,7 @@ struct MainWindowOptions {
   QString executable_path;            // names the title, the settings and the backup
   QString settings_title;             // empty: the application title
   QString user_data_folder;           // for the backup when the program folder is read-only
+  QString device_folder = "/dev";     // where the serial ports COM1..COM16 live
 };
 
 // TFormMain: the lanes, race control, the protocol, the light barriers, the
@@ -71,6 +74,7 @@ class MainWindow : public QMainWindow {
   QLabel* PanelDate() const { return panel_date_; }
   SortGridView* GridView() const { return grid_view_; }
   uint32_t ComPortMask() const { return com_port_mask_; }
+  TComPort& ComPort() { return *com_port_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -92,6 +96,11 @@ class MainWindow : public QMainWindow {
   void ApplyProtocolButtons();
   void ApplyIndicator(Barrier barrier);
   void ShowHelp();
+  // The light barriers' serial port (main_window_serial.cpp).
+  void CreateComPort();
+  void OpenComPortAtStart();
+  void CloseComPort();
+  void ReopenComPort(uint8_t port);
   // The settings dialog and the display window (main_window_display.cpp).
   void CreateSettingsDialog();
   void CreateDisplayWindow();
@@ -114,6 +123,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TFrame1> lane2_;
   std::unique_ptr<RaceControl> race_;
   std::unique_ptr<LightBarriers> barriers_;
+  QtUiDispatcher ui_dispatcher_;
+  std::unique_ptr<TComPort> com_port_;
   bool shut_down_ = false;
 
   QWidget* panel_left_ = nullptr;
