@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,6 +39,22 @@ void InstallTerminationHandlers(bz::app::MainWindow& window) {
   sigaction(SIGHUP, &action, nullptr);
 }
 
+// For the start-up measurement: prints the wall-clock time at which the main
+// window is first exposed on the screen.
+class FirstExposeReporter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::fprintf(stderr, "shown at %lld\n",
+                   static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -46,6 +65,11 @@ int main(int argc, char* argv[]) {
   if (const char* devices = std::getenv("BZ_DEVICE_FOLDER")) options.device_folder = devices;
   bz::app::MainWindow window(options);
   InstallTerminationHandlers(window);
+  FirstExposeReporter reporter;
+  if (std::getenv("BZ_REPORT_SHOWN")) {
+    window.winId();  // creates the native window to watch
+    window.windowHandle()->installEventFilter(&reporter);
+  }
   window.show();
   return app.exec();
 }
