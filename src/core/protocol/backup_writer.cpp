@@ -38,13 +38,59 @@ BackupWriter::~BackupWriter() {
   worker_.join();
 }
 
-void BackupWriter::Submit(ProtocolRows rows) {
+void BackupWriter::Submit(ProtocolRows&& rows) {
+  Hand(Table(std::move(rows)));
+}
+
+void BackupWriter::Submit(const ProtocolRows& rows) {
+  // Packing into the memory of an earlier table spares the calling thread fresh pages.
+  PackedTable packed;
+  {
+    std::lock_guard lock(mutex_);
+    packed = std::move(spare_);
+  }
+  Pack(rows, packed);
+  Hand(Table(std::move(packed)));
+}
+
+void BackupWriter::Pack(const ProtocolRows& rows, PackedTable& packed) {
+  packed.texts.clear();
+  packed.cell_ends.clear();
+  packed.row_sizes.clear();
+  // One pass over the table: the buffers of earlier tables are normally large enough already.
+  packed.row_sizes.reserve(rows.size());
+  for (const auto& row : rows) {
+    packed.row_sizes.push_back(static_cast<uint32_t>(row.size()));
+    for (const auto& cell : row) {
+      packed.texts += cell;
+      packed.cell_ends.push_back(static_cast<uint32_t>(packed.texts.size()));
+    }
+  }
+}
+
+ProtocolRows BackupWriter::Unpack(const PackedTable& packed) {
+  ProtocolRows rows;
+  rows.reserve(packed.row_sizes.size());
+  std::size_t cell = 0;
+  std::size_t start = 0;
+  for (const uint32_t size : packed.row_sizes) {
+    auto& row = rows.emplace_back();
+    row.reserve(size);
+    for (uint32_t i = 0; i < size; ++i, ++cell) {
+      row.push_back(packed.texts.substr(start, packed.cell_ends[cell] - start));
+      start = packed.cell_ends[cell];
+    }
+  }
+  return rows;
+}
+
+void BackupWriter::Hand(Table table) {
   {
     std::lock_guard lock(mutex_);
     // A table still waiting is replaced by the newer one; the worker frees the old one, so that
     // the caller does not spend its time on it.
     if (pending_) discarded_.push_back(std::move(*pending_));
-    pending_ = std::move(rows);
+    pending_ = std::move(table);
     ++submitted_;
   }
   wake_.notify_one();
@@ -61,7 +107,7 @@ void BackupWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return pending_ || !discarded_.empty() || stop_; });
-    std::vector<ProtocolRows> discarded = std::exchange(discarded_, {});
+    std::vector<Table> discarded = std::exchange(discarded_, {});
     if (!pending_) {
       if (!discarded.empty()) {
         lock.unlock();
@@ -71,16 +117,19 @@ void BackupWriter::Run() {
       }
       return;  // stop asked and nothing left to write
     }
-    ProtocolRows rows = std::move(*pending_);
+    Table table = std::move(*pending_);
     pending_.reset();
     const uint64_t sequence = submitted_;
     lock.unlock();
 
     discarded.clear();
-    const bool ok = write_file_(path_, FormatProtocolFile(rows));
-    rows.clear();
+    const auto* packed = std::get_if<PackedTable>(&table);
+    const std::string bytes = packed != nullptr ? FormatProtocolFile(Unpack(*packed))
+                                                : FormatProtocolFile(std::get<ProtocolRows>(table));
+    const bool ok = write_file_(path_, bytes);
 
     lock.lock();
+    if (packed != nullptr) spare_ = std::move(std::get<PackedTable>(table));
     done_ = sequence;
     last_ok_ = ok;
     progress_.notify_all();

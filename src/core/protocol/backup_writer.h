@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "protocol/file_io.h"
@@ -39,9 +40,11 @@ class BackupWriter {
   BackupWriter(const BackupWriter&) = delete;
   BackupWriter& operator=(const BackupWriter&) = delete;
 
-  // Hands a table over for writing and returns at once. Pass it with std::move where the caller
-  // does not need it any more.
-  void Submit(ProtocolRows rows);
+  // Hands a table over for writing and returns at once. A table the caller passes with std::move
+  // is taken as it is; otherwise its texts are packed into one block, which is far cheaper than
+  // copying the table cell by cell.
+  void Submit(ProtocolRows&& rows);
+  void Submit(const ProtocolRows& rows);
 
   // Waits until every table submitted so far has been written (or its write has failed).
   // Returns whether the last write succeeded (true when nothing was ever submitted).
@@ -50,6 +53,17 @@ class BackupWriter {
   const std::string& path() const { return path_; }
 
  private:
+  // A table's texts in one block: cheap to take on the calling thread.
+  struct PackedTable {
+    std::string texts;
+    std::vector<uint32_t> cell_ends;  // where each cell ends in `texts`
+    std::vector<uint32_t> row_sizes;  // cells per row
+  };
+  using Table = std::variant<ProtocolRows, PackedTable>;
+
+  static void Pack(const ProtocolRows& rows, PackedTable& packed);
+  static ProtocolRows Unpack(const PackedTable& packed);
+  void Hand(Table table);
   void Run();
 
   const std::string path_;
@@ -58,8 +72,9 @@ class BackupWriter {
   std::mutex mutex_;
   std::condition_variable wake_;      // worker: a table is pending or stop is asked
   std::condition_variable progress_;  // Flush(): a write has ended
-  std::optional<ProtocolRows> pending_;
-  std::vector<ProtocolRows> discarded_;  // replaced tables, freed by the worker
+  std::optional<Table> pending_;
+  std::vector<Table> discarded_;  // replaced tables, freed by the worker
+  PackedTable spare_;             // the last packed table written, kept for its memory
   uint64_t submitted_ = 0;
   uint64_t done_ = 0;
   bool last_ok_ = true;

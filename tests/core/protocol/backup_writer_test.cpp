@@ -110,13 +110,23 @@ TEST(BackupWriter, WritesTheLastSubmittedTableAsAProtocolFile) {
   test::TempFolder folder;
   const std::string path = folder.File("Bergzeit2x-Sicherungsdatei.txt");
   BackupWriter writer(path);
-  for (int v = 1; v <= 5; ++v) writer.Submit(RaceVersion(v));
+  // Tables the caller keeps are packed; tables handed over with std::move are taken as they are.
+  for (int v = 1; v <= 5; ++v) {
+    const ProtocolRows kept = RaceVersion(v);
+    writer.Submit(kept);
+  }
   EXPECT_TRUE(writer.Flush());
   EXPECT_EQ(ReadFileBytes(path), FormatProtocolFile(RaceVersion(5)));
 
   writer.Submit(RaceVersion(6));
   EXPECT_TRUE(writer.Flush());
   EXPECT_EQ(ReadProtocolFile(path, 9), LoadedVersion(6));
+
+  // A packed table keeps rows of any length and empty texts, also after a larger one.
+  const ProtocolRows uneven = {{"Nr.", "Name"}, {"1", "", "x"}, {}, {"2", "Zoë"}};
+  writer.Submit(uneven);
+  EXPECT_TRUE(writer.Flush());
+  EXPECT_EQ(ReadFileBytes(path), FormatProtocolFile(uneven));
 }
 
 TEST(BackupWriter, CollapsesTablesSubmittedDuringAWriteIntoTheNewest) {
@@ -139,7 +149,11 @@ TEST(BackupWriter, CollapsesTablesSubmittedDuringAWriteIntoTheNewest) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return writing; });
   }
-  for (int v = 2; v <= 4; ++v) writer.Submit(RaceVersion(v));
+  const ProtocolRows second = RaceVersion(2);
+  writer.Submit(second);
+  writer.Submit(RaceVersion(3));
+  const ProtocolRows fourth = RaceVersion(4);
+  writer.Submit(fourth);
   {
     std::lock_guard lock(mutex);
     release = true;
@@ -191,7 +205,12 @@ TEST(BackupWriter, AKilledProcessLeavesACompleteBackup) {
       BackupWriter writer(path);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       for (int v = first; std::chrono::steady_clock::now() < deadline; ++v) {
-        writer.Submit(RaceVersion(v));
+        ProtocolRows rows = RaceVersion(v);
+        if (v % 2 == 0) {
+          writer.Submit(rows);
+        } else {
+          writer.Submit(std::move(rows));
+        }
         if (v % 4 == 0) writer.Flush();
       }
       ::_exit(0);
