@@ -1,0 +1,139 @@
+#include "protocol/backup_writer.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "protocol/protocol_file.h"
+
+namespace bz {
+
+std::string BackupFilePath(const std::string& program_folder, const std::string& title,
+                           const std::string& fallback_data_folder) {
+  namespace fs = std::filesystem;
+  const std::string name = title + "-Sicherungsdatei.txt";
+  std::error_code ec;
+  const fs::path program(program_folder.empty() ? "." : program_folder);
+  if (fs::is_directory(program, ec) && ::access(program.c_str(), W_OK | X_OK) == 0) {
+    return (program / name).string();
+  }
+  const fs::path fallback(fallback_data_folder);
+  fs::create_directories(fallback, ec);
+  return (fallback / name).string();
+}
+
+BackupWriter::BackupWriter(std::string path, FileWriter write_file)
+    : path_(std::move(path)), write_file_(std::move(write_file)) {
+  worker_ = std::thread([this] { Run(); });
+}
+
+BackupWriter::~BackupWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  worker_.join();
+}
+
+void BackupWriter::Submit(ProtocolRows&& rows) {
+  Hand(Table(std::move(rows)));
+}
+
+void BackupWriter::Submit(const ProtocolRows& rows) {
+  // Packing into the memory of an earlier table spares the calling thread fresh pages.
+  PackedTable packed;
+  {
+    std::lock_guard lock(mutex_);
+    packed = std::move(spare_);
+  }
+  Pack(rows, packed);
+  Hand(Table(std::move(packed)));
+}
+
+void BackupWriter::Pack(const ProtocolRows& rows, PackedTable& packed) {
+  packed.texts.clear();
+  packed.cell_ends.clear();
+  packed.row_sizes.clear();
+  // One pass over the table: the buffers of earlier tables are normally large enough already.
+  packed.row_sizes.reserve(rows.size());
+  for (const auto& row : rows) {
+    packed.row_sizes.push_back(static_cast<uint32_t>(row.size()));
+    for (const auto& cell : row) {
+      packed.texts += cell;
+      packed.cell_ends.push_back(static_cast<uint32_t>(packed.texts.size()));
+    }
+  }
+}
+
+ProtocolRows BackupWriter::Unpack(const PackedTable& packed) {
+  ProtocolRows rows;
+  rows.reserve(packed.row_sizes.size());
+  std::size_t cell = 0;
+  std::size_t start = 0;
+  for (const uint32_t size : packed.row_sizes) {
+    auto& row = rows.emplace_back();
+    row.reserve(size);
+    for (uint32_t i = 0; i < size; ++i, ++cell) {
+      row.push_back(packed.texts.substr(start, packed.cell_ends[cell] - start));
+      start = packed.cell_ends[cell];
+    }
+  }
+  return rows;
+}
+
+void BackupWriter::Hand(Table table) {
+  {
+    std::lock_guard lock(mutex_);
+    // A table still waiting is replaced by the newer one; the worker frees the old one, so that
+    // the caller does not spend its time on it.
+    if (pending_) discarded_.push_back(std::move(*pending_));
+    pending_ = std::move(table);
+    ++submitted_;
+  }
+  wake_.notify_one();
+}
+
+bool BackupWriter::Flush() {
+  std::unique_lock lock(mutex_);
+  progress_.wait(lock, [this] { return done_ == submitted_; });
+  return last_ok_;
+}
+
+void BackupWriter::Run() {
+  RemoveStaleTemporaryFiles(path_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return pending_ || !discarded_.empty() || stop_; });
+    std::vector<Table> discarded = std::exchange(discarded_, {});
+    if (!pending_) {
+      if (!discarded.empty()) {
+        lock.unlock();
+        discarded.clear();
+        lock.lock();
+        continue;
+      }
+      return;  // stop asked and nothing left to write
+    }
+    Table table = std::move(*pending_);
+    pending_.reset();
+    const uint64_t sequence = submitted_;
+    lock.unlock();
+
+    discarded.clear();
+    const auto* packed = std::get_if<PackedTable>(&table);
+    const std::string bytes = packed != nullptr ? FormatProtocolFile(Unpack(*packed))
+                                                : FormatProtocolFile(std::get<ProtocolRows>(table));
+    const bool ok = write_file_(path_, bytes);
+
+    lock.lock();
+    if (packed != nullptr) spare_ = std::move(std::get<PackedTable>(table));
+    done_ = sequence;
+    last_ok_ = ok;
+    progress_.notify_all();
+  }
+}
+
+}  // namespace bz

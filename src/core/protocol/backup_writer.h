@@ -1,0 +1,85 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "protocol/file_io.h"
+#include "protocol/protocol_rows.h"
+
+namespace bz {
+
+// Where the automatic backup lives: the program folder followed by the application title and
+// "-Sicherungsdatei.txt". When the program folder cannot be written (an installed program), the
+// per-user data folder instead, which is created when missing. The backup is read from and written
+// to the same place.
+std::string BackupFilePath(const std::string& program_folder, const std::string& title,
+                           const std::string& fallback_data_folder);
+
+// Keeps the automatic backup file up to date without making the user-interface thread wait for
+// the disk: Submit() only hands the table over; a worker thread formats it as a protocol file and
+// replaces the backup atomically. Tables submitted while a write is running collapse into the
+// newest, so the file always ends up holding the last table submitted. On start the worker removes
+// temporary files that earlier, crashed runs left beside the backup.
+class BackupWriter {
+ public:
+  // Replaces the file at `path` with `bytes`; returns success.
+  using FileWriter = std::function<bool(const std::string& path, std::string_view bytes)>;
+
+  explicit BackupWriter(std::string path, FileWriter write_file = WriteFileAtomically);
+  // Writes what is still pending, then stops the worker.
+  ~BackupWriter();
+
+  BackupWriter(const BackupWriter&) = delete;
+  BackupWriter& operator=(const BackupWriter&) = delete;
+
+  // Hands a table over for writing and returns at once. A table the caller passes with std::move
+  // is taken as it is; otherwise its texts are packed into one block, which is far cheaper than
+  // copying the table cell by cell.
+  void Submit(ProtocolRows&& rows);
+  void Submit(const ProtocolRows& rows);
+
+  // Waits until every table submitted so far has been written (or its write has failed).
+  // Returns whether the last write succeeded (true when nothing was ever submitted).
+  bool Flush();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  // A table's texts in one block: cheap to take on the calling thread.
+  struct PackedTable {
+    std::string texts;
+    std::vector<uint32_t> cell_ends;  // where each cell ends in `texts`
+    std::vector<uint32_t> row_sizes;  // cells per row
+  };
+  using Table = std::variant<ProtocolRows, PackedTable>;
+
+  static void Pack(const ProtocolRows& rows, PackedTable& packed);
+  static ProtocolRows Unpack(const PackedTable& packed);
+  void Hand(Table table);
+  void Run();
+
+  const std::string path_;
+  const FileWriter write_file_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;      // worker: a table is pending or stop is asked
+  std::condition_variable progress_;  // Flush(): a write has ended
+  std::optional<Table> pending_;
+  std::vector<Table> discarded_;  // replaced tables, freed by the worker
+  PackedTable spare_;             // the last packed table written, kept for its memory
+  uint64_t submitted_ = 0;
+  uint64_t done_ = 0;
+  bool last_ok_ = true;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+}  // namespace bz

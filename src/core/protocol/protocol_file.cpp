@@ -1,0 +1,73 @@
+#include "protocol/protocol_file.h"
+
+#include "protocol/file_io.h"
+#include "protocol/text_encoding.h"
+#include "protocol/text_lines.h"
+
+namespace bz {
+namespace {
+
+// Splits one line into row cells: separators are TAB, or ';' when the line has no TAB.
+std::vector<std::string> SplitLine(std::string_view line, std::size_t col_count) {
+  std::vector<std::string> row(col_count);
+  if (line.empty()) return row;
+  const char sep = line.find('\t') != std::string_view::npos ? '\t' : ';';
+  std::size_t col = 0;
+  std::size_t pos = 0;
+  while (col < col_count) {
+    std::size_t end = line.find(sep, pos);
+    if (end == std::string_view::npos) end = line.size();
+    // Only a leading separator leaves an empty piece; it is kept as one blank.
+    row[col++] = end == pos ? std::string(" ") : std::string(line.substr(pos, end - pos));
+    if (end == line.size()) break;
+    pos = end;
+    while (pos < line.size() && line[pos] == sep) ++pos;
+    if (pos == line.size()) break;
+  }
+  return row;
+}
+
+}  // namespace
+
+std::string FormatProtocolFile(const ProtocolRows& rows) {
+  std::string text;
+  std::size_t estimate = 0;
+  for (const auto& row : rows) estimate += row.size() * 8 + 2;
+  text.reserve(estimate);
+  for (const auto& row : rows) {
+    if (row.empty() || row[0].empty()) continue;
+    for (const auto& cell : row) {
+      if (cell.empty()) {
+        text += ' ';
+      } else {
+        text += cell;
+      }
+      text += '\t';
+    }
+    text += "\r\n";
+  }
+  return EncodeForFile(text);
+}
+
+bool WriteProtocolFile(const std::string& path, const ProtocolRows& rows) {
+  return WriteFileBytes(path, FormatProtocolFile(rows));
+}
+
+ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count) {
+  const std::size_t cols = col_count > 0 ? static_cast<std::size_t>(col_count) : 0;
+  const std::string text = DecodeText(bytes);
+  ProtocolRows rows;
+  for (const std::string_view line : SplitTextLines(text)) {
+    if (line.find("Nr.") != std::string_view::npos) continue;
+    rows.push_back(SplitLine(line, cols));
+  }
+  return rows;
+}
+
+std::optional<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return ParseProtocolFile(*bytes, col_count);
+}
+
+}  // namespace bz

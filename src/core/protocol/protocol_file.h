@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/protocol_rows.h"
+
+namespace bz {
+
+// The protocol text file: one line per table row that has a start number (column 0), the head
+// row included; every cell followed by a TAB, an empty cell written as one blank, lines ended by
+// CR LF. Windows-1252 when every character fits, else UTF-8.
+std::string FormatProtocolFile(const ProtocolRows& rows);
+
+// Creates or replaces the file with the protocol. Returns whether everything was written.
+bool WriteProtocolFile(const std::string& path, const ProtocolRows& rows);
+
+// The data rows of a protocol file (the caller keeps its own head row), each with `col_count`
+// cells. Lines containing "Nr." are skipped. A line is split at its TABs, or at semicolons when it
+// has no TAB; a run of separators counts as one, a leading separator gives a first cell of one
+// blank, pieces beyond `col_count` are dropped and missing ones leave empty cells. Lines may end
+// with CR LF, LF or CR; an empty line gives a row of empty cells.
+ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count);
+
+// The data rows of the file, or nothing when it cannot be opened or read: the caller then keeps
+// the protocol it has.
+std::optional<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count);
+
+}  // namespace bz
