@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QTimer>
@@ -61,6 +62,12 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   BuildTopBar(central);
   BuildLeftPanel(central);
   grid_view_ = new SortGridView(protocol_.Grid(), central);
+  connect(grid_view_, &SortGridView::popupRequested, this, [this](const QPoint& at) {
+    protocol_.UpdateProtocolButtons();
+    QMenu menu(this);
+    QAction* erase = menu.addAction("Zeile entfernen (Strg+0)");
+    if (menu.exec(at) == erase) protocol_.DeleteProtocolRow();
+  });
   grid_view_->OnViewportResized = [this](int width) { ApplyResizeRule(width); };
   grid_view_->OnCellEdited = [this](int col, int row, const std::string& text) {
     protocol_.SetEditedCell(col, row, text);
@@ -87,6 +94,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   OpenComPortAtStart();
   protocol_.WriteHeads();
   protocol_.UpdateProtocolButtons();
+  LoadBackupAtStart();
 
   race_->SetCommandButton(CommandButton::bSTOP, false);
   race_->SetCommandButton(CommandButton::bRESET, false);
@@ -123,11 +131,13 @@ void MainWindow::CreateCore() {
   barriers_ = std::make_unique<LightBarriers>(timers_, race_->mStart, race_->mStop);
   race_->Barriers = barriers_.get();
   CreateComPort();
+  CreateStarterList();
 
   race_->OnButtonChanged = [this](RaceControl&, CommandButton b) { ApplyCommandButton(b); };
   protocol_.OnButtonsChanged = [this](ProtocolTable&) { ApplyProtocolButtons(); };
   protocol_.OnChanged = [this](ProtocolTable&) {
     if (grid_view_) grid_view_->Refresh();
+    ScheduleBackup();
   };
   barriers_->OnIndicatorChanged = [this](LightBarriers&, Barrier b) { ApplyIndicator(b); };
   barriers_->OnIndicatorsVisibleChanged = [this](LightBarriers& l) {
@@ -156,6 +166,11 @@ void MainWindow::ReadSettingsAtStart() {
 void MainWindow::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
+  // The backup first: the last table, and wait until it is on the disk.
+  if (backup_) {
+    backup_->Submit(protocol_.AllRows());
+    backup_->Flush();
+  }
   const QRect bounds = geometry();
   settings_.Left = bounds.left();
   settings_.Top = bounds.top();

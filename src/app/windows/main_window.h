@@ -11,7 +11,9 @@
 #include "platform/qt_sound_player.h"
 #include "platform/qt_timer_service.h"
 #include "platform/qt_ui_dispatcher.h"
+#include "protocol/backup_writer.h"
 #include "serial/com_port.h"
+#include "starters/starter_list.h"
 #include "platform/tick_counter.h"
 #include "protocol/protocol_table.h"
 #include "shell/app_paths.h"
@@ -74,6 +76,12 @@ class MainWindow : public QMainWindow {
   QLabel* PanelDate() const { return panel_date_; }
   SortGridView* GridView() const { return grid_view_; }
   uint32_t ComPortMask() const { return com_port_mask_; }
+  const std::string& BackupPath() const { return backup_path_; }
+  StarterList& Starters() { return *starters_; }
+  // Loads a starter list file as the open button does after its dialog.
+  bool LoadStarterListFile(const QString& path);
+  // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
+  std::string WebPagePath() const;
   TComPort& ComPort() { return *com_port_; }
 
  protected:
@@ -96,6 +104,15 @@ class MainWindow : public QMainWindow {
   void ApplyProtocolButtons();
   void ApplyIndicator(Barrier barrier);
   void ShowHelp();
+  // Protocol files, backup, web page and the starter list (main_window_files.cpp).
+  void CreateStarterList();
+  void LoadBackupAtStart();
+  void ScheduleBackup();
+  void sbSaveClick();
+  void sbLoadClick();
+  void sbInetClick(int tag);
+  void LoadStarterList();
+  void RefreshStarterControls();
   // The light barriers' serial port (main_window_serial.cpp).
   void CreateComPort();
   void OpenComPortAtStart();
@@ -125,6 +142,10 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<LightBarriers> barriers_;
   QtUiDispatcher ui_dispatcher_;
   std::unique_ptr<TComPort> com_port_;
+  std::unique_ptr<StarterList> starters_;
+  std::string backup_path_;
+  std::unique_ptr<BackupWriter> backup_;
+  bool backup_scheduled_ = false;
   bool shut_down_ = false;
 
   QWidget* panel_left_ = nullptr;

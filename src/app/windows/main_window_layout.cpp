@@ -275,6 +275,7 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   open_list->Model().SetColorStyle(TLbColorStyle::lcsChrome);
   open_list->setToolTip("Starterliste \xC3\xB6" "ffnen");
   starter_open_ = open_list;
+  connect(open_list, &SpeedButton::clicked, this, [this] { LoadStarterList(); });
   sb_1m_ = new SpeedButton(parent);
   sb_1m_->setGeometry(406, 150, 28, 25);
   sb_1m_->SetCaption("<");
@@ -289,6 +290,12 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   sb_1p_->Model().SetColorStyle(TLbColorStyle::lcsChrome);
   sb_1m_->SetButtonEnabled(false);
   sb_1p_->SetButtonEnabled(false);
+  connect(sb_1m_, &SpeedButton::clicked, this, [this] { starters_->StepStarter(-1); });
+  connect(sb_1p_, &SpeedButton::clicked, this, [this] { starters_->StepStarter(1); });
+  // Closing the drop-down list selects the chosen racer.
+  connect(cb_start_n_, &QComboBox::activated, this, [this](int index) {
+    if (starters_->StartNDropDown()) starters_->ChooseEntry(index);
+  });
 }
 
 void MainWindow::BuildProtocolToolbar(QWidget* parent) {
@@ -315,6 +322,10 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   sb_print_ = make(5, "Dru.", "Drucken");
   sb_cls_ = make(6, "L\xC3\xB6s.", "L\xC3\xB6schen (F8)");
   connect(sb_cls_, &SpeedButton::clicked, this, [this] { protocol_.ClearProtocol(); });
+  connect(sb_save_, &SpeedButton::clicked, this, [this] { sbSaveClick(); });
+  connect(sb_load_, &SpeedButton::clicked, this, [this] { sbLoadClick(); });
+  connect(sb_inet_, &SpeedButton::clicked, this, [this] { sbInetClick(0); });
+  connect(sb_print_, &SpeedButton::clicked, this, [this] { sbInetClick(1); });
   ApplyProtocolButtons();
 }
 

@@ -108,6 +108,8 @@ class TSortGrid {
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
   std::vector<std::string> RowTexts(int row) const;
+  // Every row, head row first, each with ColCount texts; valid until the grid changes.
+  const std::vector<std::vector<std::string>>& AllRowTexts() const { return rows_; }
   // Writes every cell of the row (missing texts become empty, extra texts are ignored).
   void SetRowTexts(int row, const std::vector<std::string>& texts);
 

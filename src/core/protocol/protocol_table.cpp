@@ -198,13 +198,6 @@ void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>&
   UpdateProtocolButtons();
 }
 
-std::vector<std::vector<std::string>> ProtocolTable::AllRows() const {
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(grid_.RowCount());
-  for (int r = 0; r < grid_.RowCount(); ++r) rows.push_back(grid_.RowTexts(r));
-  return rows;
-}
-
 void ProtocolTable::SortGrid1GetSortStyle(TSortGrid& sender, int col, TSortStyle& style) {
   if (col == kNr || col == kKmh || col == kPlatz) {
     style = TSortStyle::ssNumeric;

@@ -56,7 +56,7 @@ class ProtocolTable {
   // Replaces the data rows (a loaded file), then ranks and refreshes the toolbar.
   void ReplaceDataRows(const std::vector<std::vector<std::string>>& rows);
   // Row 0 and every data row, for the files, the web page and the backup.
-  std::vector<std::vector<std::string>> AllRows() const;
+  const std::vector<std::vector<std::string>>& AllRows() const { return grid_.AllRowTexts(); }
 
   const ProtocolButtons& Buttons() const { return buttons_; }
 

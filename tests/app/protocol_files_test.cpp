@@ -1,0 +1,92 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "app_fixture.h"
+#include "fixture_files.h"
+#include "protocol/protocol_file.h"
+#include "windows/lane_frame.h"
+
+namespace bz::app::test {
+namespace {
+
+// Waits until the backup file holds a line with `text`.
+bool BackupHolds(const std::string& path, const std::string& text) {
+  for (int i = 0; i < 200; ++i) {
+    QCoreApplication::processEvents();
+    QFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.c_str())) return true;
+    QTest::qWait(10);
+  }
+  return false;
+}
+
+TEST_F(MainWindowTest, EveryStopReachesTheBackupAndTheNextStartReadsIt) {
+  std::string backup;
+  {
+    MainWindow& w = Open();
+    backup = w.BackupPath();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(backup)).fileName(),
+              "Bergzeit2x-Sicherungsdatei.txt");
+    Key(Qt::Key_F5);
+    QTest::qWait(30);
+    Key(Qt::Key_F9);
+    const std::string time = w.Protocol().Grid().Cell(ProtocolTable::kZeit, 1);
+    ASSERT_FALSE(time.empty());
+    // Written while the program runs, not only at its end.
+    EXPECT_TRUE(BackupHolds(backup, time));
+    w.Protocol().SetEditedCell(ProtocolTable::kName, 1, "Huber");
+    EXPECT_TRUE(BackupHolds(backup, "Huber"));
+    window_.reset();
+  }
+  MainWindow& again = Open();
+  const TSortGrid& grid = again.Protocol().Grid();
+  ASSERT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 1), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kName, 1), "Huber");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kPlatz, 1), "1");
+}
+
+TEST_F(MainWindowTest, AFirstStartWithoutBackupGivesAnEmptyProtocol) {
+  MainWindow& w = Open();
+  EXPECT_EQ(w.Protocol().Grid().RowCount(), 2);
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kNr, 1), "");
+  EXPECT_FALSE(w.Protocol().Buttons().sbSave);
+}
+
+TEST_F(MainWindowTest, AStarterListFillsTheRacerAndPresetsTheLanes) {
+  const QString list = folder_.filePath("starter.txt");
+  {
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(bz::test::FixtureBytes("starterliste-60.txt")));
+  }
+  MainWindow& w = Open();
+  ASSERT_TRUE(w.LoadStarterListFile(list));
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kRes1, 0), "Verein");
+  EXPECT_EQ(w.Lane(1).StartN1(), 1);
+  EXPECT_EQ(w.Lane(2).StartN1(), 2);
+  EXPECT_EQ(w.Lane(1).StartN2(), 3);
+  EXPECT_EQ(w.Starters().LabelBaseText(), "1 von 60");
+  w.Lane(1).SetStartN1(2);
+  Key(Qt::Key_F5);
+  // Racer 2 of the list, with the umlaut of the Windows file intact.
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kName, 1), "\xC3\x96hlinger");
+}
+
+TEST_F(MainWindowTest, AStarterFileThatCannotBeOpenedKeepsThePreviousList) {
+  MainWindow& w = Open();
+  QTimer::singleShot(50, [] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(top)) box->accept();
+    }
+  });
+  EXPECT_FALSE(w.LoadStarterListFile(folder_.filePath("missing.txt")));
+  EXPECT_EQ(w.Starters().Lines().size(), 0u);
+}
+
+}  // namespace
+}  // namespace bz::app::test
