@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <algorithm>
 
 #include "controls/float_edit_text.h"
 #include "platform/qt_locale.h"

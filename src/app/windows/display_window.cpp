@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 
 #include "timing/lane.h"
 #include "widgets/digit_widget.h"
