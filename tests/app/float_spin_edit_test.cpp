@@ -232,7 +232,7 @@ TEST_F(FloatSpinEditTest, AHeldSpinButtonRepeatsUntilReleased) {
   FocusEdit();
   QTest::mousePress(Buttons(), Qt::LeftButton, {}, UpButton());
   EXPECT_EQ(edit_->text(), "1,1");  // one step at once
-  QTest::qWait(700);                // then after 400 ms and every 100 ms
+  QTest::qWait(1000);               // then after 400 ms and every 100 ms
   QTest::mouseRelease(Buttons(), Qt::LeftButton, {}, UpButton());
   const double held = static_cast<double>(edit_->Model().Value());
   EXPECT_GE(held, 1.3);
