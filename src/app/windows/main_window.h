@@ -123,6 +123,28 @@ class MainWindow : public QMainWindow {
   void CreateDisplayWindow();
   void SettingsCommand();  // F2, "Einstellungen", the settings button
   void ToggleDisplay();    // Ctrl+M
+  // Display window and settings dialog (main_window_display.cpp).
+  void ShowDisplay();
+  void PlaceDisplayWindow();
+  void ImageTVAusClick();
+  void ImageTVEinClick();
+  // The serial port around the settings dialog: closed on OK, re-opened on
+  // the chosen port (the serial wiring fills these in).
+  void CloseComPort();
+  void ReopenComPort(uint8_t port);
+  class TCfgDialog* cfg_dialog_ = nullptr;
+  class TFormMonitor2* display_ = nullptr;
+  class TvImage* image_tv_aus_ = nullptr;
+  class TvImage* image_tv_ein_ = nullptr;
+
+ public:
+  TCfgDialog* CfgDialog() const { return cfg_dialog_; }
+  TFormMonitor2* DisplayWindow() const { return display_; }
+  TvImage* ImageTVAus() const { return image_tv_aus_; }
+  TvImage* ImageTVEin() const { return image_tv_ein_; }
+
+ private:
+  // End of display window and settings dialog.
 
   MainWindowOptions options_;
   Locale locale_;

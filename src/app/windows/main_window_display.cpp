@@ -1,20 +1,143 @@
 // The settings dialog and the second-monitor display, as the main window
 // creates, shows and applies them.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
 #include "shell/cfg_dialog_logic.h"
+#include "shell/display_layout.h"
+#include "widgets/tv_image.h"
+#include "windows/cfg_dialog.h"
+#include "windows/display_window.h"
 #include "windows/main_window.h"
 
 namespace bz::app {
 
 void MainWindow::CreateSettingsDialog() {
+  cfg_dialog_ = new TCfgDialog(com_port_mask_, locale_, this);
   // Creating the settings dialog gives the course length its default of one
   // kilometre when none was stored.
   ApplyDefaultLength(settings_);
 }
 
-void MainWindow::CreateDisplayWindow() {}
+void MainWindow::CreateDisplayWindow() {
+  display_ = new TFormMonitor2(this);
+  display_->SetTitle(QString::fromStdString(settings_.Title));
+  PlaceDisplayWindow();
+  // From now on the lanes mirror digits, colours and start numbers into it,
+  // shown or not.
+  lane1_->SetDisplayWindow(display_);
+  lane2_->SetDisplayWindow(display_);
+  // The race keys of the main window also work while the display has the
+  // keyboard focus (after Ctrl+M on a single monitor).
+  display_->addActions(actions());
+  connect(display_, &TFormMonitor2::visibilityChanged, this, [this](bool visible) {
+    image_tv_ein_->setVisible(visible);
+    // Closed while it had the keyboard focus: the main window takes it, so
+    // that the race keys keep working.
+    if (!visible) {
+      QTimer::singleShot(0, this, [this] {
+        if (isVisible() && QApplication::activeWindow() == nullptr) activateWindow();
+      });
+    }
+  });
+}
 
-void MainWindow::SettingsCommand() {}
+void MainWindow::PlaceDisplayWindow() {
+  display_->PlaceDisplay(ScreenRects(), settings_.Monitor);
+}
 
-void MainWindow::ToggleDisplay() {}
+void MainWindow::ShowDisplay() {
+  PlaceDisplayWindow();
+  display_->show();
+  display_->raise();
+  image_tv_ein_->setVisible(true);
+  display_->SetStartCaption(0, StartNumberCaption(lane1_->StartN1()));
+  display_->SetStartCaption(1, StartNumberCaption(lane2_->StartN1()));
+  display_->SetNextCaption(0, NextNumberCaption(lane1_->StartN2()));
+  display_->SetNextCaption(1, NextNumberCaption(lane2_->StartN2()));
+}
+
+void MainWindow::ToggleDisplay() {
+  if (display_->isVisible()) {
+    display_->close();
+    return;
+  }
+  ShowDisplay();
+  display_->activateWindow();
+}
+
+void MainWindow::ImageTVAusClick() {
+  // On a monitor of its own the display must not take the race keys away.
+  const bool keep_focus = settings_.Monitor != 0;
+  display_->setAttribute(Qt::WA_ShowWithoutActivating, keep_focus);
+  ShowDisplay();
+  display_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  if (keep_focus) {
+    activateWindow();
+  } else {
+    display_->activateWindow();
+  }
+}
+
+void MainWindow::ImageTVEinClick() {
+  display_->close();
+}
+
+void MainWindow::SettingsCommand() {
+  cfg_dialog_->SetFields(PrepareCfgDialog(settings_, cfg_dialog_->PortEntries(), locale_),
+                         settings_.Monitor);
+  const bool ok = cfg_dialog_->exec() == QDialog::Accepted;
+  const int monitor_count = static_cast<int>(QGuiApplication::screens().size());
+  const CfgApplyResult result =
+      ApplyCfgDialog(settings_, ok, cfg_dialog_->Values(), monitor_count, locale_);
+  settings_ = result.settings;
+
+  for (const CfgAction& action : result.actions) {
+    switch (action.kind) {
+      case CfgAction::Kind::ApplyTitle:
+        display_->SetTitle(QString::fromStdString(settings_.Title));
+        break;
+      case CfgAction::Kind::PlaceDisplay:
+        PlaceDisplayWindow();
+        break;
+      case CfgAction::Kind::ShowError:
+        QMessageBox::critical(this, QString::fromStdString(paths_.title),
+                              QString::fromStdString(action.text));
+        break;
+      case CfgAction::Kind::SetStartLockout:
+        barriers_->SetWaitStart(settings_.WaitStart);
+        break;
+      case CfgAction::Kind::ClosePort:
+        CloseComPort();
+        break;
+      case CfgAction::Kind::OpenPort: {
+        barriers_->Alg = settings_.Alg;
+        const uint8_t port = settings_.Port;
+        // The line settles before the port opens again; the program keeps
+        // running meanwhile.
+        QTimer::singleShot(static_cast<int>(action.delay_ms), this,
+                           [this, port] { ReopenComPort(port); });
+        break;
+      }
+      case CfgAction::Kind::FocusMainPanel:
+        activateWindow();
+        panel_left_->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+  }
+}
+
+// For the serial port wiring: close ComPort, ignoring its errors (the block
+// indicators hide when an open port closes).
+void MainWindow::CloseComPort() {}
+
+// For the serial port wiring: open ComPort on `port`, ignoring its errors
+// (the block indicators show when the port opens).
+void MainWindow::ReopenComPort(uint8_t port) {
+  static_cast<void>(port);
+}
 
 }  // namespace bz::app

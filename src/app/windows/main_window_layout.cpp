@@ -1,6 +1,7 @@
 // The controls of the main window, at their places.
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include "widgets/indicator_image.h"
 #include "widgets/sort_grid_view.h"
 #include "widgets/speed_button.h"
+#include "widgets/tv_image.h"
 #include "windows/lane_frame.h"
 #include "windows/main_window.h"
 
@@ -180,6 +182,19 @@ void MainWindow::BuildLeftPanel(QWidget* parent) {
   frame_t1_->move(19, 19);
   frame_t2_ = new LaneFrame(*lane2_, panel_left_);
   frame_t2_->move(19, 160);
+
+  // The display window's marks on the lower strip: "off" only with a second
+  // monitor, "on" at the same place while the window is shown.
+  image_tv_aus_ = new TvImage(false, panel_left_);
+  image_tv_aus_->move(132, 310);
+  image_tv_aus_->setToolTip("Strg+M");
+  image_tv_aus_->setVisible(QGuiApplication::screens().size() > 1);
+  connect(image_tv_aus_, &TvImage::clicked, this, [this] { ImageTVAusClick(); });
+  image_tv_ein_ = new TvImage(true, panel_left_);
+  image_tv_ein_->move(image_tv_aus_->x(), 310);
+  image_tv_ein_->setToolTip("Strg+M");
+  image_tv_ein_->setVisible(false);
+  connect(image_tv_ein_, &TvImage::clicked, this, [this] { ImageTVEinClick(); });
 
   BuildCommandButtons(panel_left_);
   BuildRacerFields(panel_left_);

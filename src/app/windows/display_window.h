@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "shell/display_layout.h"
+#include "timing/lane_view.h"
+
+class QLabel;
+
+namespace bz::app {
+
+class DigitWidget;
+
+// TFormMonitor2: the borderless, always-on-top window that shows both lanes'
+// times, start numbers and the event title to the public on a monitor of its
+// own. The lanes write into it whether it is shown or not; it never reads the
+// time itself.
+class TFormMonitor2 : public QWidget, public DisplayWindowView {
+  Q_OBJECT
+ public:
+  explicit TFormMonitor2(QWidget* parent = nullptr);
+  ~TFormMonitor2() override;
+
+  // DisplayWindowView: tag 0 is lane 1 (row 1), tag 1 is lane 2 (row 2).
+  LaneDigitsView& LaneDigits(int tag) override;
+  void SetStartCaption(int tag, const std::string& text) override;
+  void SetNextCaption(int tag, const std::string& text) override;
+
+  // The caption of PanelTitle.
+  void SetTitle(const QString& title);
+  QString Title() const;
+
+  // Moves the window onto monitor `monitor` of `monitors` (desktop bounds in
+  // the platform's order), at most 600 x 450 of its top-left corner, and lays
+  // every control out for that size. Escape closes the window only while
+  // this monitor index is 0.
+  void PlaceDisplay(const std::vector<Rect>& monitors, int monitor);
+  int Monitor() const { return monitor_; }
+  DisplayScale Scale() const { return scale_; }
+
+  // The controls, row 0 for lane 1 and row 1 for lane 2; digit 3 .. 8.
+  DigitWidget* Digit(int row, int digit) const { return rows_[row].digits[digit - 3]; }
+  QLabel* LabMin(int row) const { return rows_[row].lab_min; }
+  QLabel* LabSec(int row) const { return rows_[row].lab_sec; }
+  QLabel* LabStart(int row) const { return rows_[row].lab_start; }
+  QLabel* LabNext(int row) const { return rows_[row].lab_next; }
+  QWidget* PanelLab(int row) const { return rows_[row].panel; }
+  QLabel* PanelTitle() const { return panel_title_; }
+
+ signals:
+  // The window was shown (true) or hidden (false) by the program.
+  void visibilityChanged(bool visible);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  class RowView;
+  struct Row {
+    QWidget* panel = nullptr;
+    QLabel* lab_start = nullptr;
+    QLabel* lab_next = nullptr;
+    std::array<DigitWidget*, 6> digits{};
+    QLabel* lab_min = nullptr;
+    QLabel* lab_sec = nullptr;
+    std::unique_ptr<RowView> view;
+  };
+
+  void BuildRow(Row& row, int index);
+  void ApplyLayout(const DisplayLayout& layout);
+
+  QWidget* panel_timer_ = nullptr;
+  QLabel* panel_title_ = nullptr;
+  std::array<Row, 2> rows_;
+  DisplayScale scale_;
+  int monitor_ = 0;
+};
+
+}  // namespace bz::app

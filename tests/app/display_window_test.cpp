@@ -1,0 +1,187 @@
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSpinBox>
+
+#include "app_fixture.h"
+#include "shell/display_layout.h"
+#include "widgets/digit_widget.h"
+#include "widgets/tv_image.h"
+#include "windows/display_window.h"
+#include "windows/lane_frame.h"
+
+namespace bz::app::test {
+namespace {
+
+using DisplayWindowTest = MainWindowTest;
+
+QColor TextColor(const QLabel* label) {
+  return label->palette().color(QPalette::WindowText);
+}
+
+TEST_F(DisplayWindowTest, TheLanesWriteIntoTheHiddenWindow) {
+  MainWindow& w = Open();
+  TFormMonitor2* display = w.DisplayWindow();
+  ASSERT_NE(display, nullptr);
+  EXPECT_FALSE(display->isVisible());
+  EXPECT_EQ(display->LabStart(0)->text(), " Start-Nr.:1");
+  EXPECT_EQ(display->LabNext(0)->text(), "Bereit: 3 ");
+  EXPECT_EQ(display->LabStart(1)->text(), " Start-Nr.:2");
+  EXPECT_EQ(display->LabNext(1)->text(), "Bereit: 4 ");
+
+  Key(Qt::Key_F5);
+  QTest::qWait(250);
+  Key(Qt::Key_F9);  // the time stands still from here on
+  ASSERT_TRUE(w.Lane(1).Finished());
+  EXPECT_FALSE(display->isVisible());
+
+  LaneFrame* frame = w.FrameT(1);
+  int lit_digits = 0;
+  for (int d = 3; d <= 8; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(display->Digit(0, d)->Model().Value(), frame->Digit(d)->Model().Value());
+    EXPECT_EQ(display->Digit(0, d)->Model().ColorOn(), frame->Digit(d)->Model().ColorOn());
+    if (frame->Digit(d)->Model().Value() != 0) ++lit_digits;
+  }
+  EXPECT_GT(lit_digits, 0);  // a quarter of a second shows
+  EXPECT_EQ(TextColor(display->LabMin(0)), TextColor(frame->LabMin()));
+  EXPECT_EQ(TextColor(display->LabSec(0)), TextColor(frame->LabSec()));
+  // Lane 2 did not run: its row still shows zero.
+  EXPECT_EQ(display->Digit(1, 7)->Model().Value(), 0);
+
+  Key(Qt::Key_F7);  // reset: the numbers move on, on the display too
+  EXPECT_EQ(display->LabStart(0)->text(), " Start-Nr.:3");
+  EXPECT_EQ(display->LabNext(0)->text(), "Bereit: 5 ");
+  EXPECT_EQ(display->Digit(0, 8)->Model().Value(), 0);
+  w.FrameT(2)->EditStartN2()->setValue(12);
+  EXPECT_EQ(display->LabNext(1)->text(), "Bereit: 12 ");
+}
+
+TEST_F(DisplayWindowTest, CtrlMShowsItOnTheOnlyMonitorAndEscapeClosesIt) {
+  MainWindow& w = Open();
+  TFormMonitor2* display = w.DisplayWindow();
+  EXPECT_FALSE(w.ImageTVAus()->isVisible());  // one monitor
+  EXPECT_FALSE(w.ImageTVEin()->isVisible());
+  EXPECT_EQ(w.ImageTVAus()->toolTip(), "Strg+M");
+  EXPECT_EQ(w.ImageTVEin()->geometry(), QRect(132, 310, 90, 20));
+
+  Key(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(display->isVisible());
+  EXPECT_TRUE(w.ImageTVEin()->isVisible());
+  const QRect screen = QGuiApplication::screens().at(0)->geometry();
+  EXPECT_EQ(display->geometry(), QRect(screen.topLeft(), QSize(std::min(screen.width(), 600),
+                                                               std::min(screen.height(), 450))));
+  EXPECT_TRUE(display->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(display->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(display->cursor().shape(), Qt::BlankCursor);
+
+  QTest::keyClick(display, Qt::Key_Escape);
+  EXPECT_FALSE(display->isVisible());
+  EXPECT_FALSE(w.ImageTVEin()->isVisible());
+  // The main window takes the keyboard back.
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 1000));
+
+  Key(Qt::Key_M, Qt::ControlModifier);
+  EXPECT_TRUE(display->isVisible());
+  Key(Qt::Key_M, Qt::ControlModifier);
+  EXPECT_FALSE(display->isVisible());
+
+  // The marks: "off" shows the window, "on" closes it.
+  QTest::mouseClick(w.ImageTVAus(), Qt::LeftButton);
+  EXPECT_TRUE(display->isVisible());
+  ASSERT_TRUE(w.ImageTVEin()->isVisible());
+  QTest::mouseClick(w.ImageTVEin(), Qt::LeftButton);
+  EXPECT_FALSE(display->isVisible());
+  EXPECT_FALSE(w.ImageTVEin()->isVisible());
+}
+
+TEST_F(DisplayWindowTest, A600By450WindowIsLaidOutAsTheScaledLaneFrames) {
+  MainWindow& w = Open();
+  TFormMonitor2* display = w.DisplayWindow();
+  const std::vector<Rect> monitors{Rect::FromBounds(0, 0, 1024, 768)};
+  display->PlaceDisplay(monitors, 0);
+  ASSERT_EQ(display->size(), QSize(600, 450));
+  EXPECT_NEAR(display->Scale().horz, 600.0 / 374.0, 1e-9);
+
+  const int lefts[6] = {6, 83, 212, 289, 417, 494};
+  for (int d = 3; d <= 8; ++d) {
+    SCOPED_TRACE(d);
+    const QRect r1 = display->Digit(0, d)->geometry();
+    EXPECT_EQ(r1.left(), lefts[d - 3]);
+    EXPECT_EQ(r1.top(), 69);
+    EXPECT_EQ(r1.height(), 143);
+    EXPECT_GE(r1.width(), 72);
+    EXPECT_LE(r1.width(), 73);
+    EXPECT_EQ(display->Digit(0, d)->Model().Thickness(), 8);
+    EXPECT_EQ(display->Digit(1, d)->geometry().top(), 278);
+    EXPECT_EQ(display->Digit(1, d)->geometry().left(), lefts[d - 3]);
+  }
+  EXPECT_EQ(display->LabMin(0)->geometry(), QRect(173, 112, 40, 130));
+  EXPECT_EQ(display->LabSec(0)->geometry(), QRect(379, 112, 40, 130));
+  EXPECT_EQ(display->LabMin(0)->font().pixelSize(), FontPixelHeight(77));
+  EXPECT_EQ(display->LabMin(1)->geometry().top(), 321);
+  EXPECT_EQ(display->LabSec(1)->geometry().top(), 321);
+  EXPECT_EQ(display->PanelLab(0)->geometry(), QRect(0, 34, 600, 29));
+  EXPECT_EQ(display->PanelLab(1)->geometry(), QRect(0, 243, 600, 29));
+  EXPECT_EQ(display->PanelTitle()->geometry(), QRect(0, 0, 600, 29));
+  EXPECT_EQ(display->PanelTitle()->font().pixelSize(), FontPixelHeight(22));
+  EXPECT_EQ(display->LabStart(0)->font().pixelSize(), FontPixelHeight(22));
+  EXPECT_EQ(TextColor(display->LabStart(1)), QColor(0, 255, 0));
+  EXPECT_EQ(TextColor(display->LabNext(1)), QColor(255, 0, 0));
+
+  // A smaller monitor gives a smaller window with everything scaled down.
+  display->PlaceDisplay({Rect::FromBounds(0, 0, 374, 300)}, 0);
+  EXPECT_EQ(display->size(), QSize(374, 300));
+  EXPECT_EQ(display->Digit(0, 3)->geometry(), QRect(4, 43, 45, 89));
+}
+
+TEST_F(DisplayWindowTest, TheTitlePanelShowsTheStoredTitle) {
+  {
+    MainWindow& w = Open();
+    EXPECT_EQ(w.DisplayWindow()->Title(), "* * *");
+    w.Settings().Title = "Vereinsmeisterschaft";
+    w.close();
+    window_.reset();
+  }
+  MainWindow& again = Open();
+  EXPECT_EQ(again.DisplayWindow()->Title(), "Vereinsmeisterschaft");
+}
+
+// With a second monitor of 1920 x 1080 at index 1 (the CTest entry
+// app_multi_monitor runs these with two offscreen screens).
+class MultiMonitorTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "needs two screens";
+    MainWindowTest::SetUp();
+  }
+};
+
+TEST_F(MultiMonitorTest, TheWindowTakesTheTopLeftOfTheSecondMonitor) {
+  MainWindow& w = Open();
+  const QRect second = QGuiApplication::screens().at(1)->geometry();
+  ASSERT_EQ(second.size(), QSize(1920, 1080));
+  w.Settings().Monitor = 1;
+  ASSERT_TRUE(w.ImageTVAus()->isVisible());
+
+  QTest::mouseClick(w.ImageTVAus(), Qt::LeftButton);
+  TFormMonitor2* display = w.DisplayWindow();
+  ASSERT_TRUE(display->isVisible());
+  EXPECT_EQ(display->geometry(), QRect(second.topLeft(), QSize(600, 450)));
+  EXPECT_EQ(display->screen(), QGuiApplication::screens().at(1));
+  EXPECT_TRUE(w.ImageTVEin()->isVisible());
+  // The main window keeps the keyboard for the race keys.
+  QTest::qWait(20);
+  EXPECT_EQ(QApplication::activeWindow(), &w);
+
+  // Nobody stands at the second monitor: Escape there does nothing.
+  QTest::keyClick(display, Qt::Key_Escape);
+  EXPECT_TRUE(display->isVisible());
+  Key(Qt::Key_M, Qt::ControlModifier);
+  EXPECT_FALSE(display->isVisible());
+  EXPECT_FALSE(w.ImageTVEin()->isVisible());
+}
+
+}  // namespace
+}  // namespace bz::app::test
