@@ -1,7 +1,11 @@
+#include <QComboBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include "app_fixture.h"
 #include "fakes/pty_folder.h"
+#include "windows/cfg_dialog.h"
 
 namespace bz::app::test {
 namespace {
@@ -40,6 +44,45 @@ TEST_F(SerialPortTest, AMissingPortIsIgnoredAndTheIndicatorsStayVisible) {
   EXPECT_FALSE(w.ComPort().Connected());
   EXPECT_TRUE(w.Barriers().IndicatorsVisible());
   EXPECT_EQ(w.Settings().Port, 4);  // kept for the next start
+}
+
+// Confirms the settings dialog with the port entry `entry` chosen.
+void ChoosePort(MainWindow& w, int entry) {
+  QTimer::singleShot(0, &w, [&w, entry] {
+    TCfgDialog* dialog = w.CfgDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->CbPort()->setCurrentIndex(entry);
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
+TEST_F(SerialPortTest, KeinWithOkClosesTheOpenPortAndHidesTheIndicators) {
+  bz::test::PtyFolder ports;
+  ports.AddPty("ttyS0");
+  UsePorts(ports, 1);
+  MainWindow& w = Open();
+  ASSERT_TRUE(w.ComPort().Connected());
+  ChoosePort(w, 0);
+  w.Action("Einstellungen")->trigger();
+  EXPECT_FALSE(w.ComPort().Connected());
+  EXPECT_FALSE(w.Barriers().IndicatorsVisible());
+  EXPECT_EQ(w.Settings().Port, 0);
+}
+
+TEST_F(SerialPortTest, OkReopensTheChosenPortAfterAPause) {
+  bz::test::PtyFolder ports;
+  ports.AddPty("ttyS0");  // COM1
+  ports.AddPty("ttyS2");  // COM3
+  UsePorts(ports, 1);
+  MainWindow& w = Open();
+  ChoosePort(w, 2);  // "Kein", COM1, COM3
+  w.Action("Einstellungen")->trigger();
+  EXPECT_EQ(w.Settings().Port, 3);
+  EXPECT_FALSE(w.ComPort().Connected());  // closed, opened again after 50 ms
+  QTRY_VERIFY_WITH_TIMEOUT(w.ComPort().Connected(), 2000);
+  EXPECT_EQ(w.ComPort().Port(), 3);
+  EXPECT_TRUE(w.Barriers().IndicatorsVisible());
 }
 
 }  // namespace

@@ -128,10 +128,6 @@ class MainWindow : public QMainWindow {
   void PlaceDisplayWindow();
   void ImageTVAusClick();
   void ImageTVEinClick();
-  // The serial port around the settings dialog: closed on OK, re-opened on
-  // the chosen port (the serial wiring fills these in).
-  void CloseComPort();
-  void ReopenComPort(uint8_t port);
   class TCfgDialog* cfg_dialog_ = nullptr;
   class TFormMonitor2* display_ = nullptr;
   class TvImage* image_tv_aus_ = nullptr;

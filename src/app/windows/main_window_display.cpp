@@ -130,14 +130,4 @@ void MainWindow::SettingsCommand() {
   }
 }
 
-// For the serial port wiring: close ComPort, ignoring its errors (the block
-// indicators hide when an open port closes).
-void MainWindow::CloseComPort() {}
-
-// For the serial port wiring: open ComPort on `port`, ignoring its errors
-// (the block indicators show when the port opens).
-void MainWindow::ReopenComPort(uint8_t port) {
-  static_cast<void>(port);
-}
-
 }  // namespace bz::app
