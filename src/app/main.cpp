@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "shell/app_paths.h"
 #include "windows/main_window.h"
 
 namespace {
@@ -61,6 +63,11 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   bz::app::MainWindowOptions options;
   options.executable_path = QCoreApplication::applicationFilePath();
+  // The backup's place when the program folder cannot be written.
+  const QString title = QString::fromStdString(
+      bz::ApplicationTitle(options.executable_path.toStdString()));
+  options.user_data_folder =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tempomark/" + title;
   // Tests run the program against a device folder of their own.
   if (const char* devices = std::getenv("BZ_DEVICE_FOLDER")) options.device_folder = devices;
   bz::app::MainWindow window(options);
