@@ -21,6 +21,15 @@ for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Prints the program's CPU use over the next $seconds seconds, labelled $1.
+cpu_use() {
+  local before after
+  before=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  after=$(cpu_ticks "$pid")
+  awk -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v label="$1" \
+    'BEGIN { printf "CPU %s: %.2f %% of one core over %d s\n", label, 100 * t / hz / s, s }'
+}
 
 start_ns=$(date +%s%N)
 BZ_REPORT_SHOWN=1 "$work/Bergzeit2x" >/dev/null 2>"$work/stderr" &
@@ -30,22 +39,14 @@ shown_ns=$(awk '/^shown at/ {print $3; exit}' "$work/stderr")
 echo "start to first shown window: $(( (shown_ns - start_ns) / 1000000 )) ms"
 
 sleep 2
-before=$(cpu_ticks "$pid")
-sleep "$seconds"
-after=$(cpu_ticks "$pid")
-awk -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" \
-  'BEGIN { printf "CPU idle: %.2f %% of one core over %d s\n", 100 * t / hz / s, s }'
+cpu_use "idle"
 
 xdotool windowfocus --sync "$win"
 xdotool key F5
 sleep 1
 xdotool key F5
 sleep 1
-before=$(cpu_ticks "$pid")
-sleep "$seconds"
-after=$(cpu_ticks "$pid")
-awk -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" \
-  'BEGIN { printf "CPU with both lanes running: %.2f %% of one core over %d s\n", 100 * t / hz / s, s }'
+cpu_use "with both lanes running"
 echo "resident memory: $(awk '/VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status")"
 kill -TERM "$pid"
 wait "$pid" || true

@@ -17,8 +17,8 @@ void BM_TriggerBackup(benchmark::State& state) {
   auto& grid = protocol.Grid();
   grid.SetRowCount(rows + 1);
   for (int r = 1; r <= rows; ++r) {
-    grid.SetRowTexts(r, {std::to_string(r), "Mustermann", "Erika", "1990", "SC Berg", "",
-                         "58,8", "1.01,23", std::to_string(r)});
+    grid.SetRowTexts(r, {std::to_string(r), "Mustermann", "Erika", "1990", "SC Berg", "", "58,8",
+                         "1.01,23", std::to_string(r)});
   }
   const auto folder = std::filesystem::temp_directory_path() / "bz-backup-bench";
   std::filesystem::create_directories(folder);

@@ -89,7 +89,8 @@ void Measure(bool polling, int samples) {
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     while (!started && Clock::now() < deadline) loop.processEvents(QEventLoop::WaitForMoreEvents);
     if (started) {
-      delays_ms.push_back(std::chrono::duration<double, std::milli>(started_at - changed_at).count());
+      delays_ms.push_back(
+          std::chrono::duration<double, std::milli>(started_at - changed_at).count());
     }
     line.SetLines(0);
     spin(2);
@@ -101,7 +102,9 @@ void Measure(bool polling, int samples) {
     std::printf("%s: no start arrived\n", polling ? "polling" : "waiting");
     return;
   }
-  const auto at = [&](double q) { return delays_ms[static_cast<size_t>(q * (delays_ms.size() - 1))]; };
+  const auto at = [&](double q) {
+    return delays_ms[static_cast<size_t>(q * (delays_ms.size() - 1))];
+  };
   std::printf("%-8s %zu starts: median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
               polling ? "polling" : "waiting", delays_ms.size(), at(0.5), at(0.99),
               delays_ms.back());

@@ -23,8 +23,8 @@ std::vector<std::vector<std::string>> RandomRace(int rows) {
     const int32_t ms = time_ms(random);
     out.push_back({std::to_string(i + 1), "Name" + std::to_string(i), "Vorname",
                    std::to_string(year(random)), "SC Berg", "",
-                   voided ? "-" : bz::SpeedText(1000, ms, ','),
-                   voided ? "-" : bz::RunTimeText(ms), voided ? "-" : ""});
+                   voided ? "-" : bz::SpeedText(1000, ms, ','), voided ? "-" : bz::RunTimeText(ms),
+                   voided ? "-" : ""});
   }
   return out;
 }

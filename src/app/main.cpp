@@ -1,13 +1,13 @@
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <ctime>
 
 #include "shell/app_paths.h"
 #include "windows/main_window.h"
@@ -64,8 +64,8 @@ int main(int argc, char* argv[]) {
   bz::app::MainWindowOptions options;
   options.executable_path = QCoreApplication::applicationFilePath();
   // The backup's place when the program folder cannot be written.
-  const QString title = QString::fromStdString(
-      bz::ApplicationTitle(options.executable_path.toStdString()));
+  const QString title =
+      QString::fromStdString(bz::ApplicationTitle(options.executable_path.toStdString()));
   options.user_data_folder =
       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tempomark/" + title;
   // Tests run the program against a device folder of their own.

@@ -1,11 +1,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "app_fixture.h"
 #include "widgets/digit_widget.h"
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, ADigitShowsLitSegmentsOnItsBackground) {
   digit->SetValue(1);
   const QImage one = digit->grab().toImage();
   EXPECT_EQ(one.pixelColor(22, 5), QColor(Qt::black));  // top segment off
-  EXPECT_EQ(one.pixelColor(39, 25), lit);                // upper right on
+  EXPECT_EQ(one.pixelColor(39, 25), lit);               // upper right on
 }
 
 TEST_F(MainWindowTest, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {

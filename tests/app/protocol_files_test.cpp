@@ -1,6 +1,6 @@
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTimer>

@@ -8,9 +8,13 @@ namespace bz::app {
 QtSettingsStore::QtSettingsStore(const QString& application_title)
     : settings_(std::make_unique<QSettings>("Tempomark", application_title)) {}
 
-QtSettingsStore::~QtSettingsStore() { settings_->sync(); }
+QtSettingsStore::~QtSettingsStore() {
+  settings_->sync();
+}
 
-bool QtSettingsStore::KeyExists() const { return !settings_->allKeys().isEmpty(); }
+bool QtSettingsStore::KeyExists() const {
+  return !settings_->allKeys().isEmpty();
+}
 
 std::optional<int32_t> QtSettingsStore::ReadInteger(const std::string& name) const {
   const QVariant value = settings_->value(QString::fromStdString(name));

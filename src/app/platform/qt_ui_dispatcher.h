@@ -11,8 +11,7 @@ namespace bz::app {
 class QtUiDispatcher final : public UiDispatcher {
  public:
   void Post(std::function<void()> call) override {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
   }
 };
 

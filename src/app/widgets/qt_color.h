@@ -7,7 +7,9 @@
 
 namespace bz::app {
 
-inline QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
+inline QColor ToQColor(Color c) {
+  return QColor(c.r, c.g, c.b);
+}
 
 inline Color FromQColor(const QColor& c) {
   return Color{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),

@@ -23,7 +23,9 @@ TMouseButton ToGridButton(Qt::MouseButton button) {
   }
 }
 
-QRect ToQRect(const GridRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
+QRect ToQRect(const GridRect& r) {
+  return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+}
 
 // The 8 x 7 etched arrow of the sorted column's head, cut to the given width.
 void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
@@ -173,7 +175,9 @@ void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
   Refresh();
 }
 
-void SortGridView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void SortGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+}
 
 void SortGridView::keyPressEvent(QKeyEvent* event) {
   int col = grid_.Col();

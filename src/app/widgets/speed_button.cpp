@@ -43,7 +43,9 @@ QFont ToQFont(const LbFont& font) {
   return out;
 }
 
-QRect ToQRect(const LbRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect ToQRect(const LbRect& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 Qt::Alignment ToQtAlignment(TCaptionAlignment a) {
   switch (a) {
@@ -57,7 +59,9 @@ Qt::Alignment ToQtAlignment(TCaptionAlignment a) {
   return Qt::AlignLeft;
 }
 
-Color ResolveSystemColor(SystemColor c) { return FromQColor(SystemQColor(c)); }
+Color ResolveSystemColor(SystemColor c) {
+  return FromQColor(SystemQColor(c));
+}
 
 const LbTextMeasure& TextMeasure() {
   static const LbTextMeasure measure{
@@ -66,10 +70,11 @@ const LbTextMeasure& TextMeasure() {
             .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
       },
       [](const LbFont& font, std::string_view text, int max_width) {
-        const QRect box = QFontMetrics(ToQFont(font)).boundingRect(
-            QRect(0, 0, std::max(1, max_width), 10000),
-            Qt::TextWordWrap | Qt::TextShowMnemonic,
-            QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        const QRect box =
+            QFontMetrics(ToQFont(font))
+                .boundingRect(QRect(0, 0, std::max(1, max_width), 10000),
+                              Qt::TextWordWrap | Qt::TextShowMnemonic,
+                              QString::fromUtf8(text.data(), static_cast<int>(text.size())));
         return LbSize{box.width(), box.height()};
       }};
   return measure;
@@ -106,8 +111,12 @@ SpeedButton::SpeedButton(QWidget* parent) : QWidget(parent), impl_(std::make_uni
 
 SpeedButton::~SpeedButton() = default;
 
-TLbSpeedButton& SpeedButton::Model() { return impl_->model; }
-const TLbSpeedButton& SpeedButton::Model() const { return impl_->model; }
+TLbSpeedButton& SpeedButton::Model() {
+  return impl_->model;
+}
+const TLbSpeedButton& SpeedButton::Model() const {
+  return impl_->model;
+}
 
 void SpeedButton::SetCaption(const QString& caption) {
   impl_->model.SetCaption(caption.toStdString());
@@ -137,7 +146,9 @@ void SpeedButton::SetGlyph(const QPixmap& strip) {
   impl_->model.SetGlyph(strip.width(), strip.height());
 }
 
-void SpeedButton::SetButtonEnabled(bool enabled) { impl_->model.SetEnabled(enabled); }
+void SpeedButton::SetButtonEnabled(bool enabled) {
+  impl_->model.SetEnabled(enabled);
+}
 
 void SpeedButton::ApplyLook(const CommandButtonLook& look) {
   TLbSpeedButton& m = impl_->model;
@@ -204,10 +215,10 @@ void SpeedButton::paintEvent(QPaintEvent*) {
         case LbDrawOp::Kind::kGlyph: {
           const QRect target = ToQRect(op.rect);
           if (impl_->glyph.isNull() || target.isEmpty()) break;
-          QImage cell = impl_->glyph.toImage()
-                            .copy(op.glyph_index * target.width(), 0, target.width(),
-                                  target.height())
-                            .convertToFormat(QImage::Format_ARGB32);
+          QImage cell =
+              impl_->glyph.toImage()
+                  .copy(op.glyph_index * target.width(), 0, target.width(), target.height())
+                  .convertToFormat(QImage::Format_ARGB32);
           const QRgb key = cell.pixel(0, cell.height() - 1);
           for (int y = 0; y < cell.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
@@ -223,8 +234,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
           p.setPen(color);
           int flags = static_cast<int>(ToQtAlignment(op.alignment)) | Qt::TextShowMnemonic;
           if (op.word_break) flags |= Qt::TextWordWrap;
-          p.drawText(ToQRect(op.rect), flags | Qt::AlignTop,
-                     QString::fromStdString(op.text));
+          p.drawText(ToQRect(op.rect), flags | Qt::AlignTop, QString::fromStdString(op.text));
           break;
         }
       }
@@ -260,7 +270,9 @@ void SpeedButton::mouseReleaseEvent(QMouseEvent* event) {
   impl_->model.MouseUp(ToLbButton(event->button()), pos.x(), pos.y());
 }
 
-void SpeedButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void SpeedButton::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+}
 
 void SpeedButton::enterEvent(QEnterEvent* event) {
   impl_->model.MouseEnter();

@@ -16,8 +16,7 @@ void HelpWindow::ShowContents(const QString& help_path) {
   if (file.open(QIODevice::ReadOnly)) {
     setHtml(QString::fromUtf8(file.readAll()));
   } else {
-    setHtml("<p>Die Hilfedatei <b>" + help_path.toHtmlEscaped() +
-            "</b> wurde nicht gefunden.</p>");
+    setHtml("<p>Die Hilfedatei <b>" + help_path.toHtmlEscaped() + "</b> wurde nicht gefunden.</p>");
   }
   moveCursor(QTextCursor::Start);
   show();

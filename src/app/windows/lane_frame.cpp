@@ -7,19 +7,13 @@
 
 #include "widgets/digit_widget.h"
 #include "widgets/qt_color.h"
+#include "widgets/qt_font.h"
 
 namespace bz::app {
 
 namespace {
 
 constexpr int kDigitLefts[6] = {4, 52, 132, 180, 260, 308};
-
-QFont PixelFont(const QString& family, int pixels, bool bold) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
 
 QLabel* Separator(const QString& text, int left, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -42,7 +36,8 @@ QSpinBox* StartNumberEdit(QColor color, QWidget* parent) {
   edit->setRange(1, 9999);
   edit->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   edit->setFont(PixelFont("Liberation Sans", 24, true));
-  edit->setStyleSheet(QString("QSpinBox { color: %1; background: rgb(64,64,64); }").arg(color.name()));
+  edit->setStyleSheet(
+      QString("QSpinBox { color: %1; background: rgb(64,64,64); }").arg(color.name()));
   edit->setFocusPolicy(Qt::ClickFocus);
   return edit;
 }
@@ -102,10 +97,18 @@ void LaneFrame::ShowNumbers() {
   if (start_n2_->value() != lane_.StartN2()) start_n2_->setValue(lane_.StartN2());
 }
 
-void LaneFrame::SetDigitValue(int digit, int value) { digits_[digit - 3]->SetValue(value); }
-void LaneFrame::SetDigitColor(int digit, Color color) { digits_[digit - 3]->SetColorOn(color); }
-void LaneFrame::SetLabMinColor(Color color) { SetLabelColor(lab_min_, color); }
-void LaneFrame::SetLabSecColor(Color color) { SetLabelColor(lab_sec_, color); }
+void LaneFrame::SetDigitValue(int digit, int value) {
+  digits_[digit - 3]->SetValue(value);
+}
+void LaneFrame::SetDigitColor(int digit, Color color) {
+  digits_[digit - 3]->SetColorOn(color);
+}
+void LaneFrame::SetLabMinColor(Color color) {
+  SetLabelColor(lab_min_, color);
+}
+void LaneFrame::SetLabSecColor(Color color) {
+  SetLabelColor(lab_sec_, color);
+}
 
 void LaneFrame::paintEvent(QPaintEvent*) {
   // The decorative strip at the right edge: a narrow bevelled bar.

@@ -34,7 +34,9 @@ namespace {
 
 constexpr QColor kSkyBlue(166, 202, 240);
 
-bool FileExists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
+bool FileExists(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).isFile();
+}
 
 }  // namespace
 
@@ -73,12 +75,12 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     protocol_.SetEditedCell(col, row, text);
   };
 
-
-  file_type_names_ = DetermineFileTypeNames([](const std::string& mime) -> std::optional<std::string> {
-    const QMimeType type = QMimeDatabase().mimeTypeForName(QString::fromStdString(mime));
-    if (!type.isValid()) return std::nullopt;
-    return type.comment().toStdString();
-  });
+  file_type_names_ =
+      DetermineFileTypeNames([](const std::string& mime) -> std::optional<std::string> {
+        const QMimeType type = QMimeDatabase().mimeTypeForName(QString::fromStdString(mime));
+        if (!type.isValid()) return std::nullopt;
+        return type.comment().toStdString();
+      });
   ReadSettingsAtStart();
 
   date_timer_ = new QTimer(this);
@@ -117,7 +119,9 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   grid_view_->Refresh();
 }
 
-MainWindow::~MainWindow() { Shutdown(); }
+MainWindow::~MainWindow() {
+  Shutdown();
+}
 
 void MainWindow::CreateCore() {
   protocol_.WordTemplatePath = paths_.WordTemplatePath;
@@ -160,7 +164,8 @@ void MainWindow::ReadSettingsAtStart() {
   race_->Sound = settings_.Sound;
   barriers_->Alg = settings_.Alg;
   barriers_->SetWaitStart(settings_.WaitStart);
-  settings_.Monitor = ClampMonitor(settings_.Monitor, static_cast<int>(QGuiApplication::screens().size()));
+  settings_.Monitor =
+      ClampMonitor(settings_.Monitor, static_cast<int>(QGuiApplication::screens().size()));
 }
 
 void MainWindow::Shutdown() {
@@ -205,9 +210,8 @@ void MainWindow::BuildActions() {
   };
   // The command entries carry the enabled state; a disabled entry ignores its key.
   auto bind_command = [this, add](Command& command, const QKeySequence& key) {
-    QAction* action = add(QString::fromStdString(command.Caption()), key, [&command] {
-      command.Trigger();
-    });
+    QAction* action =
+        add(QString::fromStdString(command.Caption()), key, [&command] { command.Trigger(); });
     action->setEnabled(command.Enabled());
     command.OnEnabledChanged = [action](Command& c) { action->setEnabled(c.Enabled()); };
   };
@@ -220,9 +224,8 @@ void MainWindow::BuildActions() {
   add("H&ilfe", QKeySequence(Qt::ALT | Qt::Key_I), [this] { ShowHelp(); });
   add("Einstellungen", Qt::Key_F2, [this] { SettingsCommand(); });
   add("Hilfe", Qt::Key_F1, [this] { ShowHelp(); });
-  add("Zeile entfernen", QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
-    protocol_.DeleteProtocolRow();
-  });
+  add("Zeile entfernen", QKeySequence(Qt::CTRL | Qt::Key_0),
+      [this] { protocol_.DeleteProtocolRow(); });
   add("Lock LS1", Qt::Key_F11, [this] { barriers_->LockLS1Click(); });
   add("Lock LS2", Qt::Key_F12, [this] { barriers_->LockLS2Click(); });
 }
@@ -254,8 +257,8 @@ void MainWindow::LayOutCentral() {
 }
 
 void MainWindow::ApplyResizeRule(int grid_client_width) {
-  const ResizeWidths widths = ComputeResizeWidths(
-      grid_client_width, panel_left_->width(), e_name_->x(), e_vorname_->x(), e_reserve_->x());
+  const ResizeWidths widths = ComputeResizeWidths(grid_client_width, panel_left_->width(),
+                                                  e_name_->x(), e_vorname_->x(), e_reserve_->x());
   for (int col = 0; col < ProtocolTable::kColCount; ++col) {
     protocol_.Grid().SetColWidth(col, widths.columns[col]);
   }
@@ -266,7 +269,8 @@ void MainWindow::ApplyResizeRule(int grid_client_width) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  yes_no_->SetQuestion(QString::fromUtf8(kCloseQuestion.data(), static_cast<int>(kCloseQuestion.size())));
+  yes_no_->SetQuestion(
+      QString::fromUtf8(kCloseQuestion.data(), static_cast<int>(kCloseQuestion.size())));
   if (NeedsCloseConfirmation(lane1_->Running(), lane2_->Running()) &&
       yes_no_->exec() != QDialog::Accepted) {
     event->ignore();

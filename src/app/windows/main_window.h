@@ -11,14 +11,14 @@
 #include "platform/qt_sound_player.h"
 #include "platform/qt_timer_service.h"
 #include "platform/qt_ui_dispatcher.h"
-#include "protocol/backup_writer.h"
-#include "serial/com_port.h"
-#include "starters/starter_list.h"
 #include "platform/tick_counter.h"
+#include "protocol/backup_writer.h"
 #include "protocol/protocol_table.h"
+#include "serial/com_port.h"
 #include "shell/app_paths.h"
 #include "shell/file_type_names.h"
 #include "shell/settings.h"
+#include "starters/starter_list.h"
 #include "timing/lane.h"
 #include "timing/light_barriers.h"
 #include "timing/race_control.h"
@@ -41,10 +41,10 @@ class TFDlgYesNo;
 // Where the program finds its files and keeps its settings; tests point these
 // at temporary folders.
 struct MainWindowOptions {
-  QString executable_path;            // names the title, the settings and the backup
-  QString settings_title;             // empty: the application title
-  QString user_data_folder;           // for the backup when the program folder is read-only
-  QString device_folder = "/dev";     // where the serial ports COM1..COM16 live
+  QString executable_path;         // names the title, the settings and the backup
+  QString settings_title;          // empty: the application title
+  QString user_data_folder;        // for the backup when the program folder is read-only
+  QString device_folder = "/dev";  // where the serial ports COM1..COM16 live
 };
 
 // TFormMain: the lanes, race control, the protocol, the light barriers, the

@@ -87,14 +87,13 @@ bool MainWindow::LoadStarterListFile(const QString& path) {
 
 void MainWindow::LoadStarterList() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString::fromStdString(paths_.program_folder),
-      "Tabstopp-getrennt (*.txt)");
+      this, QString(), QString::fromStdString(paths_.program_folder), "Tabstopp-getrennt (*.txt)");
   if (!path.isEmpty()) LoadStarterListFile(path);
 }
 
 void MainWindow::LoadBackupAtStart() {
-  backup_path_ = BackupFilePath(paths_.program_folder, paths_.title,
-                                options_.user_data_folder.toStdString());
+  backup_path_ =
+      BackupFilePath(paths_.program_folder, paths_.title, options_.user_data_folder.toStdString());
   if (auto rows = ReadProtocolFile(backup_path_, protocol_.Grid().ColCount())) {
     protocol_.ReplaceDataRows(*rows);
   }
@@ -147,9 +146,9 @@ void MainWindow::sbSaveClick() {
 }
 
 void MainWindow::sbLoadClick() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString::fromStdString(paths_.program_folder),
-      QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
+  const QString path =
+      QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(paths_.program_folder),
+                                   QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
   if (path.isEmpty()) return;
   // A file that cannot be read leaves the protocol as it was.
   if (auto rows = ReadProtocolFile(path.toStdString(), protocol_.Grid().ColCount())) {

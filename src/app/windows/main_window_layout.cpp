@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "widgets/indicator_image.h"
+#include "widgets/qt_font.h"
 #include "widgets/sort_grid_view.h"
 #include "widgets/speed_button.h"
 #include "widgets/tv_image.h"
@@ -21,13 +22,6 @@ namespace bz::app {
 namespace {
 
 const char* const kMakerAddress = "https://www.tempomark.de";
-
-QFont PixelFont(const QString& family, int pixels, bool bold) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
 
 // A text that opens the maker's web site when clicked.
 class LinkLabel : public QLabel {
@@ -97,7 +91,8 @@ QPixmap TopBarGlyph(bool help) {
 // Decorative strips around the lane frames: a dark metal gradient.
 class Strip : public QWidget {
  public:
-  Strip(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), orientation_(orientation) {}
+  Strip(Qt::Orientation orientation, QWidget* parent)
+      : QWidget(parent), orientation_(orientation) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -288,7 +283,9 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   open_list->setGeometry(406, 6, 88, 25);
   open_list->SetCaption("Starterliste");
   open_list->Model().SetColorStyle(TLbColorStyle::lcsChrome);
-  open_list->setToolTip("Starterliste \xC3\xB6" "ffnen");
+  open_list->setToolTip(
+      "Starterliste \xC3\xB6"
+      "ffnen");
   starter_open_ = open_list;
   connect(open_list, &SpeedButton::clicked, this, [this] { LoadStarterList(); });
   sb_1m_ = new SpeedButton(parent);
@@ -330,7 +327,11 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
     return b;
   };
   sb_save_ = make(0, "Spei.", "Speichern unter...");
-  sb_load_ = make(1, "\xC3\x96" "ff.", "\xC3\x96" "ffnen");
+  sb_load_ = make(1,
+                  "\xC3\x96"
+                  "ff.",
+                  "\xC3\x96"
+                  "ffnen");
   sb_excel_ = make(2, "XLS", "Datei in MS Excel");
   sb_word_ = make(3, "DOC", "");
   sb_inet_ = make(4, "Web", "Als Webseite");

@@ -7,8 +7,8 @@
 namespace bz::app {
 
 void MainWindow::CreateComPort() {
-  com_port_ = std::make_unique<TComPort>(
-      ui_dispatcher_, std::make_shared<PosixSerialDeviceFactory>(options_.device_folder.toStdString()));
+  com_port_ = std::make_unique<TComPort>(ui_dispatcher_, std::make_shared<PosixSerialDeviceFactory>(
+                                                             options_.device_folder.toStdString()));
   TComPort& port = *com_port_;
   port.SetBaudRate(TBaudRate::br9600);
   port.SetBaudRateUser(28800);

@@ -1,11 +1,11 @@
 #include "windows/yes_no_dialog.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 namespace bz::app {
 
@@ -38,8 +38,12 @@ TFDlgYesNo::TFDlgYesNo(const QString& title, QWidget* parent) : QDialog(parent) 
   connect(no_, &QPushButton::clicked, this, &QDialog::reject);  // Escape rejects too
 }
 
-void TFDlgYesNo::SetQuestion(const QString& text) { label_->setText(text); }
-QString TFDlgYesNo::Question() const { return label_->text(); }
+void TFDlgYesNo::SetQuestion(const QString& text) {
+  label_->setText(text);
+}
+QString TFDlgYesNo::Question() const {
+  return label_->text();
+}
 
 bool TFDlgYesNo::Ask(const QString& question) {
   SetQuestion(question);

@@ -8,8 +8,8 @@ namespace bz {
 
 namespace {
 
-const char* const kHeads[ProtocolTable::kColCount] = {"Nr.",   "Name",  "Vorname", "Jahrgang", "Res 1",
-                                                      "Res 2", "Km/h", "Zeit",    "Platz"};
+const char* const kHeads[ProtocolTable::kColCount] = {
+    "Nr.", "Name", "Vorname", "Jahrgang", "Res 1", "Res 2", "Km/h", "Zeit", "Platz"};
 
 // A cell saved empty comes back from a protocol file as a single blank; for
 // the ranking such a cell is as empty as it was before saving.
@@ -17,7 +17,9 @@ bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-bool IsUnranked(const std::string& key) { return key == "-" || IsBlank(key); }
+bool IsUnranked(const std::string& key) {
+  return key == "-" || IsBlank(key);
+}
 
 }  // namespace
 
@@ -60,7 +62,9 @@ int ProtocolTable::FindRunRow(const std::string& start_number) const {
   return grid_.FindRow(kNr, start_number, false);
 }
 
-void ProtocolTable::SelectProtocolRow(int row) { grid_.SelectRowByProgram(row); }
+void ProtocolTable::SelectProtocolRow(int row) {
+  grid_.SelectRowByProgram(row);
+}
 
 void ProtocolTable::EmptyRow(int row) {
   for (int col = 0; col < grid_.ColCount(); ++col) grid_.SetCell(col, row, "");
@@ -227,7 +231,8 @@ void ProtocolTable::SortGrid1SelectCell(TSortGrid& sender, int col, int row, boo
 
 void ProtocolTable::SortGrid1RowSelected(TSortGrid& sender) {
   // The row the user just selected; the current cell moves only after this.
-  const int row = sender.SelectedRows().empty() ? sender.Row() : std::stoi(sender.SelectedRows().front());
+  const int row =
+      sender.SelectedRows().empty() ? sender.Row() : std::stoi(sender.SelectedRows().front());
   bool allowed = true;
   for (int col = kName; col < sender.ColCount(); ++col) {
     if (sender.Cell(col, row) == "-") allowed = false;

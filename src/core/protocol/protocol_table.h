@@ -61,17 +61,18 @@ class ProtocolTable {
   const ProtocolButtons& Buttons() const { return buttons_; }
 
   // What the protocol needs from the program around it.
-  std::function<int()> CourseLength;                            // metres, for the speed
-  std::function<std::string()> LastStoppedLaneNumberText;       // start number of the lane stopped last
-  std::function<bool(const std::string& path)> FileExists;      // for the word template
+  std::function<int()> CourseLength;                        // metres, for the speed
+  std::function<std::string()> LastStoppedLaneNumberText;   // start number of the lane stopped last
+  std::function<bool(const std::string& path)> FileExists;  // for the word template
   std::string WordTemplatePath;
-  std::function<bool(const std::string& question)> AskYesNo;    // true only on "Ja"
+  std::function<bool(const std::string& question)> AskYesNo;  // true only on "Ja"
 
   // Notifications.
   std::function<void(ProtocolTable&)> OnButtonsChanged;
-  std::function<void(ProtocolTable&, bool allowed)> OnAccidentSelectable;  // a row was selected by the user
-  std::function<void(ProtocolTable&)> OnAccidentUsed;                      // the accident voided a row
-  std::function<void(ProtocolTable&)> OnChanged;                           // any change of the data
+  std::function<void(ProtocolTable&, bool allowed)>
+      OnAccidentSelectable;                            // a row was selected by the user
+  std::function<void(ProtocolTable&)> OnAccidentUsed;  // the accident voided a row
+  std::function<void(ProtocolTable&)> OnChanged;       // any change of the data
 
   // Grid callbacks, installed on the grid at construction.
   void SortGrid1GetSortStyle(TSortGrid& sender, int col, TSortStyle& style);

@@ -5,7 +5,9 @@
 
 namespace bz {
 
-int ClampStartNumber(int number) { return std::clamp(number, 1, 9999); }
+int ClampStartNumber(int number) {
+  return std::clamp(number, 1, 9999);
+}
 
 int ParseStartNumber(const std::string& text) {
   long long value = 0;
@@ -37,10 +39,9 @@ void TFrame1::StartRun() {
   StartTick = ticks_.Now();
   clock_->SetEnabled(true);
   SetStartN1Enabled(false);
-  protocol_.AddRunRow(StartN1Text(), racer_fields_.Text(RacerField::Name),
-                      racer_fields_.Text(RacerField::Vorname),
-                      racer_fields_.Text(RacerField::Jahrgang),
-                      racer_fields_.Text(RacerField::Reserve));
+  protocol_.AddRunRow(
+      StartN1Text(), racer_fields_.Text(RacerField::Name), racer_fields_.Text(RacerField::Vorname),
+      racer_fields_.Text(RacerField::Jahrgang), racer_fields_.Text(RacerField::Reserve));
 }
 
 void TFrame1::StopRun() {
@@ -69,7 +70,9 @@ void TFrame1::ResetLane() {
   SetStartN1Enabled(true);
 }
 
-void TFrame1::ClockTimer() { ShowTime(ElapsedMs(StartTick, ticks_.Now())); }
+void TFrame1::ClockTimer() {
+  ShowTime(ElapsedMs(StartTick, ticks_.Now()));
+}
 
 void TFrame1::ShowTime(int32_t elapsed_ms) {
   const uint32_t c = static_cast<uint32_t>(elapsed_ms) / 10;

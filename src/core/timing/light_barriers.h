@@ -32,7 +32,7 @@ class LightBarriers final : public BarrierControl {
   std::function<uint32_t()> ModemStatus;
 
   void ComPortHARD();
-  void LockLS1Click() { ImageLSClick(Barrier::Start); }  // F11
+  void LockLS1Click() { ImageLSClick(Barrier::Start); }   // F11
   void LockLS2Click() { ImageLSClick(Barrier::Finish); }  // F12
 
   bool Armed(Barrier barrier) const override { return Mark(barrier) == 1; }

@@ -149,6 +149,8 @@ void RaceControl::mResetClick() {
   if (mStart.Enabled()) ArmIfBlocked(Barrier::Start);
 }
 
-void RaceControl::bAVARIAClick() { protocol_.VoidRunRow(); }
+void RaceControl::bAVARIAClick() {
+  protocol_.VoidRunRow();
+}
 
 }  // namespace bz

@@ -27,7 +27,8 @@ class ProtocolTableTest : public ::testing::Test {
 
   std::vector<std::string> Column(int col) const {
     std::vector<std::string> out;
-    for (int r = 1; r < protocol.Grid().RowCount(); ++r) out.push_back(protocol.Grid().Cell(col, r));
+    for (int r = 1; r < protocol.Grid().RowCount(); ++r)
+      out.push_back(protocol.Grid().Cell(col, r));
     return out;
   }
 
@@ -42,9 +43,15 @@ TEST(CompareRunTimes, LongerTextsAreLongerTimesAndUntimedRowsGoLast) {
     int sign;
   };
   const Case cases[] = {
-      {"9,87", "12,34", -1},  {"12,34", "1.23,45", -1}, {"12,34", "12,35", -1},
-      {"12,34", "12,34", 0},  {"1.23,45", "-", -1},     {"", "-", -1},
-      {"-", "", 1},           {"-", "-", 0},            {"59.59,99", "1:00.00,00", -1},
+      {"9,87", "12,34", -1},
+      {"12,34", "1.23,45", -1},
+      {"12,34", "12,35", -1},
+      {"12,34", "12,34", 0},
+      {"1.23,45", "-", -1},
+      {"", "-", -1},
+      {"-", "", 1},
+      {"-", "-", 0},
+      {"59.59,99", "1:00.00,00", -1},
       {" ", "0,05", 1},  // a blank time from a loaded file is no time
   };
   for (const auto& c : cases) {
@@ -126,7 +133,8 @@ TEST_F(ProtocolTableTest, ClearingAsksAndLeavesOneEmptyRowThatTheNextStartFills)
   EXPECT_EQ(protocol.Grid().RowCount(), 3);
   answer = true;
   protocol.ClearProtocol();
-  EXPECT_EQ(asked, (Strings{"Zeitenprotokoll  l\xC3\xB6schen?", "Zeitenprotokoll  l\xC3\xB6schen?"}));
+  EXPECT_EQ(asked,
+            (Strings{"Zeitenprotokoll  l\xC3\xB6schen?", "Zeitenprotokoll  l\xC3\xB6schen?"}));
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
   EXPECT_EQ(protocol.Grid().Cell(P::kZeit, 0), "Zeit");
   EXPECT_FALSE(protocol.Buttons().sbCLS);
@@ -143,8 +151,8 @@ TEST_F(ProtocolTableTest, RemovingTheOnlyRowLeavesAnEmptyRowAndDisablesTheToolba
   protocol.DeleteProtocolRow();
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
   EXPECT_EQ(protocol.Grid().RowTexts(1), Strings(9, ""));
-  const ProtocolButtons none{false, false, false, false, false, false,
-                             "Nein die Datei " + protocol.WordTemplatePath};
+  const ProtocolButtons none{
+      false, false, false, false, false, false, "Nein die Datei " + protocol.WordTemplatePath};
   EXPECT_EQ(protocol.Buttons(), none);
 }
 
@@ -162,7 +170,9 @@ TEST_F(ProtocolTableTest, RemovingARowRanksTheRestAgain) {
 TEST_F(ProtocolTableTest, TheWordButtonNeedsTheTemplate) {
   protocol.WordTemplatePath = "/prog/Protokollvorlage.doc";
   bool exists = false;
-  protocol.FileExists = [&](const std::string& p) { return exists && p == protocol.WordTemplatePath; };
+  protocol.FileExists = [&](const std::string& p) {
+    return exists && p == protocol.WordTemplatePath;
+  };
   Finish("1", "A", 10000);
   EXPECT_FALSE(protocol.Buttons().sbWord);
   EXPECT_EQ(protocol.Buttons().sbWordHint, "Nein die Datei /prog/Protokollvorlage.doc");
@@ -190,8 +200,7 @@ TEST_F(ProtocolTableTest, HeadsAndTextColumnsAreLeftAligned) {
       bool a = false, b = false, c = false;
       protocol.SortGrid1GetCellFormat(protocol.Grid(), col, row, {}, format, a, b, c);
       const bool left = row == 0 || (col >= 1 && col <= 5);
-      EXPECT_EQ(format.AlignmentHorz,
-                left ? TAlignment::taLeftJustify : TAlignment::taRightJustify)
+      EXPECT_EQ(format.AlignmentHorz, left ? TAlignment::taLeftJustify : TAlignment::taRightJustify)
           << col << "," << row;
     }
   }

@@ -37,12 +37,9 @@ TEST(SpeedText, OneDecimalWithTheLocaleSeparator) {
     const char* text;
   };
   const Case cases[] = {
-      {1000, 36000, ',', "100,0"},
-      {1000, 61234, ',', "58,8"},
-      {0, 36000, ',', "0,0"},
-      {1000, 0, ',', "0,0"},  // a run of 0 ms has no speed to compute
-      {1000, 36000, '.', "100.0"},
-      {999000, 1000, ',', "3596400,0"},
+      {1000, 36000, ',', "100,0"}, {1000, 61234, ',', "58,8"},
+      {0, 36000, ',', "0,0"},      {1000, 0, ',', "0,0"},  // a run of 0 ms has no speed to compute
+      {1000, 36000, '.', "100.0"}, {999000, 1000, ',', "3596400,0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SpeedText(c.length_m, c.ms, c.separator), c.text) << c.length_m << "/" << c.ms;

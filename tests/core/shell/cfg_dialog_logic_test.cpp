@@ -237,11 +237,15 @@ TEST_F(CfgDialogApply, LengthAndWaitConversion) {
     int32_t wait;
   };
   const Case cases[] = {
-      {"2,50", 3.0, 2500, 3000},     {" 12,3 ", 1.0, 12300, 1000}, {"0,1", 600.0, 100, 600000},
-      {"999,00", 0.1, 999000, 1000},                           // lock-out held to its 1 s minimum
-      {"1e1", 2.25, 10000, 2250},    {"0,0", 3.0, 100, 3000},  // below the field's range: held to
-                                                               // 100 m
-      {"-5", 3.0, 100, 3000},        {"5000", 3.0, 999000, 3000},
+      {"2,50", 3.0, 2500, 3000},
+      {" 12,3 ", 1.0, 12300, 1000},
+      {"0,1", 600.0, 100, 600000},
+      {"999,00", 0.1, 999000, 1000},  // lock-out held to its 1 s minimum
+      {"1e1", 2.25, 10000, 2250},
+      {"0,0", 3.0, 100, 3000},  // below the field's range: held to
+                                // 100 m
+      {"-5", 3.0, 100, 3000},
+      {"5000", 3.0, 999000, 3000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length_text);

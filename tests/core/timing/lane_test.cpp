@@ -17,9 +17,9 @@ TEST(StartNumber, ClampsAndReadsNonNumbersAsOne) {
     const char* text;
     int number;
   };
-  const Case cases[] = {{"7", 7},   {"0", 1},     {"-5", 1},     {"10000", 9999},
-                        {"abc", 1}, {"", 1},      {"12a", 1},    {"9999", 9999},
-                        {"+3", 3},  {"99999999999999999999", 9999}};
+  const Case cases[] = {
+      {"7", 7}, {"0", 1},   {"-5", 1},      {"10000", 9999}, {"abc", 1},
+      {"", 1},  {"12a", 1}, {"9999", 9999}, {"+3", 3},       {"99999999999999999999", 9999}};
   for (const auto& c : cases) EXPECT_EQ(ParseStartNumber(c.text), c.number) << c.text;
 }
 
