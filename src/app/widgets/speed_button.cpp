@@ -70,6 +70,7 @@ const LbTextMeasure& TextMeasure() {
             .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
       },
       [](const LbFont& font, std::string_view text, int max_width) {
+        if (text.empty()) return LbSize{0, 0};
         const QRect box =
             QFontMetrics(ToQFont(font))
                 .boundingRect(QRect(0, 0, std::max(1, max_width), 10000),

@@ -13,6 +13,7 @@
 #include "widgets/qt_font.h"
 #include "widgets/sort_grid_view.h"
 #include "widgets/speed_button.h"
+#include "widgets/toolbar_glyphs.h"
 #include "widgets/tv_image.h"
 #include "windows/lane_frame.h"
 #include "windows/main_window.h"
@@ -316,27 +317,25 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   panel->setFont(PixelFont("Liberation Sans", 13, true));
-  auto make = [&](int index, const QString& caption, const QString& hint) {
+  auto make = [&](int index, ToolbarGlyph glyph, const QString& hint) {
     auto* b = new SpeedButton(panel);
     b->setGeometry(96 + index * 40, 4, 38, 28);
-    b->SetCaption(caption);
     b->Model().SetColorStyle(TLbColorStyle::lcsChrome);
     b->Model().SetAlignment(TCaptionAlignment::taCenter);
+    b->SetGlyph(ToolbarGlyphStrip(glyph));
     b->setToolTip(hint);
     b->setCursor(Qt::PointingHandCursor);
     return b;
   };
-  sb_save_ = make(0, "Spei.", "Speichern unter...");
-  sb_load_ = make(1,
-                  "\xC3\x96"
-                  "ff.",
+  sb_save_ = make(0, ToolbarGlyph::Save, "Speichern unter...");
+  sb_load_ = make(1, ToolbarGlyph::Open,
                   "\xC3\x96"
                   "ffnen");
-  sb_excel_ = make(2, "XLS", "Datei in MS Excel");
-  sb_word_ = make(3, "DOC", "");
-  sb_inet_ = make(4, "Web", "Als Webseite");
-  sb_print_ = make(5, "Dru.", "Drucken");
-  sb_cls_ = make(6, "L\xC3\xB6s.", "L\xC3\xB6schen (F8)");
+  sb_excel_ = make(2, ToolbarGlyph::Spreadsheet, "Datei in MS Excel");
+  sb_word_ = make(3, ToolbarGlyph::Document, "");
+  sb_inet_ = make(4, ToolbarGlyph::Web, "Als Webseite");
+  sb_print_ = make(5, ToolbarGlyph::Print, "Drucken");
+  sb_cls_ = make(6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
   connect(sb_cls_, &SpeedButton::clicked, this, [this] { protocol_.ClearProtocol(); });
   connect(sb_save_, &SpeedButton::clicked, this, [this] { sbSaveClick(); });
   connect(sb_load_, &SpeedButton::clicked, this, [this] { sbLoadClick(); });
