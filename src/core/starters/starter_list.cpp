@@ -1,8 +1,8 @@
 #include "starters/starter_list.h"
 
-#include <charconv>
 #include <optional>
 
+#include "platform/locale_conversions.h"
 #include "protocol/file_io.h"
 #include "protocol/text_encoding.h"
 #include "protocol/text_lines.h"
@@ -13,20 +13,6 @@ namespace {
 // Entries longer than this many characters are cut.
 constexpr std::size_t kEntryMaxChars = 255;
 constexpr int kHeadFields = 5;
-
-// The start-number text of an entry as an integer: leading blanks and a sign allowed, nothing
-// after the digits.
-std::optional<int> EntryNumber(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
-  }
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 std::string EntryOf(std::string_view line) {
   const std::string_view considered = Utf8Prefix(line, kEntryMaxChars);
@@ -147,7 +133,7 @@ void StarterList::AssignLaneNumbers(
   for (std::size_t k = 0; k < std::size(kOrder); ++k) {
     const std::size_t entry = static_cast<std::size_t>(selected_) + k;
     if (entry >= entries_.size()) return;
-    const std::optional<int> number = EntryNumber(entries_[entry]);
+    const std::optional<int> number = TextToInt32(entries_[entry]);
     if (!number) return;
     if (assign) assign(kOrder[k].lane, kOrder[k].ready, *number);
   }
