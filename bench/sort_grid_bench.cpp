@@ -11,8 +11,8 @@
 
 namespace {
 
-using bz::TSortGrid;
-using bz::TSortStyle;
+using bz::SortGrid;
+using bz::SortKind;
 
 int CompareRunTimes(const std::string& a, const std::string& b) {
   auto len = [](const std::string& s) -> size_t { return s.empty() || s == "-" ? 19 : s.size(); };
@@ -48,29 +48,29 @@ std::vector<std::vector<std::string>> ProtocolRows(int count) {
   return rows;
 }
 
-void Configure(TSortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
+void Configure(SortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
   grid.SetColCount(9);
   grid.SetRowCount(static_cast<int>(rows.size()) + 1);
   grid.SortOptions().SecondaryIndex = "3";
   grid.SortOptions().SortCol = 7;
-  grid.OnGetSortStyle = [](TSortGrid& g, int col, TSortStyle& style) {
+  grid.OnGetSortStyle = [](SortGrid& g, int col, SortKind& style) {
     if (col == 7) {
       g.SortOptions().CustomCompare = CompareRunTimes;
-      style = TSortStyle::ssCustom;
+      style = SortKind::ssCustom;
     } else {
-      style = TSortStyle::ssNormal;
+      style = SortKind::ssNormal;
     }
   };
 }
 
-void Load(TSortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
+void Load(SortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
   for (size_t r = 0; r < rows.size(); ++r) grid.SetRowTexts(static_cast<int>(r) + 1, rows[r]);
 }
 
 // The rows in random order before every sort.
 void BM_RankShuffled(benchmark::State& state) {
   const auto rows = ProtocolRows(static_cast<int>(state.range(0)));
-  TSortGrid grid;
+  SortGrid grid;
   Configure(grid, rows);
   for (auto _ : state) {
     state.PauseTiming();
@@ -85,7 +85,7 @@ void BM_RankShuffled(benchmark::State& state) {
 // The usual case: the protocol is ranked again after one more stop, so it is nearly sorted.
 void BM_RankAgain(benchmark::State& state) {
   const auto rows = ProtocolRows(static_cast<int>(state.range(0)));
-  TSortGrid grid;
+  SortGrid grid;
   Configure(grid, rows);
   Load(grid, rows);
   grid.SortByColumn(7);

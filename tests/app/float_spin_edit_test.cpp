@@ -34,7 +34,7 @@ class FloatSpinEditTest : public ::testing::Test {
   // Range, decimals and value as the settings dialog uses them.
   void Configure(int digits, long double min, long double max, long double value,
                  long double increment = 0.1L) {
-    TSpinFloatEdit& m = edit_->Model();
+    SpinFloatEdit& m = edit_->Model();
     m.SetDigits(digits);
     m.SetMax(max);
     m.SetMin(min);
@@ -188,7 +188,7 @@ TEST_F(FloatSpinEditTest, LeavingFormatsAGoodNumberAndRefusesABadOne) {
 TEST_F(FloatSpinEditTest, EnterReportsAndKeepsTheText) {
   Configure(1, 1, 600, 5);
   int entered = 0;
-  edit_->Model().OnEnterPress = [&entered](TCustomFloatEdit&, char32_t&) { ++entered; };
+  edit_->Model().OnEnterPress = [&entered](FloatEdit&, char32_t&) { ++entered; };
   FocusEdit();
   edit_->setCursorPosition(0);
   Type("1");
@@ -253,14 +253,14 @@ TEST_F(FloatSpinEditTest, AClampedValueShowsTheErrorMessage) {
 
 TEST_F(FloatSpinEditTest, TheSpinButtonsSitInsideTheRightEdge) {
   const QRect buttons = Buttons()->geometry();
-  EXPECT_EQ(buttons.width(), TSpinFloatEdit::kButtonWidth);
+  EXPECT_EQ(buttons.width(), SpinFloatEdit::kButtonWidth);
   EXPECT_LE(buttons.right(), edit_->width() - 1);
-  EXPECT_GE(buttons.left(), edit_->width() - TSpinFloatEdit::kButtonWidth - 6);
+  EXPECT_GE(buttons.left(), edit_->width() - SpinFloatEdit::kButtonWidth - 6);
   EXPECT_GE(buttons.top(), 0);
   EXPECT_LE(buttons.bottom(), edit_->height() - 1);
   Configure(1, 1, 600, 5);
   EXPECT_EQ(edit_->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-  edit_->Model().SetAlignment(TEditAlignment::taLeftJustify);
+  edit_->Model().SetAlignment(EditAlignment::taLeftJustify);
   EXPECT_EQ(edit_->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 

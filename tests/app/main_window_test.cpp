@@ -9,7 +9,7 @@
 
 #include "app_fixture.h"
 #include "widgets/digit_widget.h"
-#include "widgets/speed_button.h"
+#include "widgets/speed_button_widget.h"
 #include "windows/lane_frame.h"
 #include "windows/yes_no_dialog.h"
 
@@ -31,7 +31,7 @@ TEST_F(MainWindowTest, FunctionKeysDriveBothLanesAndTheProtocol) {
   EXPECT_TRUE(w.Lane(1).Finished());
   EXPECT_TRUE(w.Lane(2).Finished());
 
-  const TSortGrid& grid = w.Protocol().Grid();
+  const SortGrid& grid = w.Protocol().Grid();
   ASSERT_EQ(grid.RowCount(), 3);
   // Lane 1 ran longer than lane 2, so lane 2's racer ranks first.
   EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 1), "2");
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
   Key(Qt::Key_F5);
   Key(Qt::Key_F5);
   EXPECT_EQ(w.Race().LastStartedLane(), 2);
-  SpeedButton* start = w.CommandButtonWidget(CommandButton::bSTART);
+  SpeedButtonWidget* start = w.CommandButtonWidget(CommandButton::bSTART);
   QTest::mousePress(start, Qt::LeftButton, {}, QPoint(10, 10));
   QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(w.Race().LastStartedLane(), 2);

@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, EveryStopReachesTheBackupAndTheNextStartReadsIt) {
     window_.reset();
   }
   MainWindow& again = Open();
-  const TSortGrid& grid = again.Protocol().Grid();
+  const SortGrid& grid = again.Protocol().Grid();
   ASSERT_EQ(grid.RowCount(), 2);
   EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 1), "1");
   EXPECT_EQ(grid.Cell(ProtocolTable::kName, 1), "Huber");

@@ -11,7 +11,7 @@ DigitWidget::DigitWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(16, 32);
   model_.SetSize(16, 32);
-  model_.OnRepaint = [this](TDigit&) { update(); };
+  model_.OnRepaint = [this](Digit&) { update(); };
 }
 
 void DigitWidget::resizeEvent(QResizeEvent* event) {

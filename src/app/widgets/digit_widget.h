@@ -13,8 +13,8 @@ class DigitWidget : public QWidget {
  public:
   explicit DigitWidget(QWidget* parent = nullptr);
 
-  TDigit& Model() { return model_; }
-  const TDigit& Model() const { return model_; }
+  Digit& Model() { return model_; }
+  const Digit& Model() const { return model_; }
   void SetValue(int value) { model_.SetValue(value); }
   void SetColorOn(Color color) { model_.SetColorOn(color); }
 
@@ -23,7 +23,7 @@ class DigitWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  TDigit model_;
+  Digit model_;
 };
 
 }  // namespace bz::app

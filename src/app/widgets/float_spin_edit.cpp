@@ -52,7 +52,7 @@ class FloatSpinButtons : public QWidget {
       : QWidget(edit), edit_(edit), repeat_(timers) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
-    resize(TSpinFloatEdit::kButtonWidth, TSpinFloatEdit::kButtonHeight);
+    resize(SpinFloatEdit::kButtonWidth, SpinFloatEdit::kButtonHeight);
   }
 
   // 1: the up button is held, 2: the down button, 0: none.
@@ -130,10 +130,10 @@ void FloatSpinEdit::Init() {
   ShowMessage = [this](const QString& message) {
     QMessageBox::warning(window(), QApplication::applicationName(), message);
   };
-  model_.OnChange = [this](TCustomFloatEdit&) {
+  model_.OnChange = [this](FloatEdit&) {
     if (!syncing_) PushToView();
   };
-  model_.OnRecreate = [this](TCustomFloatEdit&) { ApplyAlignment(); };
+  model_.OnRecreate = [this](FloatEdit&) { ApplyAlignment(); };
   // Messages and the focus wait for the event loop, so that a refused exit
   // never opens a window or moves the focus in the middle of a focus change.
   model_.show_message = [this](const std::string& message) {
@@ -192,13 +192,13 @@ void FloatSpinEdit::PushToView() {
 void FloatSpinEdit::ApplyAlignment() {
   Qt::Alignment horizontal = Qt::AlignRight;
   switch (model_.Alignment()) {
-    case TEditAlignment::taLeftJustify:
+    case EditAlignment::taLeftJustify:
       horizontal = Qt::AlignLeft;
       break;
-    case TEditAlignment::taCenter:
+    case EditAlignment::taCenter:
       horizontal = Qt::AlignHCenter;
       break;
-    case TEditAlignment::taRightJustify:
+    case EditAlignment::taRightJustify:
       break;
   }
   setAlignment(horizontal | Qt::AlignVCenter);
@@ -316,7 +316,7 @@ void FloatSpinEdit::resizeEvent(QResizeEvent* event) {
   QLineEdit::resizeEvent(event);
   // The core's rectangle is in client coordinates, inside the field's frame.
   const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-  const EditRect r = SpinButtonBounds(width(), height(), TSpinFloatEdit::kButtonWidth, true);
+  const EditRect r = SpinButtonBounds(width(), height(), SpinFloatEdit::kButtonWidth, true);
   buttons_->setGeometry(r.x + frame, r.y + frame, r.width, r.height);
   // The text ends two pixels left of the buttons.
   const int text_right = r.x + frame - 2;

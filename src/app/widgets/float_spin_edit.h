@@ -10,7 +10,7 @@ namespace bz::app {
 
 class FloatSpinButtons;
 
-// TSpinFloatEdit on screen: a single-line field for one decimal number with
+// SpinFloatEdit on screen: a single-line field for one decimal number with
 // a pair of up/down buttons at its right edge. Every rule (typing, Escape,
 // arrows, cut and paste, stepping, validation when the focus leaves) is the
 // model's; the field only carries keys, mouse and focus to it and shows its
@@ -25,8 +25,8 @@ class FloatSpinEdit : public QLineEdit {
 
   // Changes made through the model show at once; OnChange, OnRecreate and the
   // platform hooks (show_message, beep, set_focus) belong to this field.
-  TSpinFloatEdit& Model() { return model_; }
-  const TSpinFloatEdit& Model() const { return model_; }
+  SpinFloatEdit& Model() { return model_; }
+  const SpinFloatEdit& Model() const { return model_; }
 
   QWidget* SpinButtons() const;
   // Shows the model's ErrorMessage; a message box unless replaced.
@@ -55,7 +55,7 @@ class FloatSpinEdit : public QLineEdit {
   void DoCut();
   bool TextInRange() const;
 
-  TSpinFloatEdit model_;
+  SpinFloatEdit model_;
   QtTimerService timers_;
   FloatSpinButtons* buttons_ = nullptr;
   bool syncing_ = false;

@@ -12,14 +12,14 @@ namespace bz::app {
 
 namespace {
 
-TMouseButton ToGridButton(Qt::MouseButton button) {
+GridMouseButton ToGridButton(Qt::MouseButton button) {
   switch (button) {
     case Qt::RightButton:
-      return TMouseButton::mbRight;
+      return GridMouseButton::mbRight;
     case Qt::MiddleButton:
-      return TMouseButton::mbMiddle;
+      return GridMouseButton::mbMiddle;
     default:
-      return TMouseButton::mbLeft;
+      return GridMouseButton::mbLeft;
   }
 }
 
@@ -55,7 +55,7 @@ void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
 
 }  // namespace
 
-SortGridView::SortGridView(TSortGrid& grid, QWidget* parent)
+SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
     : QAbstractScrollArea(parent), grid_(grid) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -65,7 +65,7 @@ SortGridView::SortGridView(TSortGrid& grid, QWidget* parent)
   font.setPixelSize(15);
   setFont(font);
   grid_.SetDefaultRowHeight(19);
-  grid_.OnPopupMenu = [this](TSortGrid&, int x, int y) {
+  grid_.OnPopupMenu = [this](SortGrid&, int x, int y) {
     emit popupRequested(viewport()->mapToGlobal(QPoint(x, y)));
   };
 }

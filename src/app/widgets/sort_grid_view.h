@@ -15,9 +15,9 @@ namespace bz::app {
 class SortGridView : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  explicit SortGridView(TSortGrid& grid, QWidget* parent = nullptr);
+  explicit SortGridView(SortGrid& grid, QWidget* parent = nullptr);
 
-  TSortGrid& Grid() { return grid_; }
+  SortGrid& Grid() { return grid_; }
   // After the grid's cells, rows or widths changed.
   void Refresh();
 
@@ -45,7 +45,7 @@ class SortGridView : public QAbstractScrollArea {
   void CommitEditor();
   void CloseEditor();
 
-  TSortGrid& grid_;
+  SortGrid& grid_;
   QLineEdit* editor_ = nullptr;
   int edit_col_ = -1;
   int edit_row_ = -1;

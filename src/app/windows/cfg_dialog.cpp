@@ -70,7 +70,7 @@ TCfgDialog::TCfgDialog(uint32_t com_port_mask, const Locale& locale, QWidget* pa
   sfe_len_->setGeometry(87, 5, 62, 22);
   sfe_len_->setToolTip("Km");
   {
-    TSpinFloatEdit& m = sfe_len_->Model();
+    SpinFloatEdit& m = sfe_len_->Model();
     m.SetDigits(kLengthField.digits);
     m.SetMax(kLengthField.max);
     m.SetMin(kLengthField.min);
@@ -107,7 +107,7 @@ TCfgDialog::TCfgDialog(uint32_t com_port_mask, const Locale& locale, QWidget* pa
   se_wait_->setObjectName("seWait");
   se_wait_->setGeometry(90, 40, 58, 22);
   {
-    TSpinFloatEdit& m = se_wait_->Model();
+    SpinFloatEdit& m = se_wait_->Model();
     m.SetDigits(kWaitField.digits);
     m.SetMax(kWaitField.max);
     m.SetMin(kWaitField.min);
@@ -138,7 +138,7 @@ TCfgDialog::TCfgDialog(uint32_t com_port_mask, const Locale& locale, QWidget* pa
   connect(cb_port_, &QComboBox::currentIndexChanged, this, [this] { CbPortChange(); });
 
   // Creation: the lock-out time reads from the left; the caption last.
-  se_wait_->Model().SetAlignment(TEditAlignment::taLeftJustify);
+  se_wait_->Model().SetAlignment(EditAlignment::taLeftJustify);
   label2->setText(QString::fromUtf8("Streckenl\xC3\xA4nge:"));
   label2->adjustSize();
   CbPortChange();

@@ -23,7 +23,7 @@
 #include "shell/resize_rule.h"
 #include "widgets/indicator_image.h"
 #include "widgets/sort_grid_view.h"
-#include "widgets/speed_button.h"
+#include "widgets/speed_button_widget.h"
 #include "windows/help_window.h"
 #include "windows/lane_frame.h"
 #include "windows/yes_no_dialog.h"
@@ -281,7 +281,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::ApplyCommandButton(CommandButton button) {
-  if (SpeedButton* widget = command_buttons_[static_cast<int>(button)]) {
+  if (SpeedButtonWidget* widget = command_buttons_[static_cast<int>(button)]) {
     widget->ApplyLook(race_->Look(button));
   }
 }

@@ -35,7 +35,7 @@ class HelpWindow;
 class IndicatorImage;
 class LaneFrame;
 class SortGridView;
-class SpeedButton;
+class SpeedButtonWidget;
 class TFDlgYesNo;
 
 // Where the program finds its files and keeps its settings; tests point these
@@ -67,7 +67,7 @@ class MainWindow : public QMainWindow {
   LightBarriers& Barriers() { return *barriers_; }
   TFrame1& Lane(int number) { return number == 1 ? *lane1_ : *lane2_; }
   LaneFrame* FrameT(int number) const { return number == 1 ? frame_t1_ : frame_t2_; }
-  SpeedButton* CommandButtonWidget(CommandButton button) const {
+  SpeedButtonWidget* CommandButtonWidget(CommandButton button) const {
     return command_buttons_[static_cast<int>(button)];
   }
   TFDlgYesNo* YesNoDialog() const { return yes_no_; }
@@ -169,7 +169,7 @@ class MainWindow : public QMainWindow {
   QWidget* panel_left_ = nullptr;
   LaneFrame* frame_t1_ = nullptr;
   LaneFrame* frame_t2_ = nullptr;
-  std::array<SpeedButton*, 4> command_buttons_{};
+  std::array<SpeedButtonWidget*, 4> command_buttons_{};
   IndicatorImage* image_ls_start_ = nullptr;
   IndicatorImage* image_ls_stop_ = nullptr;
   QLabel* panel_date_ = nullptr;
@@ -179,16 +179,16 @@ class MainWindow : public QMainWindow {
   QLineEdit* e_vorname_ = nullptr;
   QComboBox* cb_vozrast_ = nullptr;
   QLineEdit* e_reserve_ = nullptr;
-  SpeedButton* sb_save_ = nullptr;
-  SpeedButton* sb_load_ = nullptr;
-  SpeedButton* sb_excel_ = nullptr;
-  SpeedButton* sb_word_ = nullptr;
-  SpeedButton* sb_inet_ = nullptr;
-  SpeedButton* sb_print_ = nullptr;
-  SpeedButton* sb_cls_ = nullptr;
-  SpeedButton* starter_open_ = nullptr;
-  SpeedButton* sb_1m_ = nullptr;
-  SpeedButton* sb_1p_ = nullptr;
+  SpeedButtonWidget* sb_save_ = nullptr;
+  SpeedButtonWidget* sb_load_ = nullptr;
+  SpeedButtonWidget* sb_excel_ = nullptr;
+  SpeedButtonWidget* sb_word_ = nullptr;
+  SpeedButtonWidget* sb_inet_ = nullptr;
+  SpeedButtonWidget* sb_print_ = nullptr;
+  SpeedButtonWidget* sb_cls_ = nullptr;
+  SpeedButtonWidget* starter_open_ = nullptr;
+  SpeedButtonWidget* sb_1m_ = nullptr;
+  SpeedButtonWidget* sb_1p_ = nullptr;
   QLabel* label_base_ = nullptr;
   SortGridView* grid_view_ = nullptr;
   TFDlgYesNo* yes_no_ = nullptr;

@@ -19,7 +19,7 @@
 #include "protocol/web_page.h"
 #include "shell/file_type_names.h"
 #include "widgets/sort_grid_view.h"
-#include "widgets/speed_button.h"
+#include "widgets/speed_button_widget.h"
 #include "windows/main_window.h"
 
 namespace bz::app {

@@ -12,7 +12,7 @@
 #include "widgets/indicator_image.h"
 #include "widgets/qt_font.h"
 #include "widgets/sort_grid_view.h"
-#include "widgets/speed_button.h"
+#include "widgets/speed_button_widget.h"
 #include "widgets/toolbar_glyphs.h"
 #include "widgets/tv_image.h"
 #include "windows/lane_frame.h"
@@ -121,12 +121,12 @@ QLabel* FieldLabel(const QString& text, int y, QWidget* parent) {
 }  // namespace
 
 void MainWindow::BuildTopBar(QWidget* parent) {
-  auto* help = new SpeedButton(parent);
+  auto* help = new SpeedButtonWidget(parent);
   help->setGeometry(2, 0, 38, 40);
-  auto* cfg = new SpeedButton(parent);
+  auto* cfg = new SpeedButtonWidget(parent);
   cfg->setGeometry(42, 0, 38, 40);
-  for (SpeedButton* b : {help, cfg}) {
-    b->Model().SetStyle(TLbSpeedButtonStyle::bsShape);
+  for (SpeedButtonWidget* b : {help, cfg}) {
+    b->Model().SetStyle(SpeedButtonStyle::bsShape);
     b->Model().SetFlat(true);
     b->Model().SetTransparent(true);
     b->Model().SetLightColor(ColorRef::Sys(SystemColor::ButtonFace));
@@ -136,8 +136,8 @@ void MainWindow::BuildTopBar(QWidget* parent) {
   cfg->SetGlyph(TopBarGlyph(false));
   help->setToolTip("Hilfe (F1)");
   cfg->setToolTip("Einstellungen (F2)");
-  connect(help, &SpeedButton::clicked, this, [this] { ShowHelp(); });
-  connect(cfg, &SpeedButton::clicked, this, [this] {
+  connect(help, &SpeedButtonWidget::clicked, this, [this] { ShowHelp(); });
+  connect(cfg, &SpeedButtonWidget::clicked, this, [this] {
     if (QAction* a = Action("Einstellungen")) a->trigger();
   });
   help->setCursor(Qt::PointingHandCursor);
@@ -212,13 +212,13 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
       {CommandButton::bAVARIA, 576, 240, "F10", QColor(255, 255, 255), QColor(), true},
   };
   for (const Spec& spec : specs) {
-    auto* button = new SpeedButton(parent);
+    auto* button = new SpeedButtonWidget(parent);
     button->setGeometry(spec.x, spec.y, 110, 40);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(spec.hint);
-    TLbSpeedButton& m = button->Model();
-    m.SetStyle(TLbSpeedButtonStyle::bsModern);
-    m.SetAlignment(TCaptionAlignment::taCenter);
+    SpeedButton& m = button->Model();
+    m.SetStyle(SpeedButtonStyle::bsModern);
+    m.SetAlignment(CaptionAlignment::taCenter);
     m.SetColorWhenDown(ColorRef::Rgb(spec.down.red(), spec.down.green(), spec.down.blue()));
     if (spec.hover.isValid()) {
       m.SetHotTrackColor(ColorRef::Rgb(spec.hover.red(), spec.hover.green(), spec.hover.blue()));
@@ -233,9 +233,9 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
     Command& command = race_->CommandOf(spec.id);
     if (spec.id == CommandButton::bSTART || spec.id == CommandButton::bSTOP) {
       // Acts on the press of any mouse button, so a start is not delayed by the click.
-      connect(button, &SpeedButton::mousePressed, this, [&command] { command.Trigger(); });
+      connect(button, &SpeedButtonWidget::mousePressed, this, [&command] { command.Trigger(); });
     } else {
-      connect(button, &SpeedButton::clicked, this, [&command] { command.Trigger(); });
+      connect(button, &SpeedButtonWidget::clicked, this, [&command] { command.Trigger(); });
     }
   }
 
@@ -280,31 +280,31 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   racer_fields_.eReserve = e_reserve_;
 
   // The starter list's controls: open, step back, position, step forward.
-  auto* open_list = new SpeedButton(parent);
+  auto* open_list = new SpeedButtonWidget(parent);
   open_list->setGeometry(406, 6, 88, 25);
   open_list->SetCaption("Starterliste");
-  open_list->Model().SetColorStyle(TLbColorStyle::lcsChrome);
+  open_list->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   open_list->setToolTip(
       "Starterliste \xC3\xB6"
       "ffnen");
   starter_open_ = open_list;
-  connect(open_list, &SpeedButton::clicked, this, [this] { LoadStarterList(); });
-  sb_1m_ = new SpeedButton(parent);
+  connect(open_list, &SpeedButtonWidget::clicked, this, [this] { LoadStarterList(); });
+  sb_1m_ = new SpeedButtonWidget(parent);
   sb_1m_->setGeometry(406, 150, 28, 25);
   sb_1m_->SetCaption("<");
-  sb_1m_->Model().SetColorStyle(TLbColorStyle::lcsChrome);
+  sb_1m_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   label_base_ = new QLabel("0 von 0", parent);
   label_base_->setGeometry(436, 150, 110, 25);
   label_base_->setAlignment(Qt::AlignCenter);
   label_base_->setEnabled(false);
-  sb_1p_ = new SpeedButton(parent);
+  sb_1p_ = new SpeedButtonWidget(parent);
   sb_1p_->setGeometry(548, 150, 28, 25);
   sb_1p_->SetCaption(">");
-  sb_1p_->Model().SetColorStyle(TLbColorStyle::lcsChrome);
+  sb_1p_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   sb_1m_->SetButtonEnabled(false);
   sb_1p_->SetButtonEnabled(false);
-  connect(sb_1m_, &SpeedButton::clicked, this, [this] { starters_->StepStarter(-1); });
-  connect(sb_1p_, &SpeedButton::clicked, this, [this] { starters_->StepStarter(1); });
+  connect(sb_1m_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarter(-1); });
+  connect(sb_1p_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarter(1); });
   // Closing the drop-down list selects the chosen racer.
   connect(cb_start_n_, &QComboBox::activated, this, [this](int index) {
     if (starters_->StartNDropDown()) starters_->ChooseEntry(index);
@@ -318,10 +318,10 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   panel->setFont(PixelFont("Liberation Sans", 13, true));
   auto make = [&](int index, ToolbarGlyph glyph, const QString& hint) {
-    auto* b = new SpeedButton(panel);
+    auto* b = new SpeedButtonWidget(panel);
     b->setGeometry(96 + index * 40, 4, 38, 28);
-    b->Model().SetColorStyle(TLbColorStyle::lcsChrome);
-    b->Model().SetAlignment(TCaptionAlignment::taCenter);
+    b->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
+    b->Model().SetAlignment(CaptionAlignment::taCenter);
     b->SetGlyph(ToolbarGlyphStrip(glyph));
     b->setToolTip(hint);
     b->setCursor(Qt::PointingHandCursor);
@@ -336,11 +336,11 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   sb_inet_ = make(4, ToolbarGlyph::Web, "Als Webseite");
   sb_print_ = make(5, ToolbarGlyph::Print, "Drucken");
   sb_cls_ = make(6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
-  connect(sb_cls_, &SpeedButton::clicked, this, [this] { protocol_.ClearProtocol(); });
-  connect(sb_save_, &SpeedButton::clicked, this, [this] { sbSaveClick(); });
-  connect(sb_load_, &SpeedButton::clicked, this, [this] { sbLoadClick(); });
-  connect(sb_inet_, &SpeedButton::clicked, this, [this] { sbInetClick(0); });
-  connect(sb_print_, &SpeedButton::clicked, this, [this] { sbInetClick(1); });
+  connect(sb_cls_, &SpeedButtonWidget::clicked, this, [this] { protocol_.ClearProtocol(); });
+  connect(sb_save_, &SpeedButtonWidget::clicked, this, [this] { sbSaveClick(); });
+  connect(sb_load_, &SpeedButtonWidget::clicked, this, [this] { sbLoadClick(); });
+  connect(sb_inet_, &SpeedButtonWidget::clicked, this, [this] { sbInetClick(0); });
+  connect(sb_print_, &SpeedButtonWidget::clicked, this, [this] { sbInetClick(1); });
   ApplyProtocolButtons();
 }
 

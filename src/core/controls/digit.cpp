@@ -36,7 +36,7 @@ std::vector<DigitShape> DigitShapes(int width, int height, int thickness, int se
   return shapes;
 }
 
-void TDigit::SetValue(int v) {
+void Digit::SetValue(int v) {
   if (v == value_) return;
   if (v >= 0 && v <= 9) {
     value_ = v;
@@ -47,55 +47,55 @@ void TDigit::SetValue(int v) {
   SetValueBinary(kDigitPatterns[value_]);
 }
 
-void TDigit::SetValueBinary(uint8_t bits) {
+void Digit::SetValueBinary(uint8_t bits) {
   if (bits == value_binary_) return;
   value_binary_ = bits;
   Repaint();
 }
 
-void TDigit::SetColorOn(bz::Color c) {
+void Digit::SetColorOn(bz::Color c) {
   if (c == color_on_) return;
   color_on_ = c;
   Repaint();
 }
 
-void TDigit::SetColorOff(bz::Color c) {
+void Digit::SetColorOff(bz::Color c) {
   if (c == color_off_) return;
   color_off_ = c;
   Repaint();
 }
 
-void TDigit::SetColor(bz::Color c) {
+void Digit::SetColor(bz::Color c) {
   if (c == color_) return;
   color_ = c;
   Repaint();
 }
 
-void TDigit::SetThickness(int v) {
+void Digit::SetThickness(int v) {
   if (v == thickness_ || v > width_ / 2 || v > height_ / 2) return;
   thickness_ = v;
   Repaint();
 }
 
-void TDigit::SetSeparation(int v) {
+void Digit::SetSeparation(int v) {
   if (v == separation_) return;
   separation_ = v;
   Repaint();
 }
 
-void TDigit::SetSize(int width, int height) {
+void Digit::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
   Repaint();
 }
 
-std::vector<DigitShape> TDigit::Shapes() const {
+std::vector<DigitShape> Digit::Shapes() const {
   return DigitShapes(width_, height_, thickness_, separation_, value_binary_, color_on_, color_off_,
                      color_);
 }
 
-void TDigit::Repaint() {
+void Digit::Repaint() {
   ++repaint_count_;
   if (OnRepaint) OnRepaint(*this);
 }

@@ -25,7 +25,7 @@ struct DigitShape {
   Color outline;
 };
 
-// Segment bits of TDigit::ValueBinary.
+// Segment bits of Digit::ValueBinary.
 enum DigitSegment : uint8_t {
   kSegTop = 1,
   kSegMiddle = 2,
@@ -50,9 +50,9 @@ std::vector<DigitShape> DigitShapes(int width, int height, int thickness, int se
 
 // A seven-segment digit with a corner mark, scaled to its size. The view
 // paints Shapes() whenever OnRepaint is raised.
-class TDigit {
+class Digit {
  public:
-  TDigit() = default;
+  Digit() = default;
 
   int Value() const { return value_; }
   void SetValue(int v);
@@ -77,9 +77,9 @@ class TDigit {
   std::vector<DigitShape> Shapes() const;
 
   // Raised when Value is given a number outside 0 to 9.
-  std::function<void(TDigit& sender)> OnOverflow;
+  std::function<void(Digit& sender)> OnOverflow;
   // Raised on every change that alters the picture.
-  std::function<void(TDigit& sender)> OnRepaint;
+  std::function<void(Digit& sender)> OnRepaint;
   // Number of repaints requested so far.
   int RepaintCount() const { return repaint_count_; }
 

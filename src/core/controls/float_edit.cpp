@@ -32,49 +32,49 @@ constexpr char32_t kEscape = 27;
 
 }  // namespace
 
-TCustomFloatEdit::TCustomFloatEdit(char decimal_separator) : separator_(decimal_separator) {
+FloatEdit::FloatEdit(char decimal_separator) : separator_(decimal_separator) {
   text_ = Format(min_);
 }
 
-void TCustomFloatEdit::SetText(std::string text) {
+void FloatEdit::SetText(std::string text) {
   const int end = static_cast<int>(text.size());
   SetTextKeepSelection(std::move(text), end, 0);
 }
 
-void TCustomFloatEdit::SetTextKeepSelection(std::string text, int sel_start, int sel_length) {
+void FloatEdit::SetTextKeepSelection(std::string text, int sel_start, int sel_length) {
   const bool changed = text != text_;
   text_ = std::move(text);
   SetSelection(sel_start, sel_length);
   if (changed && OnChange) OnChange(*this);
 }
 
-void TCustomFloatEdit::SetSelection(int start, int length) {
+void FloatEdit::SetSelection(int start, int length) {
   const int size = static_cast<int>(text_.size());
   sel_start_ = std::clamp(start, 0, size);
   sel_length_ = std::clamp(length, 0, size - sel_start_);
 }
 
-void TCustomFloatEdit::SelectAll() {
+void FloatEdit::SelectAll() {
   SetSelection(0, static_cast<int>(text_.size()));
 }
 
-std::string TCustomFloatEdit::SelText() const {
+std::string FloatEdit::SelText() const {
   return text_.substr(static_cast<size_t>(sel_start_), static_cast<size_t>(sel_length_));
 }
 
-void TCustomFloatEdit::SetAlignment(TEditAlignment a) {
+void FloatEdit::SetAlignment(EditAlignment a) {
   if (a == alignment_) return;
   alignment_ = a;
   if (OnRecreate) OnRecreate(*this);
 }
 
-void TCustomFloatEdit::SetDigits(int n) {
+void FloatEdit::SetDigits(int n) {
   if (n == digits_) return;
   digits_ = std::clamp(n, 0, kMaxFloatDigits);
   SetValue(Value());
 }
 
-void TCustomFloatEdit::SetMin(long double x) {
+void FloatEdit::SetMin(long double x) {
   if (std::isnan(x) || x == min_) return;
   if (x > max_)
     throw std::invalid_argument("Minimum value must not be greater than maximum value !");
@@ -82,14 +82,14 @@ void TCustomFloatEdit::SetMin(long double x) {
   SetValue(Value());
 }
 
-void TCustomFloatEdit::SetMax(long double x) {
+void FloatEdit::SetMax(long double x) {
   if (std::isnan(x) || x == max_) return;
   if (x < min_) throw std::invalid_argument("Maximum value must not be less than minimum value !");
   max_ = x;
   SetValue(Value());
 }
 
-long double TCustomFloatEdit::Value() const {
+long double FloatEdit::Value() const {
   if (loading_) return loading_value_;
   std::string_view t = text_;
   if (t == "-" || t.empty() || t == "E" || (t.size() == 1 && t[0] == separator_)) t = "0";
@@ -97,7 +97,7 @@ long double TCustomFloatEdit::Value() const {
   return std::clamp(v, min_, max_);
 }
 
-void TCustomFloatEdit::SetValue(long double x) {
+void FloatEdit::SetValue(long double x) {
   if (loading_) {
     loading_value_ = x;
     return;
@@ -119,22 +119,22 @@ void TCustomFloatEdit::SetValue(long double x) {
   SetTextKeepSelection(std::move(text), end, 0);
 }
 
-void TCustomFloatEdit::ShowError() {
+void FloatEdit::ShowError() {
   if (!error_message_.empty() && show_message) show_message(error_message_);
 }
 
-void TCustomFloatEdit::BeginLoading() {
+void FloatEdit::BeginLoading() {
   loading_value_ = Value();
   loading_ = true;
 }
 
-void TCustomFloatEdit::Loaded() {
+void FloatEdit::Loaded() {
   if (!loading_) return;
   loading_ = false;
   SetValue(loading_value_);
 }
 
-void TCustomFloatEdit::KeyPress(char32_t& key) {
+void FloatEdit::KeyPress(char32_t& key) {
   if (key == kCarriageReturn || key == kLineFeed) {
     if (OnEnterPress) OnEnterPress(*this, key);
     key = 0;
@@ -160,18 +160,18 @@ void TCustomFloatEdit::KeyPress(char32_t& key) {
   if (!r.accept) key = 0;
 }
 
-bool TCustomFloatEdit::KeyDown(EditKey) {
+bool FloatEdit::KeyDown(EditKey) {
   return false;
 }
 
-void TCustomFloatEdit::ReplaceSelection(std::string_view with) {
+void FloatEdit::ReplaceSelection(std::string_view with) {
   std::string t = text_;
   t.replace(static_cast<size_t>(sel_start_), static_cast<size_t>(sel_length_), with);
   const int caret = sel_start_ + static_cast<int>(with.size());
   SetTextKeepSelection(std::move(t), caret, 0);
 }
 
-void TCustomFloatEdit::TypeChar(char32_t ch) {
+void FloatEdit::TypeChar(char32_t ch) {
   char32_t key = ch;
   KeyPress(key);
   if (key == 0 || read_only_) return;
@@ -189,27 +189,27 @@ void TCustomFloatEdit::TypeChar(char32_t ch) {
   }
 }
 
-bool TCustomFloatEdit::Paste(std::string_view text) {
+bool FloatEdit::Paste(std::string_view text) {
   if (!CanCutPaste()) return false;
   ReplaceSelection(text);
   return true;
 }
 
-std::string TCustomFloatEdit::Cut() {
+std::string FloatEdit::Cut() {
   if (!CanCutPaste()) return {};
   std::string cut = SelText();
   ReplaceSelection("");
   return cut;
 }
 
-void TCustomFloatEdit::DoEnter(bool by_mouse_click) {
+void FloatEdit::DoEnter(bool by_mouse_click) {
   if (focused_) return;
   focused_ = true;
   if (auto_select_ && !by_mouse_click) SelectAll();
   value_on_entry_ = Value();
 }
 
-bool TCustomFloatEdit::DoExit() {
+bool FloatEdit::DoExit() {
   const std::string text = text_.empty() ? Format(min_) : text_;
   const auto number = ParseFloatText(text, separator_);
   if (!number || *number < min_ || *number > max_) {
@@ -227,19 +227,19 @@ bool TCustomFloatEdit::DoExit() {
   return true;
 }
 
-void TSpinFloatEdit::SetIncrement(long double v) {
+void SpinFloatEdit::SetIncrement(long double v) {
   if (!std::isnan(v)) increment_ = v;
 }
 
-void TSpinFloatEdit::StepUp() {
+void SpinFloatEdit::StepUp() {
   Step(true);
 }
 
-void TSpinFloatEdit::StepDown() {
+void SpinFloatEdit::StepDown() {
   Step(false);
 }
 
-void TSpinFloatEdit::Step(bool up) {
+void SpinFloatEdit::Step(bool up) {
   if (ReadOnly()) {
     if (beep) beep();
     return;
@@ -251,7 +251,7 @@ void TSpinFloatEdit::Step(bool up) {
   SetValue(Value() + (up ? increment_ : -increment_));
 }
 
-void TSpinFloatEdit::SpinClick(bool up) {
+void SpinFloatEdit::SpinClick(bool up) {
   if (!Focused()) {
     if (set_focus) set_focus();
     DoEnter(false);
@@ -263,15 +263,15 @@ void TSpinFloatEdit::SpinClick(bool up) {
   }
 }
 
-void TSpinFloatEdit::KeyPress(char32_t& key) {
+void SpinFloatEdit::KeyPress(char32_t& key) {
   if (!editor_enabled_ && key != kCarriageReturn && key != kLineFeed && key != kEscape) {
     key = 0;
     return;
   }
-  TCustomFloatEdit::KeyPress(key);
+  FloatEdit::KeyPress(key);
 }
 
-bool TSpinFloatEdit::KeyDown(EditKey key) {
+bool SpinFloatEdit::KeyDown(EditKey key) {
   if (!editor_enabled_) return true;
   switch (key) {
     case EditKey::kUp:

@@ -11,7 +11,7 @@
 
 namespace bz {
 
-enum class TEditAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class EditAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Keys a float edit looks at before typing.
 enum class EditKey { kUp, kDown, kOther };
@@ -21,12 +21,12 @@ enum class EditKey { kUp, kDown, kOther };
 // The view mirrors Text() and the selection, forwards typed characters to
 // KeyPress (inserting those that stay non-zero) or TypeChar, and reports
 // focus changes to DoEnter / DoExit.
-class TCustomFloatEdit {
+class FloatEdit {
  public:
-  explicit TCustomFloatEdit(char decimal_separator = ',');
-  virtual ~TCustomFloatEdit() = default;
-  TCustomFloatEdit(const TCustomFloatEdit&) = delete;
-  TCustomFloatEdit& operator=(const TCustomFloatEdit&) = delete;
+  explicit FloatEdit(char decimal_separator = ',');
+  virtual ~FloatEdit() = default;
+  FloatEdit(const FloatEdit&) = delete;
+  FloatEdit& operator=(const FloatEdit&) = delete;
 
   // Text and selection (byte offsets into the UTF-8 text).
   const std::string& Text() const { return text_; }
@@ -39,9 +39,9 @@ class TCustomFloatEdit {
   void SelectAll();
   std::string SelText() const;
 
-  TEditAlignment Alignment() const { return alignment_; }
+  EditAlignment Alignment() const { return alignment_; }
   // A new alignment takes effect after OnRecreate (the view rebuilds itself).
-  void SetAlignment(TEditAlignment a);
+  void SetAlignment(EditAlignment a);
   bool ReadOnly() const { return read_only_; }
   void SetReadOnly(bool v) { read_only_ = v; }
   bool AutoSelect() const { return auto_select_; }
@@ -96,16 +96,16 @@ class TCustomFloatEdit {
   bool DoExit();
 
   // Enter or line feed typed.
-  std::function<void(TCustomFloatEdit& sender, char32_t& key)> OnEnterPress;
+  std::function<void(FloatEdit& sender, char32_t& key)> OnEnterPress;
   // The owner's ordinary key-press notification (every character but Enter
   // and line feed, before the edit's own filtering).
-  std::function<void(TCustomFloatEdit& sender, char32_t& key)> OnKeyPress;
+  std::function<void(FloatEdit& sender, char32_t& key)> OnKeyPress;
   // The text changed.
-  std::function<void(TCustomFloatEdit& sender)> OnChange;
+  std::function<void(FloatEdit& sender)> OnChange;
   // The focus left the field with a valid number.
-  std::function<void(TCustomFloatEdit& sender)> OnExit;
+  std::function<void(FloatEdit& sender)> OnExit;
   // The alignment changed; the view rebuilds itself.
-  std::function<void(TCustomFloatEdit& sender)> OnRecreate;
+  std::function<void(FloatEdit& sender)> OnRecreate;
 
   // Platform: shows a message box.
   std::function<void(const std::string& message)> show_message;
@@ -124,7 +124,7 @@ class TCustomFloatEdit {
   std::string text_;
   int sel_start_ = 0;
   int sel_length_ = 0;
-  TEditAlignment alignment_ = TEditAlignment::taRightJustify;
+  EditAlignment alignment_ = EditAlignment::taRightJustify;
   bool read_only_ = false;
   bool auto_select_ = true;
   int digits_ = 1;
@@ -139,13 +139,13 @@ class TCustomFloatEdit {
 };
 
 // The float edit with up/down spin buttons and arrow keys.
-class TSpinFloatEdit : public TCustomFloatEdit {
+class SpinFloatEdit : public FloatEdit {
  public:
   // Size of the spin button pair at creation.
   static constexpr int kButtonWidth = 15;
   static constexpr int kButtonHeight = 17;
 
-  explicit TSpinFloatEdit(char decimal_separator = ',') : TCustomFloatEdit(decimal_separator) {}
+  explicit SpinFloatEdit(char decimal_separator = ',') : FloatEdit(decimal_separator) {}
 
   long double Increment() const { return increment_; }
   void SetIncrement(long double v);
@@ -163,8 +163,8 @@ class TSpinFloatEdit : public TCustomFloatEdit {
   bool KeyDown(EditKey key) override;
   bool CanCutPaste() const override { return editor_enabled_ && !ReadOnly(); }
 
-  // Replaces the built-in step; bIncrement is true for up.
-  std::function<void(TSpinFloatEdit& sender, bool bIncrement)> OnComputedIncrement;
+  // Replaces the built-in step; increment is true for up.
+  std::function<void(SpinFloatEdit& sender, bool increment)> OnComputedIncrement;
 
  private:
   void Step(bool up);

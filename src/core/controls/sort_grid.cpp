@@ -26,14 +26,14 @@ int CompareValues(T a, T b) {
 }  // namespace
 
 // One data row's key during one sort pass.
-struct TSortGrid::SortEntry {
+struct SortGrid::SortEntry {
   const std::string* Key = nullptr;  // the key text (case-folded when the sort ignores case)
   int RowIndex = 0;                  // 1-based position before this pass
   bool Converted = false;            // Value holds the key as number, date-time or time
   long double Value = 0;
 };
 
-TSortGrid::TSortGrid(Locale locale) : locale_(std::move(locale)) {
+SortGrid::SortGrid(Locale locale) : locale_(std::move(locale)) {
   rows_.assign(5, std::vector<std::string>(col_count_));
   col_widths_.assign(col_count_, default_col_width_);
   row_heights_.assign(rows_.size(), default_row_height_);
@@ -44,29 +44,29 @@ TSortGrid::TSortGrid(Locale locale) : locale_(std::move(locale)) {
 // ---------------------------------------------------------------------------------------------
 // Cells and dimensions
 
-const std::string& TSortGrid::Cell(int col, int row) const {
+const std::string& SortGrid::Cell(int col, int row) const {
   if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return kEmpty;
   return rows_[row][col];
 }
 
-void TSortGrid::SetCell(int col, int row, std::string text) {
+void SortGrid::SetCell(int col, int row, std::string text) {
   if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return;
   rows_[row][col] = std::move(text);
 }
 
-std::vector<std::string> TSortGrid::RowTexts(int row) const {
+std::vector<std::string> SortGrid::RowTexts(int row) const {
   if (row < 0 || row >= RowCount()) return std::vector<std::string>(col_count_);
   return rows_[row];
 }
 
-void TSortGrid::SetRowTexts(int row, const std::vector<std::string>& texts) {
+void SortGrid::SetRowTexts(int row, const std::vector<std::string>& texts) {
   if (row < 0 || row >= RowCount()) return;
   for (int c = 0; c < col_count_; ++c) {
     rows_[row][c] = c < static_cast<int>(texts.size()) ? texts[c] : std::string();
   }
 }
 
-void TSortGrid::SetColCount(int count) {
+void SortGrid::SetColCount(int count) {
   count = std::max(count, 1);
   if (count == col_count_) return;
   const int oldCols = col_count_;
@@ -77,7 +77,7 @@ void TSortGrid::SetColCount(int count) {
   SizeChanged(oldCols, RowCount());
 }
 
-void TSortGrid::SetRowCount(int count) {
+void SortGrid::SetRowCount(int count) {
   count = std::max(count, 1);
   if (count == RowCount()) return;
   const int oldRows = RowCount();
@@ -87,7 +87,7 @@ void TSortGrid::SetRowCount(int count) {
   SizeChanged(col_count_, oldRows);
 }
 
-void TSortGrid::ClampCurrentCell() {
+void SortGrid::ClampCurrentCell() {
   const int lastRow = std::max(1, RowCount() - 1);
   col_ = std::clamp(col_, 0, col_count_ - 1);
   row_ = std::clamp(row_, 1, lastRow);
@@ -99,7 +99,7 @@ void TSortGrid::ClampCurrentCell() {
   left_col_ = std::clamp(left_col_, 0, col_count_ - 1);
 }
 
-void TSortGrid::SizeChanged(int oldColCount, int oldRowCount) {
+void SortGrid::SizeChanged(int old_col_count, int old_row_count) {
   modified_ = true;
   if (sort_options_.UpdateOnSizeChange) SortByColumn(sort_options_.SortCol);
   if (!NowUpdating()) {
@@ -110,18 +110,18 @@ void TSortGrid::SizeChanged(int oldColCount, int oldRowCount) {
     }
   }
   if (RowCount() < 2 && OnMessage) OnMessage(*this, "Rowsize too small");
-  if (OnSizeChanged) OnSizeChanged(*this, oldColCount, oldRowCount);
+  if (OnSizeChanged) OnSizeChanged(*this, old_col_count, old_row_count);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Current cell and selection
 
-void TSortGrid::RecordSelectedRow(int row) {
+void SortGrid::RecordSelectedRow(int row) {
   selected_rows_.assign(1, std::to_string(row));
   selection_marks_.assign(1, std::to_string(row));
 }
 
-void TSortGrid::SelectRowByProgram(int row) {
+void SortGrid::SelectRowByProgram(int row) {
   if (row < 1 || row >= RowCount()) return;
   selection_ = {0, row, col_count_ - 1, row};
   row_ = row;
@@ -129,29 +129,29 @@ void TSortGrid::SelectRowByProgram(int row) {
   RecordSelectedRow(row);
 }
 
-bool TSortGrid::TrySelectCell(int col, int row) {
+bool SortGrid::TrySelectCell(int col, int row) {
   if (col < 0 || col >= col_count_ || row < 1 || row >= RowCount()) return false;
-  bool canSelect = true;
+  bool can_select = true;
   bool specialCell = false;
   if (editor_mode_) {
-    bool checkBox = false, comboBox = false, ellipsis = false;
-    GetCellFormat(col, row, DrawStateOf(col, row), checkBox, comboBox, ellipsis);
-    if (checkBox || comboBox) {
+    bool check_box = false, combo_box = false, ellipsis = false;
+    GetCellFormat(col, row, DrawStateOf(col, row), check_box, combo_box, ellipsis);
+    if (check_box || combo_box) {
       // Check box and combo box cells are operated, not edited: Tab passes on to the next column.
       specialCell = true;
-      canSelect = false;
+      can_select = false;
       if (TabKeyHeld && col < col_count_ - 2) SetCurrentCell(col + 1, row);
     }
   }
-  if (!specialCell && OnSelectCell) OnSelectCell(*this, col, row, canSelect);
-  if (canSelect) {
+  if (!specialCell && OnSelectCell) OnSelectCell(*this, col, row, can_select);
+  if (can_select) {
     RecordSelectedRow(row);
     if (OnRowSelected) OnRowSelected(*this);
   }
-  return canSelect;
+  return can_select;
 }
 
-bool TSortGrid::SetCurrentCell(int col, int row) {
+bool SortGrid::SetCurrentCell(int col, int row) {
   if (!TrySelectCell(col, row)) return false;
   col_ = col;
   row_ = row;
@@ -159,7 +159,7 @@ bool TSortGrid::SetCurrentCell(int col, int row) {
   return true;
 }
 
-void TSortGrid::GoToCell(int col, int row, bool scroll) {
+void SortGrid::GoToCell(int col, int row, bool scroll) {
   if (RowCount() < 2) return;  // no data row to go to
   col = std::clamp(col, 0, col_count_ - 1);
   row = std::clamp(row, 1, RowCount() - 1);
@@ -179,7 +179,7 @@ void TSortGrid::GoToCell(int col, int row, bool scroll) {
 // ---------------------------------------------------------------------------------------------
 // Rows and columns
 
-int TSortGrid::FindRow(int col, const std::string& text, bool ignoreCase) const {
+int SortGrid::FindRow(int col, const std::string& text, bool ignoreCase) const {
   if (col < 0 || col >= col_count_) return -1;
   for (int r = 1; r < RowCount(); ++r) {
     const std::string& cell = rows_[r][col];
@@ -188,7 +188,7 @@ int TSortGrid::FindRow(int col, const std::string& text, bool ignoreCase) const 
   return -1;
 }
 
-void TSortGrid::DeleteRow(int row) {
+void SortGrid::DeleteRow(int row) {
   if (row < 1 || row >= RowCount()) return;  // only data rows can go
   modified_ = true;
   const bool editorWasShown = AlwaysShowEditor;
@@ -211,7 +211,7 @@ void TSortGrid::DeleteRow(int row) {
   if (OnRowDelete) OnRowDelete(*this, row);
 }
 
-void TSortGrid::MoveColumn(int from, int to) {
+void SortGrid::MoveColumn(int from, int to) {
   if (from < 0 || from >= col_count_ || to < 0 || to >= col_count_ || from == to) return;
   auto move = [from, to](auto& v) {
     if (from < to) {
@@ -240,14 +240,14 @@ void TSortGrid::MoveColumn(int from, int to) {
 // ---------------------------------------------------------------------------------------------
 // Bulk updates
 
-void TSortGrid::BeginUpdate() {
+void SortGrid::BeginUpdate() {
   if (update_depth_++ > 0) return;
   saved_update_on_size_change_ = sort_options_.UpdateOnSizeChange;
   sort_options_.UpdateOnSizeChange = false;
   if (OnBeginUpdate) OnBeginUpdate(*this);
 }
 
-void TSortGrid::EndUpdate() {
+void SortGrid::EndUpdate() {
   if (update_depth_ == 0 || --update_depth_ > 0) return;
   sort_options_.UpdateOnSizeChange = saved_update_on_size_change_;
   if (OnEndUpdate) OnEndUpdate(*this);
@@ -256,7 +256,7 @@ void TSortGrid::EndUpdate() {
 // ---------------------------------------------------------------------------------------------
 // Sorting
 
-TSortStyle TSortGrid::DetectSortStyle(int col) const {
+SortKind SortGrid::DetectSortStyle(int col) const {
   bool number = true, dateTime = true, time = true;
   for (int r = 1; r < RowCount(); ++r) {
     const std::string& text = Cell(col, r);
@@ -264,30 +264,30 @@ TSortStyle TSortGrid::DetectSortStyle(int col) const {
     if (time && !TextToTime(text, locale_)) time = false;
     if (dateTime && !TextToDateTime(text, locale_)) dateTime = false;
   }
-  if (number) return TSortStyle::ssNumeric;
-  if (dateTime) return TSortStyle::ssDateTime;
-  if (time) return TSortStyle::ssTime;
-  return TSortStyle::ssNormal;
+  if (number) return SortKind::ssNumeric;
+  if (dateTime) return SortKind::ssDateTime;
+  if (time) return SortKind::ssTime;
+  return SortKind::ssNormal;
 }
 
-int TSortGrid::CompareKeys(TSortStyle style, const std::string& a, const std::string& b) const {
+int SortGrid::CompareKeys(SortKind style, const std::string& a, const std::string& b) const {
   auto converted = [&](auto convert) {
     auto x = convert(a), y = convert(b);
     return x && y ? CompareValues(*x, *y) : CompareBytes(a, b);
   };
   switch (style) {
-    case TSortStyle::ssAutomatic:
-    case TSortStyle::ssNormal:
+    case SortKind::ssAutomatic:
+    case SortKind::ssNormal:
       return CompareBytes(a, b);
-    case TSortStyle::ssNumeric:
+    case SortKind::ssNumeric:
       return converted([this](const std::string& s) { return TextToFloat(s, locale_); });
-    case TSortStyle::ssNumericExtended:
+    case SortKind::ssNumericExtended:
       return CompareEmbeddedNumbers(a, b);
-    case TSortStyle::ssDateTime:
+    case SortKind::ssDateTime:
       return converted([this](const std::string& s) { return TextToDateTime(s, locale_); });
-    case TSortStyle::ssTime:
+    case SortKind::ssTime:
       return converted([this](const std::string& s) { return TextToTime(s, locale_); });
-    case TSortStyle::ssCustom:
+    case SortKind::ssCustom:
       // Without a comparison the texts compare byte-wise rather than failing the sort.
       return sort_options_.CustomCompare ? Sign(sort_options_.CustomCompare(a, b))
                                          : CompareBytes(a, b);
@@ -295,7 +295,7 @@ int TSortGrid::CompareKeys(TSortStyle style, const std::string& a, const std::st
   return 0;
 }
 
-std::vector<int> TSortGrid::SortKeyColumns(int primary) const {
+std::vector<int> SortGrid::SortKeyColumns(int primary) const {
   std::vector<std::string> entries = SplitCommaText(sort_options_.SecondaryIndex);
   const std::string primaryText = std::to_string(primary);
   auto it = std::find(entries.begin(), entries.end(), primaryText);
@@ -309,8 +309,8 @@ std::vector<int> TSortGrid::SortKeyColumns(int primary) const {
   return columns;
 }
 
-void TSortGrid::SortPass(std::vector<SortEntry>& entries, TSortStyle style) const {
-  const bool descending = sort_options_.SortDirection == TSortDirection::sdDescending;
+void SortGrid::SortPass(std::vector<SortEntry>& entries, SortKind style) const {
+  const bool descending = sort_options_.SortDirection == SortOrder::sdDescending;
   // Equal keys keep the previous order in both directions; the direction turns everything else.
   auto sortWith = [&](auto compareKeys) {
     SafeSort(entries, [&](const SortEntry& a, const SortEntry& b) {
@@ -335,28 +335,28 @@ void TSortGrid::SortPass(std::vector<SortEntry>& entries, TSortStyle style) cons
     }
   };
   switch (style) {
-    case TSortStyle::ssAutomatic:
-    case TSortStyle::ssNormal:
+    case SortKind::ssAutomatic:
+    case SortKind::ssNormal:
       sortWith(byBytes);
       break;
-    case TSortStyle::ssNumeric:
+    case SortKind::ssNumeric:
       convertAll([this](const std::string& s) { return TextToFloat(s, locale_); });
       sortWith(byValue);
       break;
-    case TSortStyle::ssDateTime:
+    case SortKind::ssDateTime:
       convertAll([this](const std::string& s) { return TextToDateTime(s, locale_); });
       sortWith(byValue);
       break;
-    case TSortStyle::ssTime:
+    case SortKind::ssTime:
       convertAll([this](const std::string& s) { return TextToTime(s, locale_); });
       sortWith(byValue);
       break;
-    case TSortStyle::ssNumericExtended:
+    case SortKind::ssNumericExtended:
       sortWith([](const SortEntry& a, const SortEntry& b) {
         return CompareEmbeddedNumbers(*a.Key, *b.Key);
       });
       break;
-    case TSortStyle::ssCustom: {
+    case SortKind::ssCustom: {
       CompareFunc custom = sort_options_.CustomCompare;  // a handler may reset the option
       if (!custom) {
         sortWith(byBytes);
@@ -370,8 +370,8 @@ void TSortGrid::SortPass(std::vector<SortEntry>& entries, TSortStyle style) cons
   }
 }
 
-void TSortGrid::SortByColumn(int col) {
-  TSortOptions& options = sort_options_;
+void SortGrid::SortByColumn(int col) {
+  SortSettings& options = sort_options_;
   if (!options.CanSort) return;
   options.SortCol = col;
   BeginUpdate();
@@ -390,10 +390,10 @@ void TSortGrid::SortByColumn(int col) {
     for (int k = static_cast<int>(keys.size()) - 1; k >= 0; --k) {
       const int keyCol = keys[k];
       if (OnGetSortStyle) {
-        TSortStyle style = options.SortStyle;
+        SortKind style = options.SortStyle;
         OnGetSortStyle(*this, keyCol, style);
         options.SortStyle = style;
-      } else if (options.SortStyle == TSortStyle::ssAutomatic) {
+      } else if (options.SortStyle == SortKind::ssAutomatic) {
         options.SortStyle = DetectSortStyle(keyCol);
       }
       if (RowCount() != dataRows + 1) break;  // a handler changed the rows: stop sorting
@@ -427,7 +427,7 @@ void TSortGrid::SortByColumn(int col) {
 
 // The rows selected before the sort stay selected at their new positions; the current cell moves
 // to the first of them (unless the cell-selection rule refuses).
-void TSortGrid::CarrySelection(const std::vector<int>& oldRowAt) {
+void SortGrid::CarrySelection(const std::vector<int>& oldRowAt) {
   std::vector<char> wasSelected(rows_.size(), 0);
   for (const std::string& text : selected_rows_) {
     auto r = TextToInt32(text);

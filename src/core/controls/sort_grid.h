@@ -13,7 +13,7 @@
 
 namespace bz {
 
-enum class TSortStyle {
+enum class SortKind {
   ssAutomatic,
   ssNormal,
   ssNumeric,
@@ -22,24 +22,24 @@ enum class TSortStyle {
   ssTime,
   ssCustom
 };
-enum class TSortDirection { sdAscending, sdDescending };
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum class TVertAlignment { taTopJustify, taBottomJustify, taMiddle };
-enum class TCellBevelStyle { cbNone, cbRaised, cbLowered };
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class SortOrder { sdAscending, sdDescending };
+enum class Alignment { taLeftJustify, taRightJustify, taCenter };
+enum class VerticalAlignment { taTopJustify, taBottomJustify, taMiddle };
+enum class CellBevelStyle { cbNone, cbRaised, cbLowered };
+enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
 
 // Comparison of two key texts: negative sorts the first one first.
 using CompareFunc = std::function<int(const std::string&, const std::string&)>;
 // Width in pixels of a text as the painter would draw it.
 using TextWidthFunc = std::function<int(const std::string&)>;
 
-struct TSortOptions {
+struct SortSettings {
   bool CanSort = true;
   std::string SecondaryIndex;
-  TSortStyle SortStyle = TSortStyle::ssNormal;
+  SortKind SortStyle = SortKind::ssNormal;
   bool SortCaseSensitive = false;
   int SortCol = 0;
-  TSortDirection SortDirection = TSortDirection::sdAscending;
+  SortOrder SortDirection = SortOrder::sdAscending;
   bool UpdateOnSizeChange = false;
   CompareFunc CustomCompare;  // used by ssCustom; reset at the end of every sort
 };
@@ -56,13 +56,13 @@ struct GridCoord {
   friend bool operator==(const GridCoord&, const GridCoord&) = default;
 };
 
-struct TFormatOptions {
+struct FormatOptions {
   ColorRef BrushColor;
   ColorRef FontColor;
   bool FontBold = false;
-  TAlignment AlignmentHorz = TAlignment::taLeftJustify;
-  TVertAlignment AlignmentVert = TVertAlignment::taTopJustify;
-  TCellBevelStyle BevelStyle = TCellBevelStyle::cbNone;
+  Alignment AlignmentHorz = Alignment::taLeftJustify;
+  VerticalAlignment AlignmentVert = VerticalAlignment::taTopJustify;
+  CellBevelStyle BevelStyle = CellBevelStyle::cbNone;
   ColorRef HighlightColor;
   ColorRef ShadowColor;
   bool HideText = false;
@@ -82,7 +82,7 @@ struct SortMarkPlacement {
 // Everything the painter needs to draw one cell.
 struct CellDrawPlan {
   bool FillOnly = false;  // data row during a bulk update: fill with the brush, nothing else
-  TFormatOptions Format;
+  FormatOptions Format;
   bool CheckBox = false, ComboBox = false, Ellipsis = false;
   bool Selected = false;       // the cell lies inside the selection: use the selection colours
   std::string Text;            // already fitted with ".." in the head row
@@ -90,9 +90,9 @@ struct CellDrawPlan {
   SortMarkPlacement SortMark;  // set only for the head cell of the sorted column
 };
 
-class TSortGrid {
+class SortGrid {
  public:
-  explicit TSortGrid(Locale locale = Locale::German());
+  explicit SortGrid(Locale locale = Locale::German());
 
   const Locale& GetLocale() const { return locale_; }
 
@@ -136,18 +136,18 @@ class TSortGrid {
   const std::vector<std::string>& SelectionMarks() const { return selection_marks_; }
 
   // --- Sorting ---
-  TSortOptions& SortOptions() { return sort_options_; }
-  const TSortOptions& SortOptions() const { return sort_options_; }
+  SortSettings& SortOptions() { return sort_options_; }
+  const SortSettings& SortOptions() const { return sort_options_; }
   // Sorts the data rows by col, ties broken by the SecondaryIndex columns and then by the rows'
   // previous order, all in SortDirection; SortCol := col. Entries of SecondaryIndex that name no
   // column of the grid are skipped. The rows selected before the sort stay selected at their new
   // positions, and the current cell is moved (through TrySelectCell) to the first of them.
   void SortByColumn(int col);
   // The style a column's texts allow: ssNumeric, else ssDateTime, else ssTime, else ssNormal.
-  TSortStyle DetectSortStyle(int col) const;
+  SortKind DetectSortStyle(int col) const;
   // Compares two key texts (already case-folded when the sort is case-insensitive) in a style;
   // the result is -1, 0 or 1 before the row-index tie-break and the direction.
-  int CompareKeys(TSortStyle style, const std::string& a, const std::string& b) const;
+  int CompareKeys(SortKind style, const std::string& a, const std::string& b) const;
 
   // --- Rows ---
   // First row from 1 whose cell in col equals text exactly (A-Z folded when ignoreCase); -1 if
@@ -193,18 +193,18 @@ class TSortGrid {
   // --- Head clicks ---
   // A press records the cell under the mouse (row -1 counts as the last row). Moving the current
   // cell on a press in a data cell is the view's call of SetCurrentCell.
-  void MouseDown(TMouseButton button, GridCoord cell);
+  void MouseDown(GridMouseButton button, GridCoord cell);
   // A release at client point (x, y) over cell: popup on the right button over a row other than
   // the head row, and the head-click sort.
-  void MouseUp(TMouseButton button, GridCoord cell, int x, int y);
+  void MouseUp(GridMouseButton button, GridCoord cell, int x, int y);
   GridCoord MouseDownCell() const { return mouse_down_cell_; }
   // Row 0 and x within 5 pixels (inclusive) of the left or right edge of the head cell of col.
   bool InColumnBorderZone(GridCoord cell, int x) const;
 
   // --- Drawing ---
-  TAlignment AlignmentHorz = TAlignment::taLeftJustify;
-  TVertAlignment AlignmentVert = TVertAlignment::taTopJustify;
-  TCellBevelStyle BevelStyle = TCellBevelStyle::cbNone;
+  Alignment AlignmentHorz = Alignment::taLeftJustify;
+  VerticalAlignment AlignmentVert = VerticalAlignment::taTopJustify;
+  CellBevelStyle BevelStyle = CellBevelStyle::cbNone;
   ColorRef Color = ColorRef::Sys(SystemColor::Window);           // brush of data cells
   ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
   ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
@@ -213,14 +213,14 @@ class TSortGrid {
   // Selected: inside the selection; Focused: the current cell of a focused grid; Fixed: row 0.
   GridDrawState DrawStateOf(int col, int row) const;
   // The format record preset from the grid and passed through OnGetCellFormat.
-  TFormatOptions GetCellFormat(int col, int row, GridDrawState state, bool& checkBox,
-                               bool& comboBox, bool& ellipsis);
+  FormatOptions GetCellFormat(int col, int row, GridDrawState state, bool& check_box,
+                               bool& combo_box, bool& ellipsis);
   // Width available to a head text: column width - 1, or - 12 in the sorted column.
   int HeadTextWidth(int col) const;
   // Head text cut to width, ending in ".." and never shorter than 3 characters.
   static std::string FitHeadText(const std::string& text, int width, const TextWidthFunc& measure);
-  static int TextOffsetX(TAlignment alignment, int cellWidth, int textWidth);
-  static int TextOffsetY(TVertAlignment alignment, int cellHeight, int textHeight);
+  static int TextOffsetX(Alignment alignment, int cellWidth, int textWidth);
+  static int TextOffsetY(VerticalAlignment alignment, int cellHeight, int textHeight);
   // Sort mark of the head cell of SortCol (invisible when sorting is off or the head is hidden).
   SortMarkPlacement SortMark() const;
   // The whole drawing procedure of one cell, except the painting itself.
@@ -228,27 +228,27 @@ class TSortGrid {
                             int textHeight);
 
   // --- Events (first argument the sender; unassigned events are skipped) ---
-  std::function<void(TSortGrid&, int col, TSortStyle&)> OnGetSortStyle;
-  std::function<void(TSortGrid&, int col, int row, GridDrawState, TFormatOptions&, bool& checkBox,
-                     bool& comboBox, bool& ellipsis)>
+  std::function<void(SortGrid&, int col, SortKind&)> OnGetSortStyle;
+  std::function<void(SortGrid&, int col, int row, GridDrawState, FormatOptions&, bool& check_box,
+                     bool& combo_box, bool& ellipsis)>
       OnGetCellFormat;
-  std::function<void(TSortGrid&, int col, int row, bool& canSelect)> OnSelectCell;
-  std::function<void(TSortGrid&)> OnRowSelected, OnEndUpdate, OnBeginUpdate;
-  std::function<void(TSortGrid&, int& col)> OnBeginSort;
-  std::function<void(TSortGrid&, int col)> OnEndSort;
-  std::function<void(TSortGrid&, int oldColCount, int oldRowCount)> OnSizeChanged;
-  std::function<void(TSortGrid&, int row)> OnRowDelete;
-  std::function<void(TSortGrid&, const std::string& text)> OnMessage;  // "Rowsize too small"
+  std::function<void(SortGrid&, int col, int row, bool& can_select)> OnSelectCell;
+  std::function<void(SortGrid&)> OnRowSelected, OnEndUpdate, OnBeginUpdate;
+  std::function<void(SortGrid&, int& col)> OnBeginSort;
+  std::function<void(SortGrid&, int col)> OnEndSort;
+  std::function<void(SortGrid&, int old_col_count, int old_row_count)> OnSizeChanged;
+  std::function<void(SortGrid&, int row)> OnRowDelete;
+  std::function<void(SortGrid&, const std::string& text)> OnMessage;  // "Rowsize too small"
   // Right-button release over a row other than 0 while HasPopupMenu; (x, y) as given to MouseUp.
-  std::function<void(TSortGrid&, int x, int y)> OnPopupMenu;
+  std::function<void(SortGrid&, int x, int y)> OnPopupMenu;
   bool HasPopupMenu = false;
 
  private:
   struct SortEntry;
   std::vector<int> SortKeyColumns(int primary) const;
-  void SortPass(std::vector<SortEntry>& entries, TSortStyle style) const;
+  void SortPass(std::vector<SortEntry>& entries, SortKind style) const;
   void CarrySelection(const std::vector<int>& newRows);
-  void SizeChanged(int oldColCount, int oldRowCount);
+  void SizeChanged(int old_col_count, int old_row_count);
   void RecordSelectedRow(int row);
   void ClampCurrentCell();
 
@@ -267,7 +267,7 @@ class TSortGrid {
   bool modified_ = false;
   int update_depth_ = 0;
   bool saved_update_on_size_change_ = false;
-  TSortOptions sort_options_;
+  SortSettings sort_options_;
   GridCoord mouse_down_cell_{0, 0};
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;

@@ -28,46 +28,46 @@ void PopChar(std::string& s) {
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-void TSortGrid::SetDefaultColWidth(int width) {
+void SortGrid::SetDefaultColWidth(int width) {
   default_col_width_ = std::max(width, 0);
   std::fill(col_widths_.begin(), col_widths_.end(), default_col_width_);
 }
 
-int TSortGrid::ColWidth(int col) const {
+int SortGrid::ColWidth(int col) const {
   return col >= 0 && col < col_count_ ? col_widths_[col] : default_col_width_;
 }
 
-void TSortGrid::SetColWidth(int col, int width) {
+void SortGrid::SetColWidth(int col, int width) {
   if (col >= 0 && col < col_count_) col_widths_[col] = std::max(width, 0);
 }
 
-void TSortGrid::SetDefaultRowHeight(int height) {
+void SortGrid::SetDefaultRowHeight(int height) {
   default_row_height_ = std::max(height, 0);
   std::fill(row_heights_.begin(), row_heights_.end(), default_row_height_);
 }
 
-int TSortGrid::RowHeight(int row) const {
+int SortGrid::RowHeight(int row) const {
   return row >= 0 && row < RowCount() ? row_heights_[row] : default_row_height_;
 }
 
-void TSortGrid::SetRowHeight(int row, int height) {
+void SortGrid::SetRowHeight(int row, int height) {
   if (row >= 0 && row < RowCount()) row_heights_[row] = std::max(height, 0);
 }
 
-void TSortGrid::SetClientSize(int width, int height) {
+void SortGrid::SetClientSize(int width, int height) {
   client_width_ = std::max(width, 0);
   client_height_ = std::max(height, 0);
 }
 
-void TSortGrid::SetTopRow(int row) {
+void SortGrid::SetTopRow(int row) {
   top_row_ = std::clamp(row, 1, std::max(1, RowCount() - 1));
 }
 
-void TSortGrid::SetLeftCol(int col) {
+void SortGrid::SetLeftCol(int col) {
   left_col_ = std::clamp(col, 0, col_count_ - 1);
 }
 
-int TSortGrid::VisibleRowCount() const {
+int SortGrid::VisibleRowCount() const {
   int y = RowHeight(0) + GridLineWidth;
   int count = 0;
   for (int r = top_row_; r < RowCount() && y + RowHeight(r) <= client_height_; ++r) {
@@ -77,7 +77,7 @@ int TSortGrid::VisibleRowCount() const {
   return count;
 }
 
-int TSortGrid::VisibleColCount() const {
+int SortGrid::VisibleColCount() const {
   int x = 0;
   int count = 0;
   for (int c = left_col_; c < col_count_ && x + ColWidth(c) <= client_width_; ++c) {
@@ -87,7 +87,7 @@ int TSortGrid::VisibleColCount() const {
   return std::max(count, 1);
 }
 
-GridRect TSortGrid::CellRect(int col, int row) const {
+GridRect SortGrid::CellRect(int col, int row) const {
   if (col < left_col_ || col >= col_count_ || row < 0 || row >= RowCount()) return {};
   if (row >= 1 && row < top_row_) return {};
   int x = 0;
@@ -100,7 +100,7 @@ GridRect TSortGrid::CellRect(int col, int row) const {
   return {x, y, x + ColWidth(col), y + RowHeight(row)};
 }
 
-GridCoord TSortGrid::MouseCoord(int x, int y) const {
+GridCoord SortGrid::MouseCoord(int x, int y) const {
   GridCoord cell{-1, -1};
   if (x >= 0) {
     int right = 0;
@@ -129,7 +129,7 @@ GridCoord TSortGrid::MouseCoord(int x, int y) const {
   return cell;
 }
 
-void TSortGrid::ScrollToCell(int col, int row) {
+void SortGrid::ScrollToCell(int col, int row) {
   if (RowCount() < 2) return;
   col = std::clamp(col, 0, col_count_ - 1);
   row = std::clamp(row, 1, RowCount() - 1);
@@ -141,30 +141,30 @@ void TSortGrid::ScrollToCell(int col, int row) {
 // ---------------------------------------------------------------------------------------------
 // Head clicks
 
-bool TSortGrid::InColumnBorderZone(GridCoord cell, int x) const {
+bool SortGrid::InColumnBorderZone(GridCoord cell, int x) const {
   if (cell.Row != 0 || cell.Col < left_col_ || cell.Col >= col_count_) return false;
   GridRect head = CellRect(cell.Col, 0);
   return std::abs(x - head.Left) <= 5 || std::abs(x - head.Right) <= 5;
 }
 
-void TSortGrid::MouseDown(TMouseButton /*button*/, GridCoord cell) {
+void SortGrid::MouseDown(GridMouseButton /*button*/, GridCoord cell) {
   if (cell.Row == -1) cell.Row = RowCount() - 1;
   mouse_down_cell_ = cell;
 }
 
-void TSortGrid::MouseUp(TMouseButton button, GridCoord cell, int x, int y) {
-  const bool right = button == TMouseButton::mbRight;
+void SortGrid::MouseUp(GridMouseButton button, GridCoord cell, int x, int y) {
+  const bool right = button == GridMouseButton::mbRight;
   if (right && cell.Row != 0 && HasPopupMenu && OnPopupMenu) OnPopupMenu(*this, x, y);
   if (cell.Row == 0 && cell.Col >= 0 && cell.Col < col_count_ && cell.Col == mouse_down_cell_.Col &&
       !InColumnBorderZone(cell, x)) {
-    TSortOptions& options = sort_options_;
-    if (options.SortDirection == TSortDirection::sdDescending) {
-      options.SortDirection = TSortDirection::sdAscending;
+    SortSettings& options = sort_options_;
+    if (options.SortDirection == SortOrder::sdDescending) {
+      options.SortDirection = SortOrder::sdAscending;
     } else {
       options.SortDirection =
-          cell.Col == options.SortCol ? TSortDirection::sdDescending : TSortDirection::sdAscending;
+          cell.Col == options.SortCol ? SortOrder::sdDescending : SortOrder::sdAscending;
     }
-    if (right) options.SortDirection = TSortDirection::sdDescending;
+    if (right) options.SortDirection = SortOrder::sdDescending;
     SortByColumn(cell.Col);
   }
 }
@@ -172,7 +172,7 @@ void TSortGrid::MouseUp(TMouseButton button, GridCoord cell, int x, int y) {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-GridDrawState TSortGrid::DrawStateOf(int col, int row) const {
+GridDrawState SortGrid::DrawStateOf(int col, int row) const {
   GridDrawState state;
   state.Selected = col >= selection_.Left && col <= selection_.Right && row >= selection_.Top &&
                    row <= selection_.Bottom;
@@ -181,9 +181,9 @@ GridDrawState TSortGrid::DrawStateOf(int col, int row) const {
   return state;
 }
 
-TFormatOptions TSortGrid::GetCellFormat(int col, int row, GridDrawState state, bool& checkBox,
-                                        bool& comboBox, bool& ellipsis) {
-  TFormatOptions format;
+FormatOptions SortGrid::GetCellFormat(int col, int row, GridDrawState state, bool& check_box,
+                                        bool& combo_box, bool& ellipsis) {
+  FormatOptions format;
   format.BrushColor = state.Fixed ? FixedColor : Color;
   format.FontColor = FontColor;
   format.AlignmentHorz = AlignmentHorz;
@@ -192,30 +192,30 @@ TFormatOptions TSortGrid::GetCellFormat(int col, int row, GridDrawState state, b
   const ColorRef highlight = ColorRef::Sys(SystemColor::ButtonHighlight);
   const ColorRef shadow = ColorRef::Sys(SystemColor::ButtonShadow);
   switch (BevelStyle) {
-    case TCellBevelStyle::cbRaised:
+    case CellBevelStyle::cbRaised:
       format.HighlightColor = highlight;
       format.ShadowColor = shadow;
       break;
-    case TCellBevelStyle::cbLowered:
+    case CellBevelStyle::cbLowered:
       format.HighlightColor = shadow;
       format.ShadowColor = highlight;
       break;
-    case TCellBevelStyle::cbNone:
+    case CellBevelStyle::cbNone:
       format.HighlightColor = format.ShadowColor = ColorRef::Sys(SystemColor::Window);
       break;
   }
-  checkBox = comboBox = ellipsis = false;
+  check_box = combo_box = ellipsis = false;
   if (OnGetCellFormat)
-    OnGetCellFormat(*this, col, row, state, format, checkBox, comboBox, ellipsis);
+    OnGetCellFormat(*this, col, row, state, format, check_box, combo_box, ellipsis);
   return format;
 }
 
-int TSortGrid::HeadTextWidth(int col) const {
+int SortGrid::HeadTextWidth(int col) const {
   const bool sorted = sort_options_.CanSort && col == sort_options_.SortCol;
   return ColWidth(col) - (sorted ? 12 : 1);
 }
 
-std::string TSortGrid::FitHeadText(const std::string& text, int width,
+std::string SortGrid::FitHeadText(const std::string& text, int width,
                                    const TextWidthFunc& measure) {
   if (measure(text) <= width || CharCount(text) < 2) return text;
   std::string head = text;
@@ -225,31 +225,31 @@ std::string TSortGrid::FitHeadText(const std::string& text, int width,
   return head + "..";
 }
 
-int TSortGrid::TextOffsetX(TAlignment alignment, int cellWidth, int textWidth) {
+int SortGrid::TextOffsetX(Alignment alignment, int cellWidth, int textWidth) {
   switch (alignment) {
-    case TAlignment::taLeftJustify:
+    case Alignment::taLeftJustify:
       return 2;
-    case TAlignment::taRightJustify:
+    case Alignment::taRightJustify:
       return cellWidth - textWidth - 2;
-    case TAlignment::taCenter:
+    case Alignment::taCenter:
       return (cellWidth - textWidth) / 2;
   }
   return 2;
 }
 
-int TSortGrid::TextOffsetY(TVertAlignment alignment, int cellHeight, int textHeight) {
+int SortGrid::TextOffsetY(VerticalAlignment alignment, int cellHeight, int textHeight) {
   switch (alignment) {
-    case TVertAlignment::taTopJustify:
+    case VerticalAlignment::taTopJustify:
       return 2;
-    case TVertAlignment::taBottomJustify:
+    case VerticalAlignment::taBottomJustify:
       return cellHeight - textHeight - 3;
-    case TVertAlignment::taMiddle:
+    case VerticalAlignment::taMiddle:
       return (cellHeight - textHeight) / 2;
   }
   return 2;
 }
 
-SortMarkPlacement TSortGrid::SortMark() const {
+SortMarkPlacement SortGrid::SortMark() const {
   SortMarkPlacement mark;
   const int col = sort_options_.SortCol;
   if (!sort_options_.CanSort || col < left_col_ || col >= col_count_) return mark;
@@ -258,12 +258,12 @@ SortMarkPlacement TSortGrid::SortMark() const {
   const int left = head.Left + 3;
   const int top = RowHeight(0) / 2 - 4;
   mark.Visible = true;
-  mark.Up = sort_options_.SortDirection == TSortDirection::sdAscending;
+  mark.Up = sort_options_.SortDirection == SortOrder::sdAscending;
   mark.Rect = {left, top, left + (width <= 10 ? std::max(width - 3, 0) : 8), top + 7};
   return mark;
 }
 
-CellDrawPlan TSortGrid::PlanCellDraw(int col, int row, GridDrawState state,
+CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
                                      const TextWidthFunc& measure, int textHeight) {
   CellDrawPlan plan;
   if (row >= 1 && (NowUpdating() || HideRows)) {

@@ -5,7 +5,7 @@
 namespace bz {
 namespace {
 
-using Style = TLbSpeedButtonStyle;
+using Style = SpeedButtonStyle;
 
 constexpr ColorRef Rgb(uint8_t r, uint8_t g, uint8_t b) {
   return ColorRef::Rgb(r, g, b);
@@ -31,50 +31,50 @@ char32_t Upper(char32_t c) {
 
 }  // namespace
 
-std::optional<LbColorPreset> LbColorStylePreset(TLbColorStyle style) {
-  using CS = TLbColorStyle;
+std::optional<SpeedButtonColorPreset> SpeedButtonColorStylePreset(SpeedButtonColorStyle style) {
+  using CS = SpeedButtonColorStyle;
   const ColorRef black = Rgb(0, 0, 0);
   switch (style) {
     case CS::lcsCustom:
       return std::nullopt;
     case CS::lcsGold:
-      return LbColorPreset{Style::bsModern,  Rgb(192, 192, 0), black,        Rgb(255, 255, 0),
+      return SpeedButtonColorPreset{Style::bsModern,  Rgb(192, 192, 0), black,        Rgb(255, 255, 0),
                            Rgb(128, 128, 0), Rgb(223, 223, 0), std::nullopt, false};
     case CS::lcsChrome:
-      return LbColorPreset{Style::bsModern,    Rgb(192, 192, 192), black,        Rgb(255, 255, 255),
+      return SpeedButtonColorPreset{Style::bsModern,    Rgb(192, 192, 192), black,        Rgb(255, 255, 255),
                            Rgb(128, 128, 128), std::nullopt,       std::nullopt, false};
     case CS::lcsBlue:
-      return LbColorPreset{Style::bsModern, Rgb(0, 128, 255), black,        Rgb(0, 255, 255),
+      return SpeedButtonColorPreset{Style::bsModern, Rgb(0, 128, 255), black,        Rgb(0, 255, 255),
                            Rgb(0, 0, 255),  std::nullopt,     std::nullopt, false};
     case CS::lcsRed:
-      return LbColorPreset{Style::bsModern, Rgb(255, 0, 0), black,        Rgb(255, 192, 192),
+      return SpeedButtonColorPreset{Style::bsModern, Rgb(255, 0, 0), black,        Rgb(255, 192, 192),
                            Rgb(192, 0, 0),  std::nullopt,   std::nullopt, false};
     case CS::lcsUltraFlat1:
-      return LbColorPreset{
+      return SpeedButtonColorPreset{
           Style::bsNormal,    kButtonFace,        black, Rgb(132, 146, 181), Rgb(132, 146, 181),
           Rgb(214, 211, 222), Rgb(132, 146, 181), true};
     case CS::lcsUltraFlat2:
-      return LbColorPreset{Style::bsNormal,    kButtonFace,       black, black, black,
+      return SpeedButtonColorPreset{Style::bsNormal,    kButtonFace,       black, black, black,
                            Rgb(228, 246, 140), Rgb(188, 218, 36), true};
     case CS::lcsUltraFlatXP:
-      return LbColorPreset{
+      return SpeedButtonColorPreset{
           Style::bsNormal,    Rgb(219, 216, 209), black, Rgb(132, 146, 181), Rgb(133, 146, 181),
           Rgb(182, 189, 210), Rgb(133, 146, 181), true};
     case CS::lcsAqua:
-      return LbColorPreset{Style::bsModern, Rgb(148, 206, 236), black,        Rgb(212, 230, 252),
+      return SpeedButtonColorPreset{Style::bsModern, Rgb(148, 206, 236), black,        Rgb(212, 230, 252),
                            black,           std::nullopt,       std::nullopt, false};
     case CS::lcsDefault:
-      return LbColorPreset{Style::bsNormal,    kButtonFace,  black,        Rgb(255, 255, 255),
+      return SpeedButtonColorPreset{Style::bsNormal,    kButtonFace,  black,        Rgb(255, 255, 255),
                            Rgb(128, 128, 128), std::nullopt, std::nullopt, false};
     case CS::lcsQuicken:
-      return LbColorPreset{
+      return SpeedButtonColorPreset{
           Style::bsQuicken,   Rgb(0, 48, 96),     Rgb(255, 255, 255), Rgb(192, 192, 192),
           Rgb(192, 192, 192), Rgb(156, 174, 206), Rgb(41, 101, 173),  false};
   }
   return std::nullopt;
 }
 
-std::optional<char32_t> LbAcceleratorChar(std::string_view caption) {
+std::optional<char32_t> SpeedButtonAcceleratorChar(std::string_view caption) {
   size_t i = 0;
   while (i < caption.size()) {
     if (caption[i] != '&') {
@@ -92,7 +92,7 @@ std::optional<char32_t> LbAcceleratorChar(std::string_view caption) {
   return std::nullopt;
 }
 
-TLbSpeedButton::TLbSpeedButton(LbButtonParent* parent, LbButtonContext context)
+SpeedButton::SpeedButton(SpeedButtonParent* parent, SpeedButtonContext context)
     : parent_(parent), context_(std::move(context)) {
   color_ = context_.parent_color;
   font_ = context_.parent_font;
@@ -100,23 +100,23 @@ TLbSpeedButton::TLbSpeedButton(LbButtonParent* parent, LbButtonContext context)
   if (parent_) parent_->buttons_.push_back(this);
 }
 
-TLbSpeedButton::~TLbSpeedButton() {
+SpeedButton::~SpeedButton() {
   destroying_ = true;
   StopTicker();
   if (parent_) std::erase(parent_->buttons_, this);
 }
 
-void TLbSpeedButton::Repaint() {
+void SpeedButton::Repaint() {
   ++repaint_count_;
-  if (OnRefresh) OnRefresh(*this, LbRefresh::kRepaint);
+  if (OnRefresh) OnRefresh(*this, SpeedButtonRefresh::kRepaint);
 }
 
-void TLbSpeedButton::Invalidate() {
+void SpeedButton::Invalidate() {
   ++invalidate_count_;
-  if (OnRefresh) OnRefresh(*this, LbRefresh::kInvalidate);
+  if (OnRefresh) OnRefresh(*this, SpeedButtonRefresh::kInvalidate);
 }
 
-void TLbSpeedButton::Changed() {
+void SpeedButton::Changed() {
   if (transparent_) {
     Invalidate();
   } else {
@@ -124,43 +124,43 @@ void TLbSpeedButton::Changed() {
   }
 }
 
-void TLbSpeedButton::SetSize(int width, int height) {
+void SpeedButton::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
   Invalidate();
 }
 
-void TLbSpeedButton::SetAlignment(TCaptionAlignment v) {
+void SpeedButton::SetAlignment(CaptionAlignment v) {
   if (v == alignment_) return;
   alignment_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetCaption(std::string v) {
+void SpeedButton::SetCaption(std::string v) {
   if (v == caption_) return;
   caption_ = std::move(v);
   Invalidate();
 }
 
-void TLbSpeedButton::SetColor(ColorRef v) {
+void SpeedButton::SetColor(ColorRef v) {
   if (v == color_) return;
   color_ = v;
   Invalidate();
 }
 
-void TLbSpeedButton::SetColorWhenDown(std::optional<ColorRef> v) {
+void SpeedButton::SetColorWhenDown(std::optional<ColorRef> v) {
   if (v == color_when_down_) return;
   color_when_down_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetColorStyle(TLbColorStyle v) {
+void SpeedButton::SetColorStyle(SpeedButtonColorStyle v) {
   if (v == color_style_) return;
   color_style_ = v;
-  const auto preset = LbColorStylePreset(v);
+  const auto preset = SpeedButtonColorStylePreset(v);
   if (!preset) return;
-  TLbSpeedButtonStyle style = preset->style;
+  SpeedButtonStyle style = preset->style;
   if (style == Style::bsModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
     style = Style::bsNormal;
   }
@@ -175,10 +175,10 @@ void TLbSpeedButton::SetColorStyle(TLbColorStyle v) {
   Changed();
 }
 
-void TLbSpeedButton::SetDown(bool v) {
+void SpeedButton::SetDown(bool v) {
   if (v == down_) return;
   if (group_index_ != 0 && parent_) {
-    for (TLbSpeedButton* other : parent_->buttons_) {
+    for (SpeedButton* other : parent_->buttons_) {
       if (other != this && other->group_index_ == group_index_) other->SetDown(false);
     }
   }
@@ -186,86 +186,86 @@ void TLbSpeedButton::SetDown(bool v) {
   Changed();
 }
 
-void TLbSpeedButton::SetEnabled(bool v) {
+void SpeedButton::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   Invalidate();
 }
 
-void TLbSpeedButton::SetFlat(bool v) {
+void SpeedButton::SetFlat(bool v) {
   if (v == flat_) return;
   flat_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetFont(LbFont v) {
+void SpeedButton::SetFont(SpeedButtonFont v) {
   if (v == font_) return;
   font_ = std::move(v);
   Invalidate();
 }
 
-void TLbSpeedButton::SetGlyph(int width, int height) {
+void SpeedButton::SetGlyph(int width, int height) {
   glyph_width_ = std::max(0, width);
   glyph_height_ = std::max(0, height);
   num_glyphs_ = glyph_height_ > 0 ? glyph_width_ / glyph_height_ : 0;
   Invalidate();
 }
 
-void TLbSpeedButton::SetGroupIndex(int v) {
+void SpeedButton::SetGroupIndex(int v) {
   if (v == group_index_) return;
   group_index_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetHotTrackColor(std::optional<ColorRef> v) {
+void SpeedButton::SetHotTrackColor(std::optional<ColorRef> v) {
   if (v == hot_track_color_) return;
   hot_track_color_ = v;
   Invalidate();
 }
 
-void TLbSpeedButton::SetHotTrackFont(LbFont v) {
+void SpeedButton::SetHotTrackFont(SpeedButtonFont v) {
   if (v == hot_track_font_) return;
   hot_track_font_ = std::move(v);
   Invalidate();
 }
 
-void TLbSpeedButton::SetLayout(TLbSpeedButtonLayout v) {
+void SpeedButton::SetLayout(SpeedButtonLayout v) {
   if (v == layout_) return;
   layout_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetLightColor(ColorRef v) {
+void SpeedButton::SetLightColor(ColorRef v) {
   if (v == light_color_) return;
   light_color_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetNumGlyphs(int v) {
+void SpeedButton::SetNumGlyphs(int v) {
   v = std::max(0, v);
   if (v == num_glyphs_) return;
   num_glyphs_ = v;
   Invalidate();
 }
 
-void TLbSpeedButton::SetPopupMenu(bool has_menu) {
+void SpeedButton::SetPopupMenu(bool has_menu) {
   if (has_menu == popup_menu_) return;
   popup_menu_ = has_menu;
   Invalidate();
 }
 
-void TLbSpeedButton::SetShadowColor(std::optional<ColorRef> v) {
+void SpeedButton::SetShadowColor(std::optional<ColorRef> v) {
   if (v == shadow_color_) return;
   shadow_color_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetSlowDecease(bool v) {
+void SpeedButton::SetSlowDecease(bool v) {
   if (v == slow_decease_) return;
   slow_decease_ = v;
   if (v) {
     if (!ticker_ && context_.post_to_ui) {
-      ticker_ = std::make_unique<TLbButtonThread>([this] { FadeStep(); }, context_.post_to_ui);
+      ticker_ = std::make_unique<HoverFadeTicker>([this] { FadeStep(); }, context_.post_to_ui);
     }
   } else {
     fade_level_ = 0;
@@ -274,13 +274,13 @@ void TLbSpeedButton::SetSlowDecease(bool v) {
   Invalidate();
 }
 
-void TLbSpeedButton::StopTicker() {
+void SpeedButton::StopTicker() {
   if (!ticker_) return;
   ticker_->Stop();
   ticker_.reset();
 }
 
-void TLbSpeedButton::SetStyle(TLbSpeedButtonStyle v) {
+void SpeedButton::SetStyle(SpeedButtonStyle v) {
   if (v == Style::bsModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
     v = Style::bsNormal;
   }
@@ -289,7 +289,7 @@ void TLbSpeedButton::SetStyle(TLbSpeedButtonStyle v) {
   Invalidate();
 }
 
-void TLbSpeedButton::SetTransparent(bool v) {
+void SpeedButton::SetTransparent(bool v) {
   if (v == transparent_) return;
   transparent_ = v;
   if (v) {
@@ -299,34 +299,34 @@ void TLbSpeedButton::SetTransparent(bool v) {
   }
 }
 
-void TLbSpeedButton::SetUseHotTrackFont(bool v) {
+void SpeedButton::SetUseHotTrackFont(bool v) {
   if (v == use_hot_track_font_) return;
   use_hot_track_font_ = v;
   Invalidate();
 }
 
-void TLbSpeedButton::SetWordWrap(bool v) {
+void SpeedButton::SetWordWrap(bool v) {
   if (v == word_wrap_) return;
   word_wrap_ = v;
   Changed();
 }
 
-void TLbSpeedButton::SetVisible(bool v) {
+void SpeedButton::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   Invalidate();
 }
 
-void TLbSpeedButton::Loaded() {
+void SpeedButton::Loaded() {
   if (!loading_) return;
   loading_ = false;
   Invalidate();
 }
 
-void TLbSpeedButton::MouseDown(LbMouseButton button, int x, int y) {
+void SpeedButton::MouseDown(SpeedButtonMouseButton button, int x, int y) {
   if (!enabled_) return;  // a disabled control gets no mouse input
   if (OnMouseDown) OnMouseDown(*this, button, x, y);
-  if (button != LbMouseButton::kLeft) return;
+  if (button != SpeedButtonMouseButton::kLeft) return;
   left_pressed_ = true;
   if (group_index_ == 0 || !down_) {
     SetDown(true);
@@ -335,10 +335,10 @@ void TLbSpeedButton::MouseDown(LbMouseButton button, int x, int y) {
   }
 }
 
-void TLbSpeedButton::MouseUp(LbMouseButton button, int x, int y) {
+void SpeedButton::MouseUp(SpeedButtonMouseButton button, int x, int y) {
   // The release still reaches a button that was disabled while pressed (the
   // press captured the mouse), so that it does not stay down.
-  if (button == LbMouseButton::kLeft) {
+  if (button == SpeedButtonMouseButton::kLeft) {
     const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
     const bool click = left_pressed_ && enabled_ && inside;
     left_pressed_ = false;
@@ -348,15 +348,15 @@ void TLbSpeedButton::MouseUp(LbMouseButton button, int x, int y) {
   if (OnMouseUp) OnMouseUp(*this, button, x, y);
 }
 
-void TLbSpeedButton::MouseMove(int x, int y) {
+void SpeedButton::MouseMove(int x, int y) {
   if (enabled_ && OnMouseMove) OnMouseMove(*this, x, y);
 }
 
-bool TLbSpeedButton::HotTrackAllowed() const {
+bool SpeedButton::HotTrackAllowed() const {
   return enabled_ && visible_ && (!parent_ || parent_->Showing());
 }
 
-void TLbSpeedButton::MouseEnter() {
+void SpeedButton::MouseEnter() {
   if (!HotTrackAllowed()) return;
   mouse_inside_ = true;
   fade_level_ = 8;
@@ -364,7 +364,7 @@ void TLbSpeedButton::MouseEnter() {
   if (OnMouseEnter) OnMouseEnter(*this);
 }
 
-void TLbSpeedButton::MouseLeave() {
+void SpeedButton::MouseLeave() {
   mouse_inside_ = false;
   if (slow_decease_ && ticker_) {
     if (ticker_->Suspended()) ticker_->Resume();
@@ -375,7 +375,7 @@ void TLbSpeedButton::MouseLeave() {
   if (HotTrackAllowed() && OnMouseExit) OnMouseExit(*this);
 }
 
-void TLbSpeedButton::FadeStep() {
+void SpeedButton::FadeStep() {
   if (destroying_) return;
   if (--fade_level_ <= 0) {
     if (ticker_) ticker_->Suspend();
@@ -384,8 +384,8 @@ void TLbSpeedButton::FadeStep() {
   Changed();
 }
 
-bool TLbSpeedButton::DialogChar(char32_t ch) {
-  const auto accel = LbAcceleratorChar(caption_);
+bool SpeedButton::DialogChar(char32_t ch) {
+  const auto accel = SpeedButtonAcceleratorChar(caption_);
   if (!accel || Upper(*accel) != Upper(ch)) return false;
   if (!enabled_ || !visible_ || (parent_ && !parent_->Showing())) return false;
   accel_pressed_ = true;
@@ -396,13 +396,13 @@ bool TLbSpeedButton::DialogChar(char32_t ch) {
   return true;
 }
 
-void TLbSpeedButton::Click() {
+void SpeedButton::Click() {
   if (popup_menu_ && OnPopup) OnPopup(*this, 0, height_);
   if (OnClick) OnClick(*this);
 }
 
-LbFaceState TLbSpeedButton::FaceState() const {
-  LbFaceState s;
+SpeedButtonFaceState SpeedButton::FaceState() const {
+  SpeedButtonFaceState s;
   s.width = width_;
   s.height = height_;
   s.style = style_;
@@ -429,15 +429,15 @@ LbFaceState TLbSpeedButton::FaceState() const {
   return s;
 }
 
-LbPaint TLbSpeedButton::Paint(const LbTextMeasure& measure,
+SpeedButtonPaint SpeedButton::Paint(const SpeedButtonTextMeasure& measure,
                               const SystemColorResolver& resolve) const {
-  LbPaint paint;
+  SpeedButtonPaint paint;
   if ((!visible_ && !context_.designing) || loading_) return paint;
   paint.color_key = transparent_ || style_ == Style::bsModern || style_ == Style::bsShape ||
                     style_ == Style::bsQuicken;
   if (paint.color_key) {
-    LbDrawOp clear;
-    clear.kind = LbDrawOp::Kind::kFillRect;
+    SpeedButtonDrawOp clear;
+    clear.kind = SpeedButtonDrawOp::Kind::kFillRect;
     clear.rect = {0, 0, width_, height_};
     clear.color = ColorRef{kLbTransparentKey, {}};
     paint.ops.push_back(clear);

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "controls/speed_button_face.h"
-#include "controls/speed_button_thread.h"
+#include "controls/hover_fade_ticker.h"
 #include "platform/color.h"
 
 namespace bz {
 
-class TLbSpeedButton;
+class SpeedButton;
 
-enum class TLbColorStyle {
+enum class SpeedButtonColorStyle {
   lcsCustom,
   lcsGold,
   lcsChrome,
@@ -31,8 +31,8 @@ enum class TLbColorStyle {
 };
 
 // What a colour preset writes into a button.
-struct LbColorPreset {
-  TLbSpeedButtonStyle style;
+struct SpeedButtonColorPreset {
+  SpeedButtonStyle style;
   ColorRef color;
   ColorRef font_color;
   ColorRef light_color;
@@ -43,36 +43,36 @@ struct LbColorPreset {
 };
 
 // The preset of a colour style; nullopt for lcsCustom.
-std::optional<LbColorPreset> LbColorStylePreset(TLbColorStyle style);
+std::optional<SpeedButtonColorPreset> SpeedButtonColorStylePreset(SpeedButtonColorStyle style);
 
 // The accelerator character of a caption: the character after a single "&"
 // ("&&" stands for "&" itself); nullopt when there is none.
-std::optional<char32_t> LbAcceleratorChar(std::string_view caption);
+std::optional<char32_t> SpeedButtonAcceleratorChar(std::string_view caption);
 
 // The window that holds speed buttons. Buttons of the same parent with the
 // same non-zero GroupIndex form a group.
-class LbButtonParent {
+class SpeedButtonParent {
  public:
-  LbButtonParent() = default;
-  LbButtonParent(const LbButtonParent&) = delete;
-  LbButtonParent& operator=(const LbButtonParent&) = delete;
+  SpeedButtonParent() = default;
+  SpeedButtonParent(const SpeedButtonParent&) = delete;
+  SpeedButtonParent& operator=(const SpeedButtonParent&) = delete;
   bool Showing() const { return showing_; }
   void SetShowing(bool v) { showing_ = v; }
-  const std::vector<TLbSpeedButton*>& Buttons() const { return buttons_; }
+  const std::vector<SpeedButton*>& Buttons() const { return buttons_; }
 
  private:
-  friend class TLbSpeedButton;
-  std::vector<TLbSpeedButton*> buttons_;
+  friend class SpeedButton;
+  std::vector<SpeedButton*> buttons_;
   bool showing_ = true;
 };
 
 // Where a speed button is created.
-struct LbButtonContext {
+struct SpeedButtonContext {
   ColorRef parent_color = ColorRef::Sys(SystemColor::ButtonFace);
-  LbFont parent_font;
+  SpeedButtonFont parent_font;
   // The owner's font when the owner is a form; the hot-track font starts as
   // a copy of it.
-  std::optional<LbFont> owner_form_font;
+  std::optional<SpeedButtonFont> owner_form_font;
   // Colour depth of the screen; at 8 or fewer bits per pixel bsModern is
   // stored as bsNormal (except while designing).
   int screen_bits_per_pixel = 32;
@@ -82,36 +82,36 @@ struct LbButtonContext {
   UiPoster post_to_ui;
 };
 
-enum class LbMouseButton { kLeft, kRight, kMiddle };
+enum class SpeedButtonMouseButton { kLeft, kRight, kMiddle };
 
 // How the view brings the button up to date: kRepaint paints it at once,
 // kInvalidate lets the parent repaint behind it first.
-enum class LbRefresh { kRepaint, kInvalidate };
+enum class SpeedButtonRefresh { kRepaint, kInvalidate };
 
 // What to paint: with color_key, magenta pixels leave the parent visible
 // (the first operation then fills the button with magenta).
-struct LbPaint {
+struct SpeedButtonPaint {
   bool color_key = false;
-  std::vector<LbDrawOp> ops;
+  std::vector<SpeedButtonDrawOp> ops;
 };
 
 // A windowless, owner-drawn button with several drawing styles, free colours,
 // a glyph strip, hot tracking with an optional slow fade, and group
 // behaviour. The view forwards mouse input and paints Paint().
-class TLbSpeedButton {
+class SpeedButton {
  public:
-  explicit TLbSpeedButton(LbButtonParent* parent = nullptr, LbButtonContext context = {});
-  ~TLbSpeedButton();
-  TLbSpeedButton(const TLbSpeedButton&) = delete;
-  TLbSpeedButton& operator=(const TLbSpeedButton&) = delete;
+  explicit SpeedButton(SpeedButtonParent* parent = nullptr, SpeedButtonContext context = {});
+  ~SpeedButton();
+  SpeedButton(const SpeedButton&) = delete;
+  SpeedButton& operator=(const SpeedButton&) = delete;
 
-  LbButtonParent* Parent() const { return parent_; }
+  SpeedButtonParent* Parent() const { return parent_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetSize(int width, int height);
 
-  TCaptionAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TCaptionAlignment v);
+  CaptionAlignment Alignment() const { return alignment_; }
+  void SetAlignment(CaptionAlignment v);
   bool AllowAllUp() const { return allow_all_up_; }
   void SetAllowAllUp(bool v) { allow_all_up_ = v; }
   const std::string& Caption() const { return caption_; }
@@ -120,10 +120,10 @@ class TLbSpeedButton {
   void SetColor(ColorRef v);
   const std::optional<ColorRef>& ColorWhenDown() const { return color_when_down_; }
   void SetColorWhenDown(std::optional<ColorRef> v);
-  TLbColorStyle ColorStyle() const { return color_style_; }
+  SpeedButtonColorStyle ColorStyle() const { return color_style_; }
   // Any style but lcsCustom overwrites Style, Color, the font colour,
   // LightColor, ShadowColor, HotTrackColor, ColorWhenDown and Flat.
-  void SetColorStyle(TLbColorStyle v);
+  void SetColorStyle(SpeedButtonColorStyle v);
   bool Down() const { return down_; }
   // In a group, pressing one releases the others.
   void SetDown(bool v);
@@ -131,8 +131,8 @@ class TLbSpeedButton {
   void SetEnabled(bool v);
   bool Flat() const { return flat_; }
   void SetFlat(bool v);
-  const LbFont& Font() const { return font_; }
-  void SetFont(LbFont v);
+  const SpeedButtonFont& Font() const { return font_; }
+  void SetFont(SpeedButtonFont v);
   // The glyph bitmap stays with the view; the button knows its size. Sets
   // NumGlyphs to width div height (0 when the height is 0).
   void SetGlyph(int width, int height);
@@ -143,10 +143,10 @@ class TLbSpeedButton {
   void SetGroupIndex(int v);
   const std::optional<ColorRef>& HotTrackColor() const { return hot_track_color_; }
   void SetHotTrackColor(std::optional<ColorRef> v);
-  const LbFont& HotTrackFont() const { return hot_track_font_; }
-  void SetHotTrackFont(LbFont v);
-  TLbSpeedButtonLayout Layout() const { return layout_; }
-  void SetLayout(TLbSpeedButtonLayout v);
+  const SpeedButtonFont& HotTrackFont() const { return hot_track_font_; }
+  void SetHotTrackFont(SpeedButtonFont v);
+  SpeedButtonLayout Layout() const { return layout_; }
+  void SetLayout(SpeedButtonLayout v);
   const ColorRef& LightColor() const { return light_color_; }
   void SetLightColor(ColorRef v);
   int NumGlyphs() const { return num_glyphs_; }
@@ -158,8 +158,8 @@ class TLbSpeedButton {
   void SetShadowColor(std::optional<ColorRef> v);
   bool SlowDecease() const { return slow_decease_; }
   void SetSlowDecease(bool v);
-  TLbSpeedButtonStyle Style() const { return style_; }
-  void SetStyle(TLbSpeedButtonStyle v);
+  SpeedButtonStyle Style() const { return style_; }
+  void SetStyle(SpeedButtonStyle v);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool v);
   bool UseHotTrackFont() const { return use_hot_track_font_; }
@@ -172,15 +172,15 @@ class TLbSpeedButton {
   bool MouseInside() const { return mouse_inside_; }
   int FadeLevel() const { return fade_level_; }
   // The fade ticker; none until SlowDecease is set.
-  TLbButtonThread* Ticker() const { return ticker_.get(); }
+  HoverFadeTicker* Ticker() const { return ticker_.get(); }
 
   // Loading from a form description: nothing is painted meanwhile.
   void BeginLoading() { loading_ = true; }
   void Loaded();
 
   // Mouse input in button coordinates. A double click is a second MouseDown.
-  void MouseDown(LbMouseButton button, int x, int y);
-  void MouseUp(LbMouseButton button, int x, int y);
+  void MouseDown(SpeedButtonMouseButton button, int x, int y);
+  void MouseUp(SpeedButtonMouseButton button, int x, int y);
   void MouseMove(int x, int y);
   void MouseEnter();
   void MouseLeave();
@@ -193,21 +193,21 @@ class TLbSpeedButton {
   void FadeStep();
 
   // The state DrawFace draws, with the caption font in use.
-  LbFaceState FaceState() const;
-  LbPaint Paint(const LbTextMeasure& measure,
+  SpeedButtonFaceState FaceState() const;
+  SpeedButtonPaint Paint(const SpeedButtonTextMeasure& measure,
                 const SystemColorResolver& resolve = DefaultSystemColor) const;
 
-  std::function<void(TLbSpeedButton& sender)> OnClick;
-  std::function<void(TLbSpeedButton& sender, LbMouseButton button, int x, int y)> OnMouseDown;
-  std::function<void(TLbSpeedButton& sender, LbMouseButton button, int x, int y)> OnMouseUp;
-  std::function<void(TLbSpeedButton& sender, int x, int y)> OnMouseMove;
-  std::function<void(TLbSpeedButton& sender)> OnMouseEnter;
-  std::function<void(TLbSpeedButton& sender)> OnMouseExit;
+  std::function<void(SpeedButton& sender)> OnClick;
+  std::function<void(SpeedButton& sender, SpeedButtonMouseButton button, int x, int y)> OnMouseDown;
+  std::function<void(SpeedButton& sender, SpeedButtonMouseButton button, int x, int y)> OnMouseUp;
+  std::function<void(SpeedButton& sender, int x, int y)> OnMouseMove;
+  std::function<void(SpeedButton& sender)> OnMouseEnter;
+  std::function<void(SpeedButton& sender)> OnMouseExit;
   // The popup menu opens with its top-left corner at (x, y) in button
   // coordinates (the button's bottom-left corner).
-  std::function<void(TLbSpeedButton& sender, int x, int y)> OnPopup;
+  std::function<void(SpeedButton& sender, int x, int y)> OnPopup;
   // The view brings the button up to date.
-  std::function<void(TLbSpeedButton& sender, LbRefresh kind)> OnRefresh;
+  std::function<void(SpeedButton& sender, SpeedButtonRefresh kind)> OnRefresh;
   int RepaintCount() const { return repaint_count_; }
   int InvalidateCount() const { return invalidate_count_; }
 
@@ -218,30 +218,30 @@ class TLbSpeedButton {
   void Invalidate();
   void StopTicker();
 
-  LbButtonParent* parent_;
-  LbButtonContext context_;
+  SpeedButtonParent* parent_;
+  SpeedButtonContext context_;
   int width_ = 100, height_ = 23;
-  TCaptionAlignment alignment_ = TCaptionAlignment::taLeftJustify;
+  CaptionAlignment alignment_ = CaptionAlignment::taLeftJustify;
   bool allow_all_up_ = false;
   std::string caption_;
   ColorRef color_;
   std::optional<ColorRef> color_when_down_;
-  TLbColorStyle color_style_ = TLbColorStyle::lcsCustom;
+  SpeedButtonColorStyle color_style_ = SpeedButtonColorStyle::lcsCustom;
   bool down_ = false;
   bool enabled_ = true;
   bool flat_ = false;
-  LbFont font_;
+  SpeedButtonFont font_;
   int glyph_width_ = 0, glyph_height_ = 0;
   int group_index_ = 0;
   std::optional<ColorRef> hot_track_color_;
-  LbFont hot_track_font_;
-  TLbSpeedButtonLayout layout_ = TLbSpeedButtonLayout::blGlyphLeft;
+  SpeedButtonFont hot_track_font_;
+  SpeedButtonLayout layout_ = SpeedButtonLayout::blGlyphLeft;
   ColorRef light_color_ = ColorRef::Rgb(255, 255, 255);
   int num_glyphs_ = 0;
   bool popup_menu_ = false;
   std::optional<ColorRef> shadow_color_ = ColorRef::Rgb(0, 0, 0);
   bool slow_decease_ = false;
-  TLbSpeedButtonStyle style_ = TLbSpeedButtonStyle::bsNormal;
+  SpeedButtonStyle style_ = SpeedButtonStyle::bsNormal;
   bool transparent_ = false;
   bool use_hot_track_font_ = false;
   bool word_wrap_ = false;
@@ -253,7 +253,7 @@ class TLbSpeedButton {
   bool accel_pressed_ = false;  // drawn pressed while the accelerator clicks
   bool loading_ = false;
   bool destroying_ = false;
-  std::unique_ptr<TLbButtonThread> ticker_;
+  std::unique_ptr<HoverFadeTicker> ticker_;
   int repaint_count_ = 0;
   int invalidate_count_ = 0;
 };

@@ -6,9 +6,9 @@
 namespace bz {
 namespace {
 
-using Style = TLbSpeedButtonStyle;
-using Layout = TLbSpeedButtonLayout;
-using Kind = LbDrawOp::Kind;
+using Style = SpeedButtonStyle;
+using Layout = SpeedButtonLayout;
+using Kind = SpeedButtonDrawOp::Kind;
 
 Color Resolve(const ColorRef& c, const SystemColorResolver& resolve) {
   if (c.rgb) return *c.rgb;
@@ -19,18 +19,18 @@ uint8_t Component(double v) {
   return static_cast<uint8_t>(std::clamp(std::trunc(v), 0.0, 255.0));
 }
 
-LbDrawOp Fill(Kind kind, LbRect r, ColorRef c) {
-  LbDrawOp op;
+SpeedButtonDrawOp Fill(Kind kind, SpeedButtonRect r, ColorRef c) {
+  SpeedButtonDrawOp op;
   op.kind = kind;
   op.rect = r;
   op.color = c;
   return op;
 }
 
-void Polyline(std::vector<LbDrawOp>& ops, const std::optional<ColorRef>& pen,
-              std::vector<LbPoint> points) {
+void Polyline(std::vector<SpeedButtonDrawOp>& ops, const std::optional<ColorRef>& pen,
+              std::vector<SpeedButtonPoint> points) {
   if (!pen) return;
-  LbDrawOp op;
+  SpeedButtonDrawOp op;
   op.kind = Kind::kPolyline;
   op.color = *pen;
   op.points = std::move(points);
@@ -39,7 +39,7 @@ void Polyline(std::vector<LbDrawOp>& ops, const std::optional<ColorRef>& pen,
 
 // A vertical gradient of 32 bands from `from` at `top` to `to` at `bottom`;
 // each band's colour moves on by (to - from) / 31, truncated.
-void Gradient(std::vector<LbDrawOp>& ops, int left, int right, int top, int bottom, Color from,
+void Gradient(std::vector<SpeedButtonDrawOp>& ops, int left, int right, int top, int bottom, Color from,
               Color to) {
   const int span = bottom - top;
   auto step = [](uint8_t a, uint8_t b, int i) { return Component(a + (i * (b - a)) / 31.0); };
@@ -80,7 +80,7 @@ Color DefaultSystemColor(SystemColor c) {
   return colors::kBlack;
 }
 
-ColorRef LbFaceColor(const LbFaceState& s, const SystemColorResolver& resolve) {
+ColorRef SpeedButtonFaceColor(const SpeedButtonFaceState& s, const SystemColorResolver& resolve) {
   const bool down = s.down && s.enabled;
   if (down && s.color_when_down) return *s.color_when_down;
   if (!s.enabled || !s.hot_track_color || s.fade_level <= 0) return s.color;
@@ -91,7 +91,7 @@ ColorRef LbFaceColor(const LbFaceState& s, const SystemColorResolver& resolve) {
   return ColorRef::Rgb(mix(c.r, h.r), mix(c.g, h.g), mix(c.b, h.b));
 }
 
-int LbGlyphIndex(const LbFaceState& s) {
+int SpeedButtonGlyphIndex(const SpeedButtonFaceState& s) {
   if (!s.enabled) return s.num_glyphs > 1 ? 1 : 0;
   int index = 0;
   if (s.mouse_inside && s.num_glyphs > 3) index = 3;
@@ -99,16 +99,16 @@ int LbGlyphIndex(const LbFaceState& s) {
   return index;
 }
 
-std::vector<LbDrawOp> DrawFace(const LbFaceState& s, const LbTextMeasure& measure,
+std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s, const SpeedButtonTextMeasure& measure,
                                const SystemColorResolver& resolve) {
   const int W = s.width, H = s.height;
   const bool down = s.down && s.enabled;  // a disabled button is never drawn pressed
   const int o = down && s.style != Style::bsEncarta ? 1 : 0;
-  const ColorRef face = LbFaceColor(s, resolve);
+  const ColorRef face = SpeedButtonFaceColor(s, resolve);
   const std::optional<ColorRef> light = s.light_color;
   const std::optional<ColorRef> shadow = s.shadow_color;
   const ColorRef dark = ColorRef::Sys(SystemColor::DarkShadow3D);
-  std::vector<LbDrawOp> ops;
+  std::vector<SpeedButtonDrawOp> ops;
 
   // Background.
   if (s.style == Style::bsShape) {
@@ -157,14 +157,14 @@ std::vector<LbDrawOp> DrawFace(const LbFaceState& s, const LbTextMeasure& measur
       const std::optional<ColorRef> inner = down ? shadow : std::optional<ColorRef>(face);
       if (inner) ops.push_back(Fill(Kind::kRectOutline, {1, 1, W - 1, H - 1}, *inner));
       if (shadow) {
-        LbDrawOp round = Fill(Kind::kRoundRectOutline, {0, 0, W, H}, *shadow);
+        SpeedButtonDrawOp round = Fill(Kind::kRoundRectOutline, {0, 0, W, H}, *shadow);
         round.corner_w = round.corner_h = 6;
         ops.push_back(round);
       }
       break;
     }
     case Style::bsQuicken: {
-      LbDrawOp round = Fill(Kind::kRoundRectFill, {0, 1, W, H}, face);
+      SpeedButtonDrawOp round = Fill(Kind::kRoundRectFill, {0, 1, W, H}, face);
       round.corner_w = round.corner_h = 4;
       ops.push_back(round);
       Polyline(ops, shadow, {{4, 0}, {W - 5, 0}});
@@ -176,7 +176,7 @@ std::vector<LbDrawOp> DrawFace(const LbFaceState& s, const LbTextMeasure& measur
   }
 
   // Font, glyph cell and caption size.
-  LbFont font = s.font;
+  SpeedButtonFont font = s.font;
   if (s.style == Style::bsEncarta && down) font.bold = true;
   const int h = s.glyph_height;
   const int g = s.num_glyphs > 0 ? s.glyph_width / s.num_glyphs : 0;
@@ -187,12 +187,12 @@ std::vector<LbDrawOp> DrawFace(const LbFaceState& s, const LbTextMeasure& measur
   if (!s.word_wrap && measure.width) {
     while (!caption.empty() && measure.width(font, caption) > D) DropLastChar(caption);
   }
-  const LbSize text = measure.wrapped ? measure.wrapped(font, caption, D) : LbSize{};
+  const SpeedButtonSize text = measure.wrapped ? measure.wrapped(font, caption, D) : SpeedButtonSize{};
   const int F = text.height;
   const int w = caption.empty() ? 0 : text.width + 4;  // w' of the caption with its gap
 
-  auto text_op = [&](LbRect r, ColorRef color, TCaptionAlignment alignment) {
-    LbDrawOp op = Fill(Kind::kText, r, color);
+  auto text_op = [&](SpeedButtonRect r, ColorRef color, CaptionAlignment alignment) {
+    SpeedButtonDrawOp op = Fill(Kind::kText, r, color);
     op.text = caption;
     op.font = font;
     op.alignment = alignment;
@@ -200,8 +200,8 @@ std::vector<LbDrawOp> DrawFace(const LbFaceState& s, const LbTextMeasure& measur
     return op;
   };
   auto glyph_op = [&](int x, int y) {
-    LbDrawOp op = Fill(Kind::kGlyph, {x, y, x + g, y + h}, ColorRef{});
-    op.glyph_index = LbGlyphIndex(s);
+    SpeedButtonDrawOp op = Fill(Kind::kGlyph, {x, y, x + g, y + h}, ColorRef{});
+    op.glyph_index = SpeedButtonGlyphIndex(s);
     return op;
   };
 
@@ -209,11 +209,11 @@ std::vector<LbDrawOp> DrawFace(const LbFaceState& s, const LbTextMeasure& measur
   if (s.style == Style::bsShape) {
     if (has_glyph) ops.push_back(glyph_op((W - g) / 2, (H - h) / 2));
     if (!caption.empty()) {
-      ops.push_back(text_op({o, (H - F) / 2 + o, W, H}, font.color, TCaptionAlignment::taCenter));
+      ops.push_back(text_op({o, (H - F) / 2 + o, W, H}, font.color, CaptionAlignment::taCenter));
     }
   } else {
     int cap_left = o + 4, cap_top = 0, glyph_left = 0, glyph_top = 0;
-    using A = TCaptionAlignment;
+    using A = CaptionAlignment;
     if (side) {
       if (s.layout == Layout::blGlyphLeft && g > 0) cap_left += g + 4;
       cap_top = (H - F) / 2 + o;

@@ -11,11 +11,11 @@
 namespace bz {
 
 // Names and order are those of stored form descriptions.
-enum class TLbSpeedButtonStyle { bsNormal, bsEncarta, bsModern, bsOld, bsShape, bsQuicken };
-enum class TLbSpeedButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum class TCaptionAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class SpeedButtonStyle { bsNormal, bsEncarta, bsModern, bsOld, bsShape, bsQuicken };
+enum class SpeedButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum class CaptionAlignment { taLeftJustify, taRightJustify, taCenter };
 
-struct LbFont {
+struct SpeedButtonFont {
   std::string name;  // empty: the toolkit's default face
   int pixel_size = 11;
   bool bold = false;
@@ -23,26 +23,26 @@ struct LbFont {
   bool underline = false;
   bool strike_out = false;
   ColorRef color = ColorRef::Rgb(0, 0, 0);
-  friend bool operator==(const LbFont&, const LbFont&) = default;
+  friend bool operator==(const SpeedButtonFont&, const SpeedButtonFont&) = default;
 };
 
-struct LbRect {
+struct SpeedButtonRect {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-  friend constexpr bool operator==(const LbRect&, const LbRect&) = default;
+  friend constexpr bool operator==(const SpeedButtonRect&, const SpeedButtonRect&) = default;
 };
 
-struct LbPoint {
+struct SpeedButtonPoint {
   int x = 0, y = 0;
-  friend constexpr bool operator==(const LbPoint&, const LbPoint&) = default;
+  friend constexpr bool operator==(const SpeedButtonPoint&, const SpeedButtonPoint&) = default;
 };
 
-struct LbSize {
+struct SpeedButtonSize {
   int width = 0, height = 0;
-  friend constexpr bool operator==(const LbSize&, const LbSize&) = default;
+  friend constexpr bool operator==(const SpeedButtonSize&, const SpeedButtonSize&) = default;
 };
 
 // One drawing operation of a button face, in button coordinates.
-struct LbDrawOp {
+struct SpeedButtonDrawOp {
   enum class Kind {
     kFillRect,          // rect filled with color
     kGradientBand,      // one band of a vertical gradient: rect filled with color
@@ -56,23 +56,23 @@ struct LbDrawOp {
                         // the accelerator character ("&&" is a literal "&")
   };
   Kind kind = Kind::kFillRect;
-  LbRect rect;
+  SpeedButtonRect rect;
   ColorRef color;
-  std::vector<LbPoint> points;
+  std::vector<SpeedButtonPoint> points;
   int corner_w = 0, corner_h = 0;
   int glyph_index = 0;
   std::string text;
-  LbFont font;
-  TCaptionAlignment alignment = TCaptionAlignment::taLeftJustify;
+  SpeedButtonFont font;
+  CaptionAlignment alignment = CaptionAlignment::taLeftJustify;
   bool word_break = false;
 };
 
 // Everything DrawFace needs to know about a button.
-struct LbFaceState {
+struct SpeedButtonFaceState {
   int width = 100, height = 23;
-  TLbSpeedButtonStyle style = TLbSpeedButtonStyle::bsNormal;
-  TLbSpeedButtonLayout layout = TLbSpeedButtonLayout::blGlyphLeft;
-  TCaptionAlignment alignment = TCaptionAlignment::taLeftJustify;
+  SpeedButtonStyle style = SpeedButtonStyle::bsNormal;
+  SpeedButtonLayout layout = SpeedButtonLayout::blGlyphLeft;
+  CaptionAlignment alignment = CaptionAlignment::taLeftJustify;
   bool enabled = true;
   bool down = false;
   bool flat = false;
@@ -86,18 +86,18 @@ struct LbFaceState {
   std::optional<ColorRef> hot_track_color;
   ColorRef light_color = ColorRef::Rgb(255, 255, 255);
   std::optional<ColorRef> shadow_color = ColorRef::Rgb(0, 0, 0);  // none: no shadow lines
-  LbFont font;  // the caption font in use (the hot-track font while hot)
+  SpeedButtonFont font;  // the caption font in use (the hot-track font while hot)
   std::string caption;
   int glyph_width = 0, glyph_height = 0, num_glyphs = 0;
 };
 
 // Text measurement of the toolkit, injected.
-struct LbTextMeasure {
+struct SpeedButtonTextMeasure {
   // Width of the text on one line, every character counted as it stands.
-  std::function<int(const LbFont&, std::string_view)> width;
+  std::function<int(const SpeedButtonFont&, std::string_view)> width;
   // Size of the text word-wrapped into the given width, as drawn ("&"
   // marking the accelerator).
-  std::function<LbSize(const LbFont&, std::string_view, int max_width)> wrapped;
+  std::function<SpeedButtonSize(const SpeedButtonFont&, std::string_view, int max_width)> wrapped;
 };
 
 using SystemColorResolver = std::function<Color(SystemColor)>;
@@ -110,13 +110,13 @@ inline constexpr Color kLbTransparentKey = colors::kMagenta;
 
 // The face colour: Color faded towards HotTrackColor by FadeLevel/8 when
 // enabled, ColorWhenDown while pressed. Kept symbolic where no mixing is done.
-ColorRef LbFaceColor(const LbFaceState& s, const SystemColorResolver& resolve);
+ColorRef SpeedButtonFaceColor(const SpeedButtonFaceState& s, const SystemColorResolver& resolve);
 
 // The glyph cell shown: 0 normal, 1 disabled, 2 pressed, 3 hot.
-int LbGlyphIndex(const LbFaceState& s);
+int SpeedButtonGlyphIndex(const SpeedButtonFaceState& s);
 
 // The button face as drawing operations, in drawing order.
-std::vector<LbDrawOp> DrawFace(const LbFaceState& s, const LbTextMeasure& measure,
+std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s, const SpeedButtonTextMeasure& measure,
                                const SystemColorResolver& resolve = DefaultSystemColor);
 
 }  // namespace bz

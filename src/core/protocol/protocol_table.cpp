@@ -29,28 +29,28 @@ ProtocolTable::ProtocolTable(Locale locale) : locale_(locale), grid_(locale) {
   auto& options = grid_.SortOptions();
   options.CanSort = true;
   options.SortCol = kZeit;
-  options.SortDirection = TSortDirection::sdAscending;
-  options.SortStyle = TSortStyle::ssNormal;
+  options.SortDirection = SortOrder::sdAscending;
+  options.SortStyle = SortKind::ssNormal;
   options.SecondaryIndex = "3";
   options.SortCaseSensitive = false;
   options.UpdateOnSizeChange = false;
-  grid_.AlignmentHorz = TAlignment::taRightJustify;
-  grid_.AlignmentVert = TVertAlignment::taMiddle;
-  grid_.BevelStyle = TCellBevelStyle::cbNone;
+  grid_.AlignmentHorz = Alignment::taRightJustify;
+  grid_.AlignmentVert = VerticalAlignment::taMiddle;
+  grid_.BevelStyle = CellBevelStyle::cbNone;
   grid_.SetEditorMode(false);
 
-  grid_.OnGetSortStyle = [this](TSortGrid& g, int col, TSortStyle& style) {
-    SortGrid1GetSortStyle(g, col, style);
+  grid_.OnGetSortStyle = [this](SortGrid& g, int col, SortKind& style) {
+    SortStyleFor(g, col, style);
   };
-  grid_.OnGetCellFormat = [this](TSortGrid& g, int col, int row, GridDrawState state,
-                                 TFormatOptions& format, bool& check_box, bool& combo_box,
+  grid_.OnGetCellFormat = [this](SortGrid& g, int col, int row, GridDrawState state,
+                                 FormatOptions& format, bool& check_box, bool& combo_box,
                                  bool& ellipsis) {
-    SortGrid1GetCellFormat(g, col, row, state, format, check_box, combo_box, ellipsis);
+    FormatCell(g, col, row, state, format, check_box, combo_box, ellipsis);
   };
-  grid_.OnSelectCell = [this](TSortGrid& g, int col, int row, bool& can_select) {
-    SortGrid1SelectCell(g, col, row, can_select);
+  grid_.OnSelectCell = [this](SortGrid& g, int col, int row, bool& can_select) {
+    AllowCellSelection(g, col, row, can_select);
   };
-  grid_.OnRowSelected = [this](TSortGrid& g) { SortGrid1RowSelected(g); };
+  grid_.OnRowSelected = [this](SortGrid& g) { OnRowSelected(g); };
   grid_.HasPopupMenu = true;
 }
 
@@ -202,23 +202,23 @@ void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>&
   UpdateProtocolButtons();
 }
 
-void ProtocolTable::SortGrid1GetSortStyle(TSortGrid& sender, int col, TSortStyle& style) {
+void ProtocolTable::SortStyleFor(SortGrid& sender, int col, SortKind& style) {
   if (col == kNr || col == kKmh || col == kPlatz) {
-    style = TSortStyle::ssNumeric;
+    style = SortKind::ssNumeric;
   } else if (col == kZeit) {
     sender.SortOptions().CustomCompare = &ProtocolTable::CompareRunTimes;
-    style = TSortStyle::ssCustom;
+    style = SortKind::ssCustom;
   } else {
-    style = TSortStyle::ssNormal;
+    style = SortKind::ssNormal;
   }
 }
 
-void ProtocolTable::SortGrid1GetCellFormat(TSortGrid&, int col, int row, GridDrawState,
-                                           TFormatOptions& format, bool&, bool&, bool&) {
-  if (row == 0 || (col >= kName && col <= kRes2)) format.AlignmentHorz = TAlignment::taLeftJustify;
+void ProtocolTable::FormatCell(SortGrid&, int col, int row, GridDrawState,
+                                           FormatOptions& format, bool&, bool&, bool&) {
+  if (row == 0 || (col >= kName && col <= kRes2)) format.AlignmentHorz = Alignment::taLeftJustify;
 }
 
-void ProtocolTable::SortGrid1SelectCell(TSortGrid& sender, int col, int row, bool& can_select) {
+void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select) {
   if (col >= kName && col <= kRes2) {
     sender.SetEditorMode(true);
     can_select = true;
@@ -229,7 +229,7 @@ void ProtocolTable::SortGrid1SelectCell(TSortGrid& sender, int col, int row, boo
   }
 }
 
-void ProtocolTable::SortGrid1RowSelected(TSortGrid& sender) {
+void ProtocolTable::OnRowSelected(SortGrid& sender) {
   // The row the user just selected; the current cell moves only after this.
   const int row =
       sender.SelectedRows().empty() ? sender.Row() : std::stoi(sender.SelectedRows().front());

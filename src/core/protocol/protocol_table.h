@@ -33,8 +33,8 @@ class ProtocolTable {
   ProtocolTable(const ProtocolTable&) = delete;
   ProtocolTable& operator=(const ProtocolTable&) = delete;
 
-  TSortGrid& Grid() { return grid_; }
-  const TSortGrid& Grid() const { return grid_; }
+  SortGrid& Grid() { return grid_; }
+  const SortGrid& Grid() const { return grid_; }
 
   void WriteHeads();
   int FindRunRow(const std::string& start_number) const;
@@ -75,19 +75,19 @@ class ProtocolTable {
   std::function<void(ProtocolTable&)> OnChanged;       // any change of the data
 
   // Grid callbacks, installed on the grid at construction.
-  void SortGrid1GetSortStyle(TSortGrid& sender, int col, TSortStyle& style);
-  void SortGrid1GetCellFormat(TSortGrid& sender, int col, int row, GridDrawState state,
-                              TFormatOptions& format, bool& check_box, bool& combo_box,
+  void SortStyleFor(SortGrid& sender, int col, SortKind& style);
+  void FormatCell(SortGrid& sender, int col, int row, GridDrawState state,
+                              FormatOptions& format, bool& check_box, bool& combo_box,
                               bool& ellipsis);
-  void SortGrid1SelectCell(TSortGrid& sender, int col, int row, bool& can_select);
-  void SortGrid1RowSelected(TSortGrid& sender);
+  void AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select);
+  void OnRowSelected(SortGrid& sender);
 
  private:
   void EmptyRow(int row);
   void NotifyChanged();
 
   Locale locale_;
-  TSortGrid grid_;
+  SortGrid grid_;
   ProtocolButtons buttons_;
 };
 

@@ -60,8 +60,8 @@ TEST(DigitShapes, EachBitLightsItsOwnShape) {
   }
 }
 
-TEST(TDigit, StartsAsAYellowZeroOnBlack) {
-  TDigit d;
+TEST(Digit, StartsAsAYellowZeroOnBlack) {
+  Digit d;
   EXPECT_EQ(d.Value(), 0);
   EXPECT_EQ(d.ValueBinary(), 125);
   EXPECT_EQ(d.ColorOn(), colors::kYellow);
@@ -73,9 +73,9 @@ TEST(TDigit, StartsAsAYellowZeroOnBlack) {
   EXPECT_EQ(d.Height(), 32);
 }
 
-TEST(TDigit, ValueSetsThePatternOfEveryDigit) {
+TEST(Digit, ValueSetsThePatternOfEveryDigit) {
   const uint8_t patterns[] = {125, 80, 55, 87, 90, 79, 111, 81, 127, 95};
-  TDigit d;
+  Digit d;
   for (int v : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
     d.SetValue(v);
     EXPECT_EQ(d.Value(), v);
@@ -83,10 +83,10 @@ TEST(TDigit, ValueSetsThePatternOfEveryDigit) {
   }
 }
 
-TEST(TDigit, OutOfRangeValueShowsZeroAndRaisesOverflowEachTime) {
-  TDigit d;
+TEST(Digit, OutOfRangeValueShowsZeroAndRaisesOverflowEachTime) {
+  Digit d;
   int overflows = 0;
-  d.OnOverflow = [&](TDigit& sender) {
+  d.OnOverflow = [&](Digit& sender) {
     EXPECT_EQ(&sender, &d);
     ++overflows;
   };
@@ -105,8 +105,8 @@ TEST(TDigit, OutOfRangeValueShowsZeroAndRaisesOverflowEachTime) {
   EXPECT_EQ(d.Value(), 0);
 }
 
-TEST(TDigit, EqualValueKeepsADirectlySetPatternAndDoesNotRepaint) {
-  TDigit d;
+TEST(Digit, EqualValueKeepsADirectlySetPatternAndDoesNotRepaint) {
+  Digit d;
   d.SetValue(4);
   d.SetValueBinary(255);
   const int repaints = d.RepaintCount();
@@ -115,35 +115,35 @@ TEST(TDigit, EqualValueKeepsADirectlySetPatternAndDoesNotRepaint) {
   EXPECT_EQ(d.RepaintCount(), repaints);
 }
 
-TEST(TDigit, RepaintsOnlyOnRealChanges) {
-  TDigit d;
+TEST(Digit, RepaintsOnlyOnRealChanges) {
+  Digit d;
   int notified = 0;
-  d.OnRepaint = [&](TDigit&) { ++notified; };
+  d.OnRepaint = [&](Digit&) { ++notified; };
   struct Step {
     const char* what;
-    std::function<void(TDigit&)> apply;
+    std::function<void(Digit&)> apply;
     bool repaints;
   };
   const Step steps[] = {
-      {"same value", [](TDigit& x) { x.SetValue(0); }, false},
-      {"new value", [](TDigit& x) { x.SetValue(8); }, true},
-      {"same pattern", [](TDigit& x) { x.SetValueBinary(127); }, false},
-      {"pattern", [](TDigit& x) { x.SetValueBinary(128); }, true},
-      {"same on colour", [](TDigit& x) { x.SetColorOn(colors::kYellow); }, false},
-      {"on colour", [](TDigit& x) { x.SetColorOn(colors::kRed); }, true},
-      {"same off colour", [](TDigit& x) { x.SetColorOff(colors::kBlack); }, false},
-      {"off colour", [](TDigit& x) { x.SetColorOff(colors::kDimGrey); }, true},
-      {"same background", [](TDigit& x) { x.SetColor(colors::kBlack); }, false},
-      {"background", [](TDigit& x) { x.SetColor(colors::kWhite); }, true},
-      {"same thickness", [](TDigit& x) { x.SetThickness(2); }, false},
-      {"thickness", [](TDigit& x) { x.SetThickness(3); }, true},
-      {"same separation", [](TDigit& x) { x.SetSeparation(1); }, false},
-      {"separation", [](TDigit& x) { x.SetSeparation(0); }, true},
-      {"same size", [](TDigit& x) { x.SetSize(16, 32); }, false},
-      {"size", [](TDigit& x) { x.SetSize(45, 89); }, true},
-      {"back to zero", [](TDigit& x) { x.SetValue(0); }, true},
+      {"same value", [](Digit& x) { x.SetValue(0); }, false},
+      {"new value", [](Digit& x) { x.SetValue(8); }, true},
+      {"same pattern", [](Digit& x) { x.SetValueBinary(127); }, false},
+      {"pattern", [](Digit& x) { x.SetValueBinary(128); }, true},
+      {"same on colour", [](Digit& x) { x.SetColorOn(colors::kYellow); }, false},
+      {"on colour", [](Digit& x) { x.SetColorOn(colors::kRed); }, true},
+      {"same off colour", [](Digit& x) { x.SetColorOff(colors::kBlack); }, false},
+      {"off colour", [](Digit& x) { x.SetColorOff(colors::kDimGrey); }, true},
+      {"same background", [](Digit& x) { x.SetColor(colors::kBlack); }, false},
+      {"background", [](Digit& x) { x.SetColor(colors::kWhite); }, true},
+      {"same thickness", [](Digit& x) { x.SetThickness(2); }, false},
+      {"thickness", [](Digit& x) { x.SetThickness(3); }, true},
+      {"same separation", [](Digit& x) { x.SetSeparation(1); }, false},
+      {"separation", [](Digit& x) { x.SetSeparation(0); }, true},
+      {"same size", [](Digit& x) { x.SetSize(16, 32); }, false},
+      {"size", [](Digit& x) { x.SetSize(45, 89); }, true},
+      {"back to zero", [](Digit& x) { x.SetValue(0); }, true},
       // Overflow while showing 0: the pattern stays, nothing visible changes.
-      {"overflow at zero", [](TDigit& x) { x.SetValue(12); }, false},
+      {"overflow at zero", [](Digit& x) { x.SetValue(12); }, false},
   };
   for (const auto& s : steps) {
     const int before = notified;
@@ -153,8 +153,8 @@ TEST(TDigit, RepaintsOnlyOnRealChanges) {
   }
 }
 
-TEST(TDigit, ThicknessMustFitHalfTheCurrentSize) {
-  TDigit d;  // 16 x 32
+TEST(Digit, ThicknessMustFitHalfTheCurrentSize) {
+  Digit d;  // 16 x 32
   d.SetThickness(9);
   EXPECT_EQ(d.Thickness(), 2);
   d.SetThickness(8);
@@ -166,8 +166,8 @@ TEST(TDigit, ThicknessMustFitHalfTheCurrentSize) {
   EXPECT_EQ(d.Thickness(), 6);
 }
 
-TEST(TDigit, ShapesUseTheCurrentProperties) {
-  TDigit d;
+TEST(Digit, ShapesUseTheCurrentProperties) {
+  Digit d;
   d.SetSize(45, 89);
   d.SetThickness(5);
   d.SetColorOff(colors::kDimGrey);

@@ -28,26 +28,26 @@ struct LengthField : ::testing::Test {
     for (char c : chars) e.TypeChar(static_cast<unsigned char>(c));
   }
 
-  TSpinFloatEdit e;
+  SpinFloatEdit e;
   std::vector<std::string> messages;
   int beeps = 0;
   int focus_requests = 0;
 };
 
-TEST(TCustomFloatEdit, NewControlShowsMinInTextForm) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, NewControlShowsMinInTextForm) {
+  FloatEdit e;
   EXPECT_EQ(e.Text(), "0,0");
   EXPECT_EQ(e.Value(), 0);
   EXPECT_EQ(e.Digits(), 1);
   EXPECT_EQ(e.Min(), 0);
   EXPECT_EQ(e.Max(), 100);
-  EXPECT_EQ(e.Alignment(), TEditAlignment::taRightJustify);
-  TCustomFloatEdit dot('.');
+  EXPECT_EQ(e.Alignment(), EditAlignment::taRightJustify);
+  FloatEdit dot('.');
   EXPECT_EQ(dot.Text(), "0.0");
 }
 
-TEST(TCustomFloatEdit, InconsistentBoundsRaiseAndKeepTheOldOnes) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, InconsistentBoundsRaiseAndKeepTheOldOnes) {
+  FloatEdit e;
   try {
     e.SetMin(200);
     FAIL() << "no error";
@@ -66,8 +66,8 @@ TEST(TCustomFloatEdit, InconsistentBoundsRaiseAndKeepTheOldOnes) {
   EXPECT_EQ(e.Min(), 100);
 }
 
-TEST(TCustomFloatEdit, NewBoundsClampTheShownValue) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, NewBoundsClampTheShownValue) {
+  FloatEdit e;
   e.SetValue(50);
   e.SetMax(20);
   EXPECT_EQ(e.Text(), "20,0");
@@ -76,8 +76,8 @@ TEST(TCustomFloatEdit, NewBoundsClampTheShownValue) {
   EXPECT_EQ(e.Text(), "5,0");
 }
 
-TEST(TCustomFloatEdit, ReadingValueParsesTheText) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, ReadingValueParsesTheText) {
+  FloatEdit e;
   e.SetMin(1);
   e.SetMax(600);
   struct Case {
@@ -101,8 +101,8 @@ TEST(TCustomFloatEdit, ReadingValueParsesTheText) {
   }
 }
 
-TEST(TCustomFloatEdit, WritingAValueOutsideTheRangeClampsAndShowsTheMessage) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, WritingAValueOutsideTheRangeClampsAndShowsTheMessage) {
+  FloatEdit e;
   std::vector<std::string> shown;
   e.show_message = [&](const std::string& m) { shown.push_back(m); };
   e.SetValue(150);  // no message set: nothing shown
@@ -118,8 +118,8 @@ TEST(TCustomFloatEdit, WritingAValueOutsideTheRangeClampsAndShowsTheMessage) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Wert außerhalb", "Wert außerhalb"}));
 }
 
-TEST(TCustomFloatEdit, DigitsReformatAndStopAt18) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, DigitsReformatAndStopAt18) {
+  FloatEdit e;
   e.SetValue(2.5L);
   e.SetDigits(2);
   EXPECT_EQ(e.Text(), "2,50");
@@ -133,22 +133,22 @@ TEST(TCustomFloatEdit, DigitsReformatAndStopAt18) {
   EXPECT_EQ(e.Digits(), 0);
 }
 
-TEST(TCustomFloatEdit, CourseLengthOf2500mShowsAs2Comma50) {
-  TSpinFloatEdit len;
+TEST(FloatEdit, CourseLengthOf2500mShowsAs2Comma50) {
+  SpinFloatEdit len;
   len.SetDigits(2);
   len.SetMax(999);
   len.SetMin(0.1L);
   len.SetValue(2500 / 1000.0L);
   EXPECT_EQ(len.Text(), "2,50");
-  TSpinFloatEdit wait;
+  SpinFloatEdit wait;
   wait.SetMax(600);
   wait.SetMin(1);
   wait.SetValue(3000 / 1000.0L);
   EXPECT_EQ(wait.Text(), "3,0");
 }
 
-TEST(TCustomFloatEdit, LoadingHoldsTheValueUntilTheBoundsAreKnown) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, LoadingHoldsTheValueUntilTheBoundsAreKnown) {
+  FloatEdit e;
   e.BeginLoading();
   e.SetValue(500);
   EXPECT_EQ(e.Value(), 500);
@@ -199,11 +199,11 @@ TEST_F(LengthField, BackspaceAndSelectionsAreTheEditorsWork) {
 
 TEST_F(LengthField, EnterCallsOnEnterPressOnlyAndOthersReachOnKeyPress) {
   std::vector<char32_t> enter, keys;
-  e.OnEnterPress = [&](TCustomFloatEdit& s, char32_t& k) {
+  e.OnEnterPress = [&](FloatEdit& s, char32_t& k) {
     EXPECT_EQ(&s, &e);
     enter.push_back(k);
   };
-  e.OnKeyPress = [&](TCustomFloatEdit&, char32_t& k) { keys.push_back(k); };
+  e.OnKeyPress = [&](FloatEdit&, char32_t& k) { keys.push_back(k); };
   e.DoEnter(false);
   const std::string before = e.Text();
   for (char32_t k : {char32_t{13}, char32_t{10}, char32_t{'x'}, char32_t{'7'}}) {
@@ -217,7 +217,7 @@ TEST_F(LengthField, EnterCallsOnEnterPressOnlyAndOthersReachOnKeyPress) {
 }
 
 TEST_F(LengthField, OwnerMayChangeOrSwallowTheKey) {
-  e.OnKeyPress = [](TCustomFloatEdit&, char32_t& k) {
+  e.OnKeyPress = [](FloatEdit&, char32_t& k) {
     if (k == '.') k = ',';  // the owner maps the dot onto the separator
     if (k == '9') k = 0;
   };
@@ -241,7 +241,7 @@ TEST_F(LengthField, EscapeRestoresTheValueOnEntry) {
 
 TEST_F(LengthField, LeavingReformatsValidText) {
   int exits = 0;
-  e.OnExit = [&](TCustomFloatEdit&) { ++exits; };
+  e.OnExit = [&](FloatEdit&) { ++exits; };
   e.DoEnter(true);
   e.SetText("2,5");
   EXPECT_TRUE(e.DoExit());
@@ -259,7 +259,7 @@ TEST_F(LengthField, LeavingReformatsValidText) {
 TEST_F(LengthField, LeavingWithInvalidTextIsRefused) {
   e.SetErrorMessage("Ungültige Länge");
   int exits = 0;
-  e.OnExit = [&](TCustomFloatEdit&) { ++exits; };
+  e.OnExit = [&](FloatEdit&) { ++exits; };
   e.SetValue(3);
   for (const char* bad : {"abc", "1000", "0,05", "-", "1e"}) {
     e.DoEnter(true);
@@ -335,7 +335,7 @@ TEST_F(LengthField, ReadOnlyBeepsOnStepsAndRefusesEditing) {
 
 TEST_F(LengthField, ComputedIncrementReplacesTheStep) {
   std::vector<bool> calls;
-  e.OnComputedIncrement = [&](TSpinFloatEdit& s, bool up) {
+  e.OnComputedIncrement = [&](SpinFloatEdit& s, bool up) {
     EXPECT_EQ(&s, &e);
     calls.push_back(up);
   };
@@ -384,13 +384,13 @@ TEST_F(LengthField, CutAndPasteChangeTheTextUnchecked) {
   EXPECT_EQ(e.Value(), 0.1L);  // not a number: Min
 }
 
-TEST(TCustomFloatEdit, AlignmentChangeRebuildsTheView) {
-  TCustomFloatEdit e;
+TEST(FloatEdit, AlignmentChangeRebuildsTheView) {
+  FloatEdit e;
   int rebuilds = 0;
-  e.OnRecreate = [&](TCustomFloatEdit&) { ++rebuilds; };
-  e.SetAlignment(TEditAlignment::taRightJustify);
+  e.OnRecreate = [&](FloatEdit&) { ++rebuilds; };
+  e.SetAlignment(EditAlignment::taRightJustify);
   EXPECT_EQ(rebuilds, 0);
-  e.SetAlignment(TEditAlignment::taLeftJustify);
+  e.SetAlignment(EditAlignment::taLeftJustify);
   EXPECT_EQ(rebuilds, 1);
 }
 

@@ -8,7 +8,7 @@
 namespace bz::test {
 
 // Fills a grid: the head row "H0".."Hn" and one data row per entry of rows.
-inline void Fill(TSortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
+inline void Fill(SortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
   int cols = 1;
   for (const auto& r : rows) cols = std::max(cols, static_cast<int>(r.size()));
   grid.BeginUpdate();
@@ -20,14 +20,14 @@ inline void Fill(TSortGrid& grid, const std::vector<std::vector<std::string>>& r
 }
 
 // One-column grid holding the given texts in rows 1...
-inline void FillColumn(TSortGrid& grid, const std::vector<std::string>& texts) {
+inline void FillColumn(SortGrid& grid, const std::vector<std::string>& texts) {
   std::vector<std::vector<std::string>> rows;
   for (const auto& t : texts) rows.push_back({t});
   Fill(grid, rows);
 }
 
 // The texts of rows 1.. in a column.
-inline std::vector<std::string> Column(const TSortGrid& grid, int col) {
+inline std::vector<std::string> Column(const SortGrid& grid, int col) {
   std::vector<std::string> texts;
   for (int r = 1; r < grid.RowCount(); ++r) texts.push_back(grid.Cell(col, r));
   return texts;

@@ -15,7 +15,7 @@ using test::FillColumn;
 using test::Texts;
 
 TEST(Cells, OutsideTheGridReadEmptyAndIgnoreWrites) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"a", "b"}});
   grid.SetCell(2, 1, "x");
   grid.SetCell(-1, 1, "x");
@@ -34,7 +34,7 @@ TEST(Cells, OutsideTheGridReadEmptyAndIgnoreWrites) {
 }
 
 TEST(Cells, ResizingKeepsCellsAddsEmptyOnesAndDropsTheRest) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"a", "b"}, {"c", "d"}, {"e", "f"}});
   grid.SetRowCount(3);
   grid.SetColCount(1);
@@ -51,7 +51,7 @@ TEST(Cells, ResizingKeepsCellsAddsEmptyOnesAndDropsTheRest) {
 }
 
 TEST(FindRow, FindsTheTopmostExactMatch) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"7", "12 ", "12", "ABC", "12", "Äx"});
   struct Case {
     std::string text;
@@ -72,13 +72,13 @@ TEST(FindRow, FindsTheTopmostExactMatch) {
 
 struct Recorder {
   std::vector<std::string> log;
-  void Attach(TSortGrid& grid) {
-    grid.OnSizeChanged = [this](TSortGrid&, int c, int r) {
+  void Attach(SortGrid& grid) {
+    grid.OnSizeChanged = [this](SortGrid&, int c, int r) {
       log.push_back("size " + std::to_string(c) + "x" + std::to_string(r));
     };
-    grid.OnRowDelete = [this](TSortGrid&, int r) { log.push_back("delete " + std::to_string(r)); };
-    grid.OnMessage = [this](TSortGrid&, const std::string& t) { log.push_back("message " + t); };
-    grid.OnRowSelected = [this](TSortGrid& g) {
+    grid.OnRowDelete = [this](SortGrid&, int r) { log.push_back("delete " + std::to_string(r)); };
+    grid.OnMessage = [this](SortGrid&, const std::string& t) { log.push_back("message " + t); };
+    grid.OnRowSelected = [this](SortGrid& g) {
       log.push_back("selected " + g.SelectedRows().at(0));
     };
   }
@@ -101,7 +101,7 @@ TEST(DeleteRow, RemovesTheRowOrEmptiesTheLastDataRow) {
       {{"a", "b"}, 3, {"a", "b"}, 3, {}},
   };
   for (const auto& c : cases) {
-    TSortGrid grid;
+    SortGrid grid;
     FillColumn(grid, c.rows);
     grid.SetModified(false);
     Recorder rec;
@@ -115,18 +115,18 @@ TEST(DeleteRow, RemovesTheRowOrEmptiesTheLastDataRow) {
 }
 
 TEST(DeleteRow, SwitchesAnAlwaysShownEditorOffForTheDuration) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"a", "b", "c"});
   grid.AlwaysShowEditor = true;
   std::vector<bool> during;
-  grid.OnSizeChanged = [&](TSortGrid& g, int, int) { during.push_back(g.AlwaysShowEditor); };
+  grid.OnSizeChanged = [&](SortGrid& g, int, int) { during.push_back(g.AlwaysShowEditor); };
   grid.DeleteRow(1);
   EXPECT_EQ(during, std::vector<bool>{false});
   EXPECT_TRUE(grid.AlwaysShowEditor);
 }
 
 TEST(SizeChange, MovesToTheFirstCellMarksModifiedAndReports) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"a", "b", "c"});
   grid.SelectRowByProgram(3);
   grid.SetModified(false);
@@ -147,12 +147,12 @@ TEST(SizeChange, MovesToTheFirstCellMarksModifiedAndReports) {
 }
 
 TEST(SizeChange, SortsAgainOnlyOutsideBulkUpdates) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"c", "a", "b"});
   grid.SortOptions().UpdateOnSizeChange = true;
   int sorts = 0, selections = 0;
-  grid.OnBeginSort = [&](TSortGrid&, int&) { ++sorts; };
-  grid.OnRowSelected = [&](TSortGrid&) { ++selections; };
+  grid.OnBeginSort = [&](SortGrid&, int&) { ++sorts; };
+  grid.OnRowSelected = [&](SortGrid&) { ++selections; };
   grid.BeginUpdate();
   EXPECT_FALSE(grid.SortOptions().UpdateOnSizeChange);
   grid.SetRowCount(5);
@@ -167,11 +167,11 @@ TEST(SizeChange, SortsAgainOnlyOutsideBulkUpdates) {
 }
 
 TEST(BulkUpdate, NestedBracketsEndWithTheOutermost) {
-  TSortGrid grid;
+  SortGrid grid;
   grid.SortOptions().UpdateOnSizeChange = true;
   Texts log;
-  grid.OnBeginUpdate = [&](TSortGrid&) { log.push_back("begin"); };
-  grid.OnEndUpdate = [&](TSortGrid& g) {
+  grid.OnBeginUpdate = [&](SortGrid&) { log.push_back("begin"); };
+  grid.OnEndUpdate = [&](SortGrid& g) {
     log.push_back(std::string("end ") + (g.SortOptions().UpdateOnSizeChange ? "on" : "off"));
   };
   grid.BeginUpdate();
@@ -187,11 +187,11 @@ TEST(BulkUpdate, NestedBracketsEndWithTheOutermost) {
 }
 
 TEST(CellSelection, TheApplicationMayRefuseACell) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"a", "b", "c"}, {"d", "e", "f"}});
   int rowSelected = 0;
-  grid.OnRowSelected = [&](TSortGrid&) { ++rowSelected; };
-  grid.OnSelectCell = [](TSortGrid&, int col, int, bool& canSelect) { canSelect = col != 1; };
+  grid.OnRowSelected = [&](SortGrid&) { ++rowSelected; };
+  grid.OnSelectCell = [](SortGrid&, int col, int, bool& can_select) { can_select = col != 1; };
   EXPECT_FALSE(grid.SetCurrentCell(1, 2));
   EXPECT_EQ(grid.Col(), 0);
   EXPECT_EQ(grid.Row(), 1);
@@ -211,13 +211,13 @@ TEST(CellSelection, TheApplicationMayRefuseACell) {
 }
 
 TEST(CellSelection, GoToCellClampsAsksAndScrolls) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"a", "b"}, {"c", "d"}, {"e", "f"}});
   Texts asked;
   bool refuse = false;
-  grid.OnSelectCell = [&](TSortGrid&, int col, int row, bool& canSelect) {
+  grid.OnSelectCell = [&](SortGrid&, int col, int row, bool& can_select) {
     asked.push_back(std::to_string(col) + "," + std::to_string(row));
-    canSelect = !refuse;
+    can_select = !refuse;
   };
   grid.GoToCell(9, 9, true);
   EXPECT_EQ(asked, (Texts{"1,3"}));
@@ -232,11 +232,11 @@ TEST(CellSelection, GoToCellClampsAsksAndScrolls) {
 }
 
 TEST(CellSelection, SelectingARowByProgramAsksNothing) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"a", "b", "c"}, {"d", "e", "f"}});
   int events = 0;
-  grid.OnSelectCell = [&](TSortGrid&, int, int, bool&) { ++events; };
-  grid.OnRowSelected = [&](TSortGrid&) { ++events; };
+  grid.OnSelectCell = [&](SortGrid&, int, int, bool&) { ++events; };
+  grid.OnRowSelected = [&](SortGrid&) { ++events; };
   grid.SelectRowByProgram(2);
   EXPECT_EQ(events, 0);
   EXPECT_EQ(grid.Row(), 2);
@@ -247,16 +247,16 @@ TEST(CellSelection, SelectingARowByProgramAsksNothing) {
 }
 
 TEST(CellSelection, InEditorModeCheckBoxAndComboBoxCellsAreRefused) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"a", "b", "c", "d", "e"}});
   grid.SetEditorMode(true);
-  grid.OnGetCellFormat = [](TSortGrid&, int col, int, GridDrawState, TFormatOptions&,
-                            bool& checkBox, bool& comboBox, bool&) {
-    checkBox = col == 1;
-    comboBox = col == 2;
+  grid.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&,
+                            bool& check_box, bool& combo_box, bool&) {
+    check_box = col == 1;
+    combo_box = col == 2;
   };
   int asked = 0;
-  grid.OnSelectCell = [&](TSortGrid&, int, int, bool&) { ++asked; };
+  grid.OnSelectCell = [&](SortGrid&, int, int, bool&) { ++asked; };
   EXPECT_FALSE(grid.TrySelectCell(1, 1));
   EXPECT_FALSE(grid.TrySelectCell(2, 1));
   EXPECT_EQ(asked, 0);
@@ -288,7 +288,7 @@ TEST(MoveColumn, TheSortColumnFollowsItsColumn) {
       {0, 1, 5, 5}, {6, 7, 2, 2},
   };
   for (const auto& c : cases) {
-    TSortGrid grid;
+    SortGrid grid;
     grid.SetColCount(8);
     grid.SortOptions().SortCol = c.sortCol;
     grid.SetModified(false);

@@ -20,110 +20,110 @@ using test::Texts;
 
 struct StyleCase {
   const char* name;
-  TSortStyle style;
-  TSortDirection direction;
+  SortKind style;
+  SortOrder direction;
   bool caseSensitive;
   Texts input;
   Texts expected;
 };
 
-TSortDirection Asc = TSortDirection::sdAscending;
-TSortDirection Desc = TSortDirection::sdDescending;
+SortOrder Asc = SortOrder::sdAscending;
+SortOrder Desc = SortOrder::sdDescending;
 
 TEST(SortByColumn, OrdersEachStyleInBothDirections) {
   const StyleCase cases[] = {
       // Numbers; "-" is no number and meets every number byte-wise (below every digit).
       {"numeric dash",
-       TSortStyle::ssNumeric,
+       SortKind::ssNumeric,
        Asc,
        false,
        {"10", "9", "-", "2"},
        {"-", "2", "9", "10"}},
       {"numeric dash desc",
-       TSortStyle::ssNumeric,
+       SortKind::ssNumeric,
        Desc,
        false,
        {"10", "9", "-", "2"},
        {"10", "9", "2", "-"}},
       {"numeric decimals",
-       TSortStyle::ssNumeric,
+       SortKind::ssNumeric,
        Asc,
        false,
        {"58,8", "-1,5", "100", "9,75"},
        {"-1,5", "9,75", "58,8", "100"}},
       // Texts: only A-Z fold; equal keys keep their previous order.
-      {"fold keeps tie order", TSortStyle::ssNormal, Asc, false, {"b", "A", "a"}, {"A", "a", "b"}},
+      {"fold keeps tie order", SortKind::ssNormal, Asc, false, {"b", "A", "a"}, {"A", "a", "b"}},
       {"fold keeps tie order 2",
-       TSortStyle::ssNormal,
+       SortKind::ssNormal,
        Asc,
        false,
        {"b", "a", "A"},
        {"a", "A", "b"}},
       {"umlauts by UTF-8 bytes",
-       TSortStyle::ssNormal,
+       SortKind::ssNormal,
        Asc,
        false,
        {"ä", "z", "Ä", "a", "Z"},
        {"a", "z", "Z", "Ä", "ä"}},
       {"case sensitive",
-       TSortStyle::ssNormal,
+       SortKind::ssNormal,
        Asc,
        true,
        {"a", "B", "b", "A"},
        {"A", "B", "a", "b"}},
-      {"case folded", TSortStyle::ssNormal, Asc, false, {"a", "B", "b", "A"}, {"a", "A", "B", "b"}},
+      {"case folded", SortKind::ssNormal, Asc, false, {"a", "B", "b", "A"}, {"a", "A", "B", "b"}},
       {"prefix first",
-       TSortStyle::ssNormal,
+       SortKind::ssNormal,
        Asc,
        false,
        {"abc", "ab", "", "b"},
        {"", "ab", "abc", "b"}},
       {"descending text",
-       TSortStyle::ssNormal,
+       SortKind::ssNormal,
        Desc,
        false,
        {"b", "A", "c", "a"},
        {"c", "b", "A", "a"}},
-      {"automatic detects numbers", TSortStyle::ssAutomatic, Asc, false, {"10", "9"}, {"9", "10"}},
+      {"automatic detects numbers", SortKind::ssAutomatic, Asc, false, {"10", "9"}, {"9", "10"}},
       {"time",
-       TSortStyle::ssTime,
+       SortKind::ssTime,
        Asc,
        false,
        {"10:30", "9:15", "x", "23:59:59", "9:15:01"},
        {"9:15", "9:15:01", "10:30", "23:59:59", "x"}},
       {"date time",
-       TSortStyle::ssDateTime,
+       SortKind::ssDateTime,
        Asc,
        false,
        {"1.1.2024", "24.12.2023 18:00", "24.12.2023", "31.12.1999"},
        {"31.12.1999", "24.12.2023", "24.12.2023 18:00", "1.1.2024"}},
       {"embedded numbers",
-       TSortStyle::ssNumericExtended,
+       SortKind::ssNumericExtended,
        Asc,
        false,
        {"Nr. 12", "Nr. 9", "", "Nr. 100"},
        {"", "Nr. 9", "Nr. 12", "Nr. 100"}},
       {"embedded units",
-       TSortStyle::ssNumericExtended,
+       SortKind::ssNumericExtended,
        Asc,
        false,
        {"12 kg", "9 kg", "100 kg"},
        {"9 kg", "12 kg", "100 kg"}},
       {"embedded equal keeps order",
-       TSortStyle::ssNumericExtended,
+       SortKind::ssNumericExtended,
        Asc,
        false,
        {"x5", "x"},
        {"x5", "x"}},
       {"embedded equal keeps order 2",
-       TSortStyle::ssNumericExtended,
+       SortKind::ssNumericExtended,
        Asc,
        false,
        {"x", "x5"},
        {"x", "x5"}},
   };
   for (const auto& c : cases) {
-    TSortGrid grid;
+    SortGrid grid;
     FillColumn(grid, c.input);
     grid.SortOptions().SortStyle = c.style;
     grid.SortOptions().SortDirection = c.direction;
@@ -135,9 +135,9 @@ TEST(SortByColumn, OrdersEachStyleInBothDirections) {
 
 TEST(SortByColumn, EqualKeysKeepTheirOrderInBothDirections) {
   for (auto direction : {Asc, Desc}) {
-    TSortGrid grid;
+    SortGrid grid;
     Fill(grid, {{"5", "first"}, {"3", "x"}, {"5", "second"}, {"7", "y"}, {"5", "third"}});
-    grid.SortOptions().SortStyle = TSortStyle::ssNumeric;
+    grid.SortOptions().SortStyle = SortKind::ssNumeric;
     grid.SortOptions().SortDirection = direction;
     grid.SortByColumn(0);
     Texts expected = direction == Asc ? Texts{"x", "first", "second", "third", "y"}
@@ -147,7 +147,7 @@ TEST(SortByColumn, EqualKeysKeepTheirOrderInBothDirections) {
 }
 
 TEST(SortByColumn, MovesWholeRowsAndNeverTheHeadRow) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"b", "2", "B"}, {"c", "3", "C"}, {"a", "1", "A"}});
   grid.SortByColumn(0);
   EXPECT_EQ(grid.RowTexts(0), (Texts{"H0", "H1", "H2"}));
@@ -166,7 +166,7 @@ const std::vector<Texts> kKeyRows = {
 TEST(SortByColumn, FurtherKeysBreakTiesInTheSameDirection) {
   struct Case {
     std::string secondary;
-    TSortDirection direction;
+    SortOrder direction;
     Texts expected;
   };
   const Case cases[] = {
@@ -180,7 +180,7 @@ TEST(SortByColumn, FurtherKeysBreakTiesInTheSameDirection) {
       {"x,99,-1,,1", Asc, {"r2", "r4", "r3", "r1", "r5"}},  // entries naming no column are skipped
   };
   for (const auto& c : cases) {
-    TSortGrid grid;
+    SortGrid grid;
     Fill(grid, kKeyRows);
     grid.SortOptions().SecondaryIndex = c.secondary;
     grid.SortOptions().SortDirection = c.direction;
@@ -191,29 +191,29 @@ TEST(SortByColumn, FurtherKeysBreakTiesInTheSameDirection) {
 }
 
 TEST(SortByColumn, AsksTheStyleOncePerKeyColumnFromTheLeastSignificant) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, kKeyRows);
   grid.SortOptions().SecondaryIndex = "2,1";
   std::vector<int> asked;
   std::vector<bool> updating;
-  grid.OnGetSortStyle = [&](TSortGrid& g, int col, TSortStyle& style) {
+  grid.OnGetSortStyle = [&](SortGrid& g, int col, SortKind& style) {
     asked.push_back(col);
     updating.push_back(g.NowUpdating());
-    style = col == 0 ? TSortStyle::ssNormal : TSortStyle::ssNumericExtended;
+    style = col == 0 ? SortKind::ssNormal : SortKind::ssNumericExtended;
   };
   grid.SortByColumn(0);
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 0}));
   EXPECT_EQ(updating, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(grid.SortOptions().SortStyle, TSortStyle::ssNormal);  // the primary key's style
+  EXPECT_EQ(grid.SortOptions().SortStyle, SortKind::ssNormal);  // the primary key's style
   EXPECT_FALSE(grid.NowUpdating());
 }
 
 TEST(SortByColumn, CustomComparisonGetsFoldedTextsAndIsResetAfterTheSort) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"bb", "A", "Ccc"});
   std::vector<std::string> seen;
-  grid.OnGetSortStyle = [&](TSortGrid& g, int, TSortStyle& style) {
-    style = TSortStyle::ssCustom;
+  grid.OnGetSortStyle = [&](SortGrid& g, int, SortKind& style) {
+    style = SortKind::ssCustom;
     g.SortOptions().CustomCompare = [&seen](const std::string& a, const std::string& b) {
       seen.push_back(a);
       seen.push_back(b);
@@ -228,9 +228,9 @@ TEST(SortByColumn, CustomComparisonGetsFoldedTextsAndIsResetAfterTheSort) {
 }
 
 TEST(SortByColumn, CustomStyleWithoutComparisonComparesByteWise) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"b", "c", "a"});
-  grid.SortOptions().SortStyle = TSortStyle::ssCustom;
+  grid.SortOptions().SortStyle = SortKind::ssCustom;
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"a", "b", "c"}));
 }
@@ -244,7 +244,7 @@ int CompareRunTimes(const std::string& a, const std::string& b) {
 }
 
 TEST(SortByColumn, RanksProtocolRowsByTimeThenYear) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {
                  {"1", "", "", "1990", "", "", "", "12,34", ""},
                  {"2", "", "", "1980", "", "", "", "-", "-"},
@@ -254,12 +254,12 @@ TEST(SortByColumn, RanksProtocolRowsByTimeThenYear) {
                  {"6", "", "", "2001", "", "", "", "9,87", ""},
              });
   grid.SortOptions().SecondaryIndex = "3";
-  grid.OnGetSortStyle = [](TSortGrid& g, int col, TSortStyle& style) {
+  grid.OnGetSortStyle = [](SortGrid& g, int col, SortKind& style) {
     if (col == 7) {
       g.SortOptions().CustomCompare = CompareRunTimes;
-      style = TSortStyle::ssCustom;
+      style = SortKind::ssCustom;
     } else {
-      style = TSortStyle::ssNormal;
+      style = SortKind::ssNormal;
     }
   };
   grid.SortByColumn(7);
@@ -268,11 +268,11 @@ TEST(SortByColumn, RanksProtocolRowsByTimeThenYear) {
 }
 
 TEST(SortByColumn, AutomaticStyleIsDetectedOnceAndKept) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"1", "2,5", ""});
-  grid.SortOptions().SortStyle = TSortStyle::ssAutomatic;
+  grid.SortOptions().SortStyle = SortKind::ssAutomatic;
   grid.SortByColumn(0);
-  EXPECT_EQ(grid.SortOptions().SortStyle, TSortStyle::ssNormal);
+  EXPECT_EQ(grid.SortOptions().SortStyle, SortKind::ssNormal);
   EXPECT_EQ(Column(grid, 0), (Texts{"", "1", "2,5"}));
   // Now all numbers, but the stored style is no longer automatic: byte order stays.
   grid.SetCell(0, 1, "10");
@@ -280,53 +280,53 @@ TEST(SortByColumn, AutomaticStyleIsDetectedOnceAndKept) {
   grid.SetCell(0, 3, "100");
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"10", "100", "9"}));
-  grid.SortOptions().SortStyle = TSortStyle::ssAutomatic;
+  grid.SortOptions().SortStyle = SortKind::ssAutomatic;
   grid.SortByColumn(0);
-  EXPECT_EQ(grid.SortOptions().SortStyle, TSortStyle::ssNumeric);
+  EXPECT_EQ(grid.SortOptions().SortStyle, SortKind::ssNumeric);
   EXPECT_EQ(Column(grid, 0), (Texts{"9", "10", "100"}));
 }
 
 TEST(DetectSortStyle, PrefersNumberThenDateTimeThenTime) {
   struct Case {
     Texts texts;
-    TSortStyle style;
+    SortKind style;
   };
   const Case cases[] = {
-      {{"1", "2,5", ""}, TSortStyle::ssNormal},
-      {{"1", "2,5", "-3"}, TSortStyle::ssNumeric},
-      {{"10:30", "9:15:20"}, TSortStyle::ssDateTime},  // a time alone is a date-time too
-      {{"24.12.2023", "1.1.2024 10:00"}, TSortStyle::ssDateTime},
-      {{"24.12.2023", "10:00"}, TSortStyle::ssDateTime},
-      {{"12,34", "1.23,45"}, TSortStyle::ssNormal},  // run times are texts
-      {{"abc"}, TSortStyle::ssNormal},
-      {{"-"}, TSortStyle::ssNormal},
+      {{"1", "2,5", ""}, SortKind::ssNormal},
+      {{"1", "2,5", "-3"}, SortKind::ssNumeric},
+      {{"10:30", "9:15:20"}, SortKind::ssDateTime},  // a time alone is a date-time too
+      {{"24.12.2023", "1.1.2024 10:00"}, SortKind::ssDateTime},
+      {{"24.12.2023", "10:00"}, SortKind::ssDateTime},
+      {{"12,34", "1.23,45"}, SortKind::ssNormal},  // run times are texts
+      {{"abc"}, SortKind::ssNormal},
+      {{"-"}, SortKind::ssNormal},
   };
   for (const auto& c : cases) {
-    TSortGrid grid;
+    SortGrid grid;
     FillColumn(grid, c.texts);
     EXPECT_EQ(grid.DetectSortStyle(0), c.style) << c.texts[0];
   }
-  TSortGrid empty;
+  SortGrid empty;
   empty.SetRowCount(1);
-  EXPECT_EQ(empty.DetectSortStyle(0), TSortStyle::ssNumeric);
+  EXPECT_EQ(empty.DetectSortStyle(0), SortKind::ssNumeric);
 }
 
 TEST(SortByColumn, FiresBeginAndEndSortAndLetsTheHandlerChangeTheKey) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"b", "1"}, {"a", "3"}, {"c", "2"}});
   std::vector<std::string> log;
-  grid.OnBeginUpdate = [&](TSortGrid&) { log.push_back("begin update"); };
-  grid.OnBeginSort = [&](TSortGrid& g, int& col) {
+  grid.OnBeginUpdate = [&](SortGrid&) { log.push_back("begin update"); };
+  grid.OnBeginSort = [&](SortGrid& g, int& col) {
     log.push_back("begin sort " + std::to_string(col) + " updating " +
                   std::to_string(g.NowUpdating()) + " sortcol " +
                   std::to_string(g.SortOptions().SortCol));
     col = 1;
   };
-  grid.OnEndSort = [&](TSortGrid& g, int col) {
+  grid.OnEndSort = [&](SortGrid& g, int col) {
     log.push_back("end sort " + std::to_string(col) + " updating " +
                   std::to_string(g.NowUpdating()));
   };
-  grid.OnEndUpdate = [&](TSortGrid& g) {
+  grid.OnEndUpdate = [&](SortGrid& g) {
     log.push_back("end update " + std::to_string(g.NowUpdating()));
   };
   grid.SortByColumn(0);
@@ -337,13 +337,13 @@ TEST(SortByColumn, FiresBeginAndEndSortAndLetsTheHandlerChangeTheKey) {
 }
 
 TEST(SortByColumn, DoesNothingWhenSortingIsOff) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"b", "a"});
   grid.SortOptions().CanSort = false;
   grid.SortOptions().SortCol = 3;
   int events = 0;
-  grid.OnBeginSort = [&](TSortGrid&, int&) { ++events; };
-  grid.OnBeginUpdate = [&](TSortGrid&) { ++events; };
+  grid.OnBeginSort = [&](SortGrid&, int&) { ++events; };
+  grid.OnBeginUpdate = [&](SortGrid&) { ++events; };
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"b", "a"}));
   EXPECT_EQ(grid.SortOptions().SortCol, 3);
@@ -351,11 +351,11 @@ TEST(SortByColumn, DoesNothingWhenSortingIsOff) {
 }
 
 TEST(SortByColumn, AnErrorInAHandlerLeavesTheGridUsable) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"b", "a"});
   grid.SortOptions().UpdateOnSizeChange = true;
-  grid.OnGetSortStyle = [](TSortGrid& g, int, TSortStyle& style) {
-    style = TSortStyle::ssCustom;
+  grid.OnGetSortStyle = [](SortGrid& g, int, SortKind& style) {
+    style = SortKind::ssCustom;
     g.SortOptions().CustomCompare = [](const std::string&, const std::string&) -> int {
       throw std::runtime_error("comparison failed");
     };
@@ -369,12 +369,12 @@ TEST(SortByColumn, AnErrorInAHandlerLeavesTheGridUsable) {
 TEST(SortByColumn, CarriesTheSelectedRowToItsNewPosition) {
   // Column 1 is a further key, so its pass reorders the rows before the primary pass: the
   // selection must follow the row, not the row's position in that intermediate order.
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"b", "2", "r1"}, {"a", "1", "r2"}, {"a", "0", "r3"}, {"c", "0", "r4"}});
   grid.SortOptions().SecondaryIndex = "1";
   grid.SelectRowByProgram(1);
   int rowSelected = 0;
-  grid.OnRowSelected = [&](TSortGrid&) { ++rowSelected; };
+  grid.OnRowSelected = [&](SortGrid&) { ++rowSelected; };
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 2), (Texts{"r3", "r2", "r1", "r4"}));
   EXPECT_EQ(grid.Row(), 3);
@@ -390,13 +390,13 @@ TEST(SortByColumn, CarriesTheSelectedRowToItsNewPosition) {
 }
 
 TEST(SortByColumn, ARefusedMoveKeepsTheCurrentRowButTheSelectionFollows) {
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"c", "a", "b"});
   grid.SelectRowByProgram(1);
   std::vector<int> asked;
-  grid.OnSelectCell = [&](TSortGrid&, int, int row, bool& canSelect) {
+  grid.OnSelectCell = [&](SortGrid&, int, int row, bool& can_select) {
     asked.push_back(row);
-    canSelect = false;
+    can_select = false;
   };
   grid.SortByColumn(0);
   EXPECT_EQ(asked, (std::vector<int>{3}));
@@ -406,12 +406,12 @@ TEST(SortByColumn, ARefusedMoveKeepsTheCurrentRowButTheSelectionFollows) {
 
 TEST(SortByColumn, AHandlerThatSelectsTheRowItselfEndsOnTheNewRow) {
   // As the protocol does: the key columns refuse the move and select the whole row instead.
-  TSortGrid grid;
+  SortGrid grid;
   FillColumn(grid, {"c", "a", "b"});
   grid.SelectRowByProgram(1);
-  grid.OnSelectCell = [](TSortGrid& g, int, int row, bool& canSelect) {
+  grid.OnSelectCell = [](SortGrid& g, int, int row, bool& can_select) {
     g.SelectRowByProgram(row);
-    canSelect = false;
+    can_select = false;
   };
   grid.SortByColumn(0);
   EXPECT_EQ(grid.Row(), 3);
@@ -424,12 +424,12 @@ TEST(SortByColumn, SurvivesComparisonsThatAreNoOrder) {
   // comparison may be anything. The sort must still return every row once.
   std::mt19937 rng(7);
   const char* pool[] = {"10", "9", "5x", "-", "2,5", "abc", "", "100", "1e2", "Z"};
-  for (auto style : {TSortStyle::ssNumeric, TSortStyle::ssCustom, TSortStyle::ssNumericExtended}) {
-    TSortGrid grid;
+  for (auto style : {SortKind::ssNumeric, SortKind::ssCustom, SortKind::ssNumericExtended}) {
+    SortGrid grid;
     Texts texts;
     for (int i = 0; i < 2000; ++i) texts.push_back(pool[rng() % 10] + std::to_string(i % 3));
     FillColumn(grid, texts);
-    grid.OnGetSortStyle = [&rng, style](TSortGrid& g, int, TSortStyle& s) {
+    grid.OnGetSortStyle = [&rng, style](SortGrid& g, int, SortKind& s) {
       s = style;
       g.SortOptions().CustomCompare = [&rng](const std::string&, const std::string&) {
         return static_cast<int>(rng() % 3) - 1;
@@ -453,8 +453,8 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
     std::advance(it, rng() % options.size());
     return std::string(*it);
   };
-  const TSortStyle styles[] = {TSortStyle::ssNormal, TSortStyle::ssNumeric, TSortStyle::ssDateTime,
-                               TSortStyle::ssTime, TSortStyle::ssNumericExtended};
+  const SortKind styles[] = {SortKind::ssNormal, SortKind::ssNumeric, SortKind::ssDateTime,
+                               SortKind::ssTime, SortKind::ssNumericExtended};
   for (auto style : styles) {
     for (auto direction : {Asc, Desc}) {
       for (bool caseSensitive : {false, true}) {
@@ -464,7 +464,7 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
                           pick({"", "1", "12", "2,5", "3.4."}) +
                           pick({"", ":30", "2024", " kg", "E1", " 10:00"}));
         }
-        TSortGrid grid;
+        SortGrid grid;
         FillColumn(grid, texts);
         grid.SortOptions().SortStyle = style;
         grid.SortOptions().SortDirection = direction;

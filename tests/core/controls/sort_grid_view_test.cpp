@@ -14,10 +14,10 @@ using test::Column;
 using test::Fill;
 using test::Texts;
 
-constexpr auto Asc = TSortDirection::sdAscending;
-constexpr auto Desc = TSortDirection::sdDescending;
-constexpr auto Left = TMouseButton::mbLeft;
-constexpr auto Right = TMouseButton::mbRight;
+constexpr auto Asc = SortOrder::sdAscending;
+constexpr auto Desc = SortOrder::sdDescending;
+constexpr auto Left = GridMouseButton::mbLeft;
+constexpr auto Right = GridMouseButton::mbRight;
 
 // Nine columns 48 pixels wide with 1-pixel lines: column c spans x = 49c .. 49c + 48.
 class HeadClick : public ::testing::Test {
@@ -34,27 +34,27 @@ class HeadClick : public ::testing::Test {
     grid.SetDefaultRowHeight(19);
     grid.SetClientSize(600, 200);
     grid.SortOptions().SortCol = 7;
-    grid.OnBeginSort = [this](TSortGrid&, int& col) { sorted.push_back(col); };
+    grid.OnBeginSort = [this](SortGrid&, int& col) { sorted.push_back(col); };
   }
-  void Click(TMouseButton button, int col, int dx = 24) {
+  void Click(GridMouseButton button, int col, int dx = 24) {
     int x = col * 49 + dx;
     grid.MouseDown(button, grid.MouseCoord(x, 5));
     grid.MouseUp(button, grid.MouseCoord(x, 5), x, 5);
   }
-  bool SortedBy(int col, TSortDirection direction) const {
+  bool SortedBy(int col, SortOrder direction) const {
     Texts texts = Column(grid, col);
     return direction == Asc ? std::is_sorted(texts.begin(), texts.end())
                             : std::is_sorted(texts.rbegin(), texts.rend());
   }
-  TSortGrid grid;
+  SortGrid grid;
   std::vector<int> sorted;
 };
 
 TEST_F(HeadClick, FollowsTheDirectionRules) {
   struct Step {
-    TMouseButton button;
+    GridMouseButton button;
     int col;
-    TSortDirection direction;
+    SortOrder direction;
   };
   const Step steps[] = {
       {Left, 2, Asc}, {Left, 2, Desc},  {Left, 2, Asc},   {Right, 5, Desc},
@@ -107,7 +107,7 @@ TEST_F(HeadClick, PressBelowTheLastRowCountsAsTheLastRow) {
 
 TEST_F(HeadClick, RightReleaseOverADataRowShowsThePopupMenu) {
   std::vector<std::pair<int, int>> shown;
-  grid.OnPopupMenu = [&](TSortGrid&, int x, int y) { shown.emplace_back(x, y); };
+  grid.OnPopupMenu = [&](SortGrid&, int x, int y) { shown.emplace_back(x, y); };
   grid.MouseDown(Right, {1, 2});
   grid.MouseUp(Right, {1, 2}, 70, 45);
   EXPECT_TRUE(shown.empty());  // no popup menu set
@@ -122,7 +122,7 @@ TEST_F(HeadClick, RightReleaseOverADataRowShowsThePopupMenu) {
 }
 
 TEST(Geometry, CellsAndMousePositionsFollowTheScrolledView) {
-  TSortGrid grid;
+  SortGrid grid;
   grid.SetColCount(4);
   grid.SetRowCount(10);
   grid.SetDefaultColWidth(48);
@@ -146,7 +146,7 @@ TEST(Geometry, CellsAndMousePositionsFollowTheScrolledView) {
 }
 
 TEST(ScrollToCell, BringsTheRowToTheSecondVisibleLine) {
-  TSortGrid grid;
+  SortGrid grid;
   grid.SetColCount(9);
   grid.SetRowCount(101);
   grid.SetDefaultColWidth(48);
@@ -194,7 +194,7 @@ TEST(HeadText, IsCutToEndInTwoDots) {
       {"N", 0, "N"},          {"", 0, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TSortGrid::FitHeadText(c.text, c.width, NarrowDots), c.drawn)
+    EXPECT_EQ(SortGrid::FitHeadText(c.text, c.width, NarrowDots), c.drawn)
         << c.text << " " << c.width;
   }
   // Characters, not bytes: a multi-byte letter is cut whole.
@@ -204,15 +204,15 @@ TEST(HeadText, IsCutToEndInTwoDots) {
       n += (static_cast<unsigned char>(ch) & 0xC0) == 0x80 ? 0 : (ch == '.' ? 2 : 6);
     return n;
   };
-  EXPECT_EQ(TSortGrid::FitHeadText("Höhe", 23, perChar), "Hö..");
-  EXPECT_EQ(TSortGrid::FitHeadText("Höhe", 15, perChar), "H..");
-  EXPECT_EQ(TSortGrid::FitHeadText("Straße", 35, perChar), "Stra..");
-  EXPECT_EQ(TSortGrid::FitHeadText("Straße", 27, perChar), "Str..");
-  EXPECT_EQ(TSortGrid::FitHeadText("Maß", 5, perChar), "M..");
+  EXPECT_EQ(SortGrid::FitHeadText("Höhe", 23, perChar), "Hö..");
+  EXPECT_EQ(SortGrid::FitHeadText("Höhe", 15, perChar), "H..");
+  EXPECT_EQ(SortGrid::FitHeadText("Straße", 35, perChar), "Stra..");
+  EXPECT_EQ(SortGrid::FitHeadText("Straße", 27, perChar), "Str..");
+  EXPECT_EQ(SortGrid::FitHeadText("Maß", 5, perChar), "M..");
 }
 
 TEST(HeadText, TheSortedColumnLeavesRoomForTheMark) {
-  TSortGrid grid;
+  SortGrid grid;
   grid.SetDefaultColWidth(48);
   grid.SortOptions().SortCol = 2;
   EXPECT_EQ(grid.HeadTextWidth(1), 47);
@@ -222,18 +222,18 @@ TEST(HeadText, TheSortedColumnLeavesRoomForTheMark) {
 }
 
 TEST(TextOffsets, FollowTheAlignment) {
-  EXPECT_EQ(TSortGrid::TextOffsetX(TAlignment::taLeftJustify, 48, 20), 2);
-  EXPECT_EQ(TSortGrid::TextOffsetX(TAlignment::taRightJustify, 48, 20), 26);
-  EXPECT_EQ(TSortGrid::TextOffsetX(TAlignment::taCenter, 48, 21), 13);
-  EXPECT_EQ(TSortGrid::TextOffsetX(TAlignment::taCenter, 20, 27), -3);  // toward zero
-  EXPECT_EQ(TSortGrid::TextOffsetY(TVertAlignment::taTopJustify, 19, 15), 2);
-  EXPECT_EQ(TSortGrid::TextOffsetY(TVertAlignment::taBottomJustify, 19, 15), 1);
-  EXPECT_EQ(TSortGrid::TextOffsetY(TVertAlignment::taMiddle, 19, 14), 2);
-  EXPECT_EQ(TSortGrid::TextOffsetY(TVertAlignment::taMiddle, 14, 17), -1);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taLeftJustify, 48, 20), 2);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taRightJustify, 48, 20), 26);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taCenter, 48, 21), 13);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taCenter, 20, 27), -3);  // toward zero
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taTopJustify, 19, 15), 2);
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taBottomJustify, 19, 15), 1);
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taMiddle, 19, 14), 2);
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taMiddle, 14, 17), -1);
 }
 
 TEST(SortMark, SitsAtTheLeftOfTheSortedHead) {
-  TSortGrid grid;
+  SortGrid grid;
   grid.SetColCount(9);
   grid.SetDefaultColWidth(48);
   grid.SetDefaultRowHeight(19);
@@ -255,18 +255,18 @@ TEST(SortMark, SitsAtTheLeftOfTheSortedHead) {
 }
 
 TEST(PlanCellDraw, AppliesFormatFittingAndMarkOffsets) {
-  TSortGrid grid;
+  SortGrid grid;
   Fill(grid, {{"1", "Müller", "12,34"}});
   grid.SetCell(2, 0, "Zeit und mehr");
   grid.SetDefaultColWidth(48);
   grid.SetDefaultRowHeight(19);
-  grid.AlignmentHorz = TAlignment::taRightJustify;
-  grid.AlignmentVert = TVertAlignment::taMiddle;
+  grid.AlignmentHorz = Alignment::taRightJustify;
+  grid.AlignmentVert = VerticalAlignment::taMiddle;
   grid.SortOptions().SortCol = 2;
-  grid.OnGetCellFormat = [](TSortGrid&, int col, int row, GridDrawState, TFormatOptions& f,
-                            bool& checkBox, bool&, bool&) {
-    if (row == 0 || col == 1) f.AlignmentHorz = TAlignment::taLeftJustify;
-    checkBox = col == 0 && row == 1;
+  grid.OnGetCellFormat = [](SortGrid&, int col, int row, GridDrawState, FormatOptions& f,
+                            bool& check_box, bool&, bool&) {
+    if (row == 0 || col == 1) f.AlignmentHorz = Alignment::taLeftJustify;
+    check_box = col == 0 && row == 1;
   };
   CellDrawPlan head = grid.PlanCellDraw(2, 0, grid.DrawStateOf(2, 0), SixPerChar, 13);
   EXPECT_EQ(head.Text, "Zeit..");  // 36 pixels available
@@ -294,32 +294,32 @@ TEST(PlanCellDraw, AppliesFormatFittingAndMarkOffsets) {
 }
 
 TEST(CellFormat, IsPresetFromTheGrid) {
-  TSortGrid grid;
+  SortGrid grid;
   struct Case {
-    TCellBevelStyle bevel;
+    CellBevelStyle bevel;
     SystemColor highlight, shadow;
   };
   const Case cases[] = {
-      {TCellBevelStyle::cbRaised, SystemColor::ButtonHighlight, SystemColor::ButtonShadow},
-      {TCellBevelStyle::cbLowered, SystemColor::ButtonShadow, SystemColor::ButtonHighlight},
-      {TCellBevelStyle::cbNone, SystemColor::Window, SystemColor::Window},
+      {CellBevelStyle::cbRaised, SystemColor::ButtonHighlight, SystemColor::ButtonShadow},
+      {CellBevelStyle::cbLowered, SystemColor::ButtonShadow, SystemColor::ButtonHighlight},
+      {CellBevelStyle::cbNone, SystemColor::Window, SystemColor::Window},
   };
   for (const auto& c : cases) {
     grid.BevelStyle = c.bevel;
-    grid.AlignmentHorz = TAlignment::taCenter;
-    bool checkBox = true, comboBox = true, ellipsis = true;
-    TFormatOptions f = grid.GetCellFormat(1, 1, {}, checkBox, comboBox, ellipsis);
+    grid.AlignmentHorz = Alignment::taCenter;
+    bool check_box = true, combo_box = true, ellipsis = true;
+    FormatOptions f = grid.GetCellFormat(1, 1, {}, check_box, combo_box, ellipsis);
     EXPECT_EQ(f.BevelStyle, c.bevel);
-    EXPECT_EQ(f.AlignmentHorz, TAlignment::taCenter);
+    EXPECT_EQ(f.AlignmentHorz, Alignment::taCenter);
     EXPECT_EQ(f.HighlightColor, ColorRef::Sys(c.highlight));
     EXPECT_EQ(f.ShadowColor, ColorRef::Sys(c.shadow));
     EXPECT_FALSE(f.HideText);
-    EXPECT_FALSE(checkBox || comboBox || ellipsis);  // the flags come in as False
+    EXPECT_FALSE(check_box || combo_box || ellipsis);  // the flags come in as False
   }
 }
 
 TEST(DrawState, ReportsSelectionFocusAndHeadRow) {
-  TSortGrid grid;
+  SortGrid grid;
   grid.SelectRowByProgram(2);
   grid.HasFocus = true;
   GridDrawState s = grid.DrawStateOf(3, 2);

@@ -8,10 +8,10 @@
 namespace bz {
 namespace {
 
-using Kind = LbDrawOp::Kind;
-using Style = TLbSpeedButtonStyle;
-using Layout = TLbSpeedButtonLayout;
-using Align = TCaptionAlignment;
+using Kind = SpeedButtonDrawOp::Kind;
+using Style = SpeedButtonStyle;
+using Layout = SpeedButtonLayout;
+using Align = CaptionAlignment;
 
 int CodePoints(std::string_view s) {
   int n = 0;
@@ -20,27 +20,27 @@ int CodePoints(std::string_view s) {
 }
 
 // Every character 7 pixels wide, lines 13 pixels high, wrapping by width.
-LbTextMeasure FixedPitch() {
-  LbTextMeasure m;
-  m.width = [](const LbFont&, std::string_view s) { return 7 * CodePoints(s); };
-  m.wrapped = [](const LbFont&, std::string_view s, int max_width) {
+SpeedButtonTextMeasure FixedPitch() {
+  SpeedButtonTextMeasure m;
+  m.width = [](const SpeedButtonFont&, std::string_view s) { return 7 * CodePoints(s); };
+  m.wrapped = [](const SpeedButtonFont&, std::string_view s, int max_width) {
     const int w = 7 * CodePoints(s);
-    if (w == 0) return LbSize{0, 0};
+    if (w == 0) return SpeedButtonSize{0, 0};
     const int lines = max_width > 0 ? (w + max_width - 1) / max_width : 1;
-    return LbSize{std::min(w, std::max(max_width, 7)), 13 * lines};
+    return SpeedButtonSize{std::min(w, std::max(max_width, 7)), 13 * lines};
   };
   return m;
 }
 
-std::vector<LbDrawOp> OfKind(const std::vector<LbDrawOp>& ops, Kind kind) {
-  std::vector<LbDrawOp> out;
+std::vector<SpeedButtonDrawOp> OfKind(const std::vector<SpeedButtonDrawOp>& ops, Kind kind) {
+  std::vector<SpeedButtonDrawOp> out;
   for (const auto& op : ops) {
     if (op.kind == kind) out.push_back(op);
   }
   return out;
 }
 
-const LbDrawOp* First(const std::vector<LbDrawOp>& ops, Kind kind) {
+const SpeedButtonDrawOp* First(const std::vector<SpeedButtonDrawOp>& ops, Kind kind) {
   for (const auto& op : ops) {
     if (op.kind == kind) return &op;
   }
@@ -52,8 +52,8 @@ const ColorRef kLight = ColorRef::Rgb(255, 255, 255);
 const ColorRef kShadow = ColorRef::Rgb(0, 0, 0);
 const ColorRef kGrey = ColorRef::Rgb(128, 128, 128);
 
-LbFaceState Plain(int w, int h) {
-  LbFaceState s;
+SpeedButtonFaceState Plain(int w, int h) {
+  SpeedButtonFaceState s;
   s.width = w;
   s.height = h;
   s.color = kFace;
@@ -63,35 +63,35 @@ LbFaceState Plain(int w, int h) {
 }
 
 TEST(DrawFace, NormalButtonWithGlyphAndCaptionInOrder) {
-  LbFaceState s = Plain(75, 25);
+  SpeedButtonFaceState s = Plain(75, 25);
   s.caption = "OK";
   s.glyph_width = s.glyph_height = 16;
   s.num_glyphs = 1;
   const auto ops = DrawFace(s, FixedPitch());
   ASSERT_EQ(ops.size(), 5u);
   EXPECT_EQ(ops[0].kind, Kind::kFillRect);
-  EXPECT_EQ(ops[0].rect, (LbRect{0, 0, 75, 25}));
+  EXPECT_EQ(ops[0].rect, (SpeedButtonRect{0, 0, 75, 25}));
   EXPECT_EQ(ops[0].color, kFace);
   EXPECT_EQ(ops[1].kind, Kind::kPolyline);
   EXPECT_EQ(ops[1].color, kLight);
-  EXPECT_EQ(ops[1].points, (std::vector<LbPoint>{{0, 24}, {0, 0}, {74, 0}}));
+  EXPECT_EQ(ops[1].points, (std::vector<SpeedButtonPoint>{{0, 24}, {0, 0}, {74, 0}}));
   EXPECT_EQ(ops[2].color, kShadow);
-  EXPECT_EQ(ops[2].points, (std::vector<LbPoint>{{74, 0}, {74, 24}, {0, 24}}));
+  EXPECT_EQ(ops[2].points, (std::vector<SpeedButtonPoint>{{74, 0}, {74, 24}, {0, 24}}));
   EXPECT_EQ(ops[3].kind, Kind::kText);
   EXPECT_EQ(ops[3].text, "OK");
-  EXPECT_EQ(ops[3].rect, (LbRect{24, 6, 71, 19}));  // D = 75 - 16 - 12
+  EXPECT_EQ(ops[3].rect, (SpeedButtonRect{24, 6, 71, 19}));  // D = 75 - 16 - 12
   EXPECT_TRUE(ops[3].word_break);
   EXPECT_EQ(ops[3].color, s.font.color);
   EXPECT_EQ(ops[4].kind, Kind::kGlyph);
-  EXPECT_EQ(ops[4].rect, (LbRect{4, 4, 20, 20}));
+  EXPECT_EQ(ops[4].rect, (SpeedButtonRect{4, 4, 20, 20}));
   EXPECT_EQ(ops[4].glyph_index, 0);
 
   s.down = true;  // pressed: shadow above, light below, content one pixel down right
   const auto pressed = DrawFace(s, FixedPitch());
   EXPECT_EQ(pressed[1].color, kShadow);
   EXPECT_EQ(pressed[2].color, kLight);
-  EXPECT_EQ(pressed[3].rect, (LbRect{25, 7, 72, 20}));
-  EXPECT_EQ(pressed[4].rect, (LbRect{5, 5, 21, 21}));
+  EXPECT_EQ(pressed[3].rect, (SpeedButtonRect{25, 7, 72, 20}));
+  EXPECT_EQ(pressed[4].rect, (SpeedButtonRect{5, 5, 21, 21}));
 }
 
 TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
@@ -102,8 +102,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
     bool wrap, down;
     int glyph;  // glyph size, 0 for none
     int height;
-    LbRect text;
-    LbPoint glyph_at;
+    SpeedButtonRect text;
+    SpeedButtonPoint glyph_at;
   };
   // 100 pixels wide, caption "Hello" 35 pixels wide and 13 high, w' = 39.
   const Case cases[] = {
@@ -254,7 +254,7 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {}},
   };
   for (const auto& c : cases) {
-    LbFaceState s = Plain(100, c.height);
+    SpeedButtonFaceState s = Plain(100, c.height);
     s.caption = "Hello";
     s.layout = c.layout;
     s.alignment = c.align;
@@ -263,26 +263,26 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
     s.glyph_width = s.glyph_height = c.glyph;
     s.num_glyphs = c.glyph ? 1 : 0;
     const auto ops = DrawFace(s, FixedPitch());
-    const LbDrawOp* text = First(ops, Kind::kText);
+    const SpeedButtonDrawOp* text = First(ops, Kind::kText);
     ASSERT_NE(text, nullptr) << c.what;
     EXPECT_EQ(text->rect, c.text) << c.what;
     EXPECT_EQ(text->alignment, c.align) << c.what;
-    const LbDrawOp* glyph = First(ops, Kind::kGlyph);
+    const SpeedButtonDrawOp* glyph = First(ops, Kind::kGlyph);
     EXPECT_EQ(glyph != nullptr, c.glyph > 0) << c.what;
     if (glyph) {
-      EXPECT_EQ((LbPoint{glyph->rect.left, glyph->rect.top}), c.glyph_at) << c.what;
+      EXPECT_EQ((SpeedButtonPoint{glyph->rect.left, glyph->rect.top}), c.glyph_at) << c.what;
       EXPECT_LT(text - ops.data(), glyph - ops.data()) << c.what << ": caption before glyph";
     }
   }
 }
 
 TEST(DrawFace, CaptionIsCutAtTheEndWithoutWordWrap) {
-  LbFaceState s = Plain(40, 23);  // D = 32: four characters of 7 pixels
+  SpeedButtonFaceState s = Plain(40, 23);  // D = 32: four characters of 7 pixels
   s.caption = "ABCDEFGHIJ";
   auto text = OfKind(DrawFace(s, FixedPitch()), Kind::kText);
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(text[0].text, "ABCD");
-  EXPECT_EQ(text[0].rect, (LbRect{4, 5, 36, 18}));
+  EXPECT_EQ(text[0].rect, (SpeedButtonRect{4, 5, 36, 18}));
 
   s.caption = "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4";  // ÄÖÜä: cut by characters, not bytes
   s.width = 30;                                    // D = 22
@@ -297,7 +297,7 @@ TEST(DrawFace, CaptionIsCutAtTheEndWithoutWordWrap) {
   s.word_wrap = true;  // wrapped instead: 70 pixels in 32 take three lines
   text = OfKind(DrawFace(s, FixedPitch()), Kind::kText);
   EXPECT_EQ(text[0].text, "ABCDEFGHIJ");
-  EXPECT_EQ(text[0].rect, (LbRect{4, -8, 36, 31}));
+  EXPECT_EQ(text[0].rect, (SpeedButtonRect{4, -8, 36, 31}));
 }
 
 TEST(DrawFace, FlatNormalButtonHasABorderOnlyWhenHotOrPressed) {
@@ -312,7 +312,7 @@ TEST(DrawFace, FlatNormalButtonHasABorderOnlyWhenHotOrPressed) {
   };
   for (const auto& c : cases) {
     for (Style style : {Style::bsNormal, Style::bsEncarta, Style::bsOld}) {
-      LbFaceState s = Plain(50, 20);
+      SpeedButtonFaceState s = Plain(50, 20);
       s.style = style;
       s.enabled = c.enabled;
       s.flat = c.flat;
@@ -327,25 +327,25 @@ TEST(DrawFace, FlatNormalButtonHasABorderOnlyWhenHotOrPressed) {
 }
 
 TEST(DrawFace, OldStyleDrawsTheInnerShadowAndDarkEdges) {
-  LbFaceState s = Plain(50, 20);
+  SpeedButtonFaceState s = Plain(50, 20);
   s.style = Style::bsOld;
   const ColorRef dark = ColorRef::Sys(SystemColor::DarkShadow3D);
   auto lines = OfKind(DrawFace(s, FixedPitch()), Kind::kPolyline);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].color, kShadow);
-  EXPECT_EQ(lines[0].points, (std::vector<LbPoint>{{48, 0}, {48, 18}, {0, 18}}));
+  EXPECT_EQ(lines[0].points, (std::vector<SpeedButtonPoint>{{48, 0}, {48, 18}, {0, 18}}));
   EXPECT_EQ(lines[1].color, kLight);
   EXPECT_EQ(lines[2].color, dark);
-  EXPECT_EQ(lines[2].points, (std::vector<LbPoint>{{49, 0}, {49, 19}, {-1, 19}}));
+  EXPECT_EQ(lines[2].points, (std::vector<SpeedButtonPoint>{{49, 0}, {49, 19}, {-1, 19}}));
   s.down = true;
   lines = OfKind(DrawFace(s, FixedPitch()), Kind::kPolyline);
-  EXPECT_EQ(lines[0].points, (std::vector<LbPoint>{{1, 17}, {1, 1}, {48, 1}}));
+  EXPECT_EQ(lines[0].points, (std::vector<SpeedButtonPoint>{{1, 17}, {1, 1}, {48, 1}}));
   EXPECT_EQ(lines[1].color, dark);
   EXPECT_EQ(lines[2].color, kLight);
 }
 
 TEST(DrawFace, DisabledModernButtonIsDrawnUnpressedWithGreyCaption) {
-  LbFaceState s = Plain(110, 40);
+  SpeedButtonFaceState s = Plain(110, 40);
   s.style = Style::bsModern;
   s.color = ColorRef::Rgb(0, 128, 0);
   s.light_color = ColorRef::Rgb(192, 255, 192);
@@ -364,18 +364,18 @@ TEST(DrawFace, DisabledModernButtonIsDrawnUnpressedWithGreyCaption) {
     EXPECT_NE(b.color, ColorRef::Rgb(128, 255, 128));
     EXPECT_NE(b.color, ColorRef::Rgb(0, 192, 0));
   }
-  EXPECT_EQ(bands[0].rect, (LbRect{2, 2, 108, 3}));  // H div 4 without the pressed offset
-  const LbDrawOp* outline = First(ops, Kind::kRectOutline);
+  EXPECT_EQ(bands[0].rect, (SpeedButtonRect{2, 2, 108, 3}));  // H div 4 without the pressed offset
+  const SpeedButtonDrawOp* outline = First(ops, Kind::kRectOutline);
   ASSERT_NE(outline, nullptr);
   EXPECT_EQ(outline->color, ColorRef::Rgb(0, 128, 0));  // the plain face, not the shadow
-  const LbDrawOp* text = First(ops, Kind::kText);
+  const SpeedButtonDrawOp* text = First(ops, Kind::kText);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->color, kGrey);
   EXPECT_EQ(text->rect.left, 4);  // no pressed offset
 }
 
 TEST(DrawFace, ModernGradientsRunLightFaceLight) {
-  LbFaceState s = Plain(110, 40);
+  SpeedButtonFaceState s = Plain(110, 40);
   s.style = Style::bsModern;
   s.color = ColorRef::Rgb(0, 128, 0);
   s.light_color = ColorRef::Rgb(192, 255, 192);
@@ -385,21 +385,21 @@ TEST(DrawFace, ModernGradientsRunLightFaceLight) {
   // Upper gradient from y 2 to 10 (8 rows for 32 bands), lower from 10 to 39;
   // each loses its last band, which would start at its bottom.
   ASSERT_EQ(bands.size(), 62u);
-  EXPECT_EQ(bands[0].rect, (LbRect{2, 2, 108, 3}));
+  EXPECT_EQ(bands[0].rect, (SpeedButtonRect{2, 2, 108, 3}));
   EXPECT_EQ(bands[0].color, ColorRef::Rgb(192, 255, 192));
-  EXPECT_EQ(bands[30].rect, (LbRect{2, 9, 108, 10}));
+  EXPECT_EQ(bands[30].rect, (SpeedButtonRect{2, 9, 108, 10}));
   EXPECT_EQ(bands[30].color, ColorRef::Rgb(6, 132, 6));  // 192 - 30 x 192/31 = 6.19
-  EXPECT_EQ(bands[31].rect, (LbRect{2, 10, 108, 11}));
+  EXPECT_EQ(bands[31].rect, (SpeedButtonRect{2, 10, 108, 11}));
   EXPECT_EQ(bands[31].color, ColorRef::Rgb(0, 128, 0));
-  EXPECT_EQ(bands[61].rect, (LbRect{2, 38, 108, 39}));
+  EXPECT_EQ(bands[61].rect, (SpeedButtonRect{2, 38, 108, 39}));
   EXPECT_EQ(bands[61].color, ColorRef::Rgb(185, 250, 185));  // 30 x 192/31 = 185.8
   for (const auto& b : bands) EXPECT_LE(b.rect.bottom, 39);
 
   ASSERT_EQ(OfKind(ops, Kind::kRectOutline).size(), 1u);
-  EXPECT_EQ(First(ops, Kind::kRectOutline)->rect, (LbRect{1, 1, 109, 39}));
-  const LbDrawOp* round = First(ops, Kind::kRoundRectOutline);
+  EXPECT_EQ(First(ops, Kind::kRectOutline)->rect, (SpeedButtonRect{1, 1, 109, 39}));
+  const SpeedButtonDrawOp* round = First(ops, Kind::kRoundRectOutline);
   ASSERT_NE(round, nullptr);
-  EXPECT_EQ(round->rect, (LbRect{0, 0, 110, 40}));
+  EXPECT_EQ(round->rect, (SpeedButtonRect{0, 0, 110, 40}));
   EXPECT_EQ(round->corner_w, 6);
   EXPECT_EQ(round->corner_h, 6);
   EXPECT_EQ(round->color, ColorRef::Rgb(0, 192, 0));
@@ -413,7 +413,7 @@ TEST(DrawFace, ModernGradientsRunLightFaceLight) {
 }
 
 TEST(DrawFace, SystemColoursAreResolvedOnlyWhereMixed) {
-  LbFaceState s = Plain(110, 40);
+  SpeedButtonFaceState s = Plain(110, 40);
   s.color = ColorRef::Sys(SystemColor::ButtonFace);
   s.light_color = ColorRef::Sys(SystemColor::ButtonHighlight);
   s.shadow_color = std::nullopt;  // no shadow lines at all
@@ -433,7 +433,7 @@ TEST(DrawFace, SystemColoursAreResolvedOnlyWhereMixed) {
   EXPECT_EQ(First(ops, Kind::kRoundRectOutline), nullptr);
 }
 
-TEST(LbFaceColor, FadesTowardsTheHotTrackColour) {
+TEST(SpeedButtonFaceColor, FadesTowardsTheHotTrackColour) {
   struct Case {
     bool enabled, down;
     int fade;
@@ -451,23 +451,23 @@ TEST(LbFaceColor, FadesTowardsTheHotTrackColour) {
       {false, true, 5, red},   // never pressed while disabled
   };
   for (const auto& c : cases) {
-    LbFaceState s;
+    SpeedButtonFaceState s;
     s.color = red;
     s.hot_track_color = blue;
     s.color_when_down = down;
     s.enabled = c.enabled;
     s.down = c.down;
     s.fade_level = c.fade;
-    EXPECT_EQ(LbFaceColor(s, DefaultSystemColor), c.expected)
+    EXPECT_EQ(SpeedButtonFaceColor(s, DefaultSystemColor), c.expected)
         << c.enabled << c.down << " fade " << c.fade;
   }
-  LbFaceState plain;
+  SpeedButtonFaceState plain;
   plain.color = red;
   plain.fade_level = 8;  // no hot-track colour: the plain face
-  EXPECT_EQ(LbFaceColor(plain, DefaultSystemColor), red);
+  EXPECT_EQ(SpeedButtonFaceColor(plain, DefaultSystemColor), red);
 }
 
-TEST(LbGlyphIndex, PicksTheCellByState) {
+TEST(SpeedButtonGlyphIndex, PicksTheCellByState) {
   struct Case {
     int num;
     bool enabled, hot, down;
@@ -480,18 +480,18 @@ TEST(LbGlyphIndex, PicksTheCellByState) {
       {1, false, false, false, 0},  // a single image shows when disabled too
   };
   for (const auto& c : cases) {
-    LbFaceState s;
+    SpeedButtonFaceState s;
     s.num_glyphs = c.num;
     s.enabled = c.enabled;
     s.mouse_inside = c.hot;
     s.down = c.down;
-    EXPECT_EQ(LbGlyphIndex(s), c.index)
+    EXPECT_EQ(SpeedButtonGlyphIndex(s), c.index)
         << c.num << " enabled " << c.enabled << " hot " << c.hot << " down " << c.down;
   }
 }
 
 TEST(DrawFace, ShapeButtonIsGlyphAndCentredCaptionOnly) {
-  LbFaceState s = Plain(40, 40);
+  SpeedButtonFaceState s = Plain(40, 40);
   s.style = Style::bsShape;
   s.glyph_width = 64;
   s.glyph_height = 32;
@@ -506,32 +506,32 @@ TEST(DrawFace, ShapeButtonIsGlyphAndCentredCaptionOnly) {
   EXPECT_EQ(ops[0].kind, Kind::kFillRect);
   EXPECT_EQ(ops[0].color, ColorRef(kLbTransparentKey, {}));
   EXPECT_EQ(ops[1].kind, Kind::kGlyph);
-  EXPECT_EQ(ops[1].rect, (LbRect{4, 4, 36, 36}));
+  EXPECT_EQ(ops[1].rect, (SpeedButtonRect{4, 4, 36, 36}));
   EXPECT_EQ(ops[1].glyph_index, 1);
   EXPECT_EQ(ops[2].kind, Kind::kText);
-  EXPECT_EQ(ops[2].rect, (LbRect{0, 13, 40, 40}));
+  EXPECT_EQ(ops[2].rect, (SpeedButtonRect{0, 13, 40, 40}));
   EXPECT_EQ(ops[2].alignment, Align::taCenter);
   EXPECT_EQ(ops[2].color, s.font.color);  // not greyed
 }
 
 TEST(DrawFace, QuickenAndEncartaAndTransparent) {
-  LbFaceState s = Plain(60, 20);
+  SpeedButtonFaceState s = Plain(60, 20);
   s.style = Style::bsQuicken;
   auto ops = DrawFace(s, FixedPitch());
   ASSERT_EQ(ops.size(), 3u);
   EXPECT_EQ(ops[0].kind, Kind::kRoundRectFill);
-  EXPECT_EQ(ops[0].rect, (LbRect{0, 1, 60, 20}));
+  EXPECT_EQ(ops[0].rect, (SpeedButtonRect{0, 1, 60, 20}));
   EXPECT_EQ(ops[0].corner_w, 4);
   EXPECT_EQ(ops[0].color, kFace);
-  EXPECT_EQ(ops[1].points, (std::vector<LbPoint>{{4, 0}, {55, 0}}));
-  EXPECT_EQ(ops[2].points, (std::vector<LbPoint>{{4, 19}, {55, 19}}));
+  EXPECT_EQ(ops[1].points, (std::vector<SpeedButtonPoint>{{4, 0}, {55, 0}}));
+  EXPECT_EQ(ops[2].points, (std::vector<SpeedButtonPoint>{{4, 19}, {55, 19}}));
   EXPECT_EQ(ops[2].color, kShadow);
 
   s.style = Style::bsEncarta;
   s.caption = "Go";
   s.down = true;
   ops = DrawFace(s, FixedPitch());
-  const LbDrawOp* text = First(ops, Kind::kText);
+  const SpeedButtonDrawOp* text = First(ops, Kind::kText);
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->font.bold);
   EXPECT_EQ(text->rect.left, 4);  // no offset for Encarta
@@ -545,13 +545,13 @@ TEST(DrawFace, QuickenAndEncartaAndTransparent) {
 }
 
 TEST(DrawFace, PopupMenuAddsASmallArrow) {
-  LbFaceState s = Plain(100, 23);
+  SpeedButtonFaceState s = Plain(100, 23);
   s.popup_menu = true;
   const auto ops = DrawFace(s, FixedPitch());
   ASSERT_GE(ops.size(), 3u);
-  const std::vector<LbRect> rows = {{89, 10, 94, 11}, {90, 11, 93, 12}, {91, 12, 92, 13}};
+  const std::vector<SpeedButtonRect> rows = {{89, 10, 94, 11}, {90, 11, 93, 12}, {91, 12, 92, 13}};
   for (size_t i = 0; i < 3; ++i) {
-    const LbDrawOp& op = ops[ops.size() - 3 + i];
+    const SpeedButtonDrawOp& op = ops[ops.size() - 3 + i];
     EXPECT_EQ(op.kind, Kind::kFillRect);
     EXPECT_EQ(op.rect, rows[i]);
     EXPECT_EQ(op.color, ColorRef::Rgb(0, 0, 0));

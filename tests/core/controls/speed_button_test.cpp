@@ -9,31 +9,31 @@
 namespace bz {
 namespace {
 
-using Style = TLbSpeedButtonStyle;
-using CS = TLbColorStyle;
-using Kind = LbDrawOp::Kind;
+using Style = SpeedButtonStyle;
+using CS = SpeedButtonColorStyle;
+using Kind = SpeedButtonDrawOp::Kind;
 
-LbTextMeasure FixedPitch() {
-  LbTextMeasure m;
-  m.width = [](const LbFont&, std::string_view s) { return 7 * static_cast<int>(s.size()); };
-  m.wrapped = [](const LbFont&, std::string_view s, int) {
-    return LbSize{7 * static_cast<int>(s.size()), s.empty() ? 0 : 13};
+SpeedButtonTextMeasure FixedPitch() {
+  SpeedButtonTextMeasure m;
+  m.width = [](const SpeedButtonFont&, std::string_view s) { return 7 * static_cast<int>(s.size()); };
+  m.wrapped = [](const SpeedButtonFont&, std::string_view s, int) {
+    return SpeedButtonSize{7 * static_cast<int>(s.size()), s.empty() ? 0 : 13};
   };
   return m;
 }
 
-TEST(TLbSpeedButton, StartsWithTheDocumentedDefaults) {
-  LbButtonParent parent;
-  LbButtonContext ctx;
+TEST(SpeedButton, StartsWithTheDocumentedDefaults) {
+  SpeedButtonParent parent;
+  SpeedButtonContext ctx;
   ctx.parent_color = ColorRef::Rgb(1, 2, 3);
   ctx.parent_font.name = "Arial";
-  LbFont form_font;
+  SpeedButtonFont form_font;
   form_font.name = "Tahoma";
   ctx.owner_form_font = form_font;
-  TLbSpeedButton b(&parent, ctx);
+  SpeedButton b(&parent, ctx);
   EXPECT_EQ(b.Width(), 100);
   EXPECT_EQ(b.Height(), 23);
-  EXPECT_EQ(b.Alignment(), TCaptionAlignment::taLeftJustify);
+  EXPECT_EQ(b.Alignment(), CaptionAlignment::taLeftJustify);
   EXPECT_FALSE(b.AllowAllUp());
   EXPECT_EQ(b.Caption(), "");
   EXPECT_EQ(b.Color(), ColorRef::Rgb(1, 2, 3));
@@ -46,7 +46,7 @@ TEST(TLbSpeedButton, StartsWithTheDocumentedDefaults) {
   EXPECT_EQ(b.GroupIndex(), 0);
   EXPECT_EQ(b.HotTrackColor(), std::nullopt);
   EXPECT_EQ(b.HotTrackFont().name, "Tahoma");
-  EXPECT_EQ(b.Layout(), TLbSpeedButtonLayout::blGlyphLeft);
+  EXPECT_EQ(b.Layout(), SpeedButtonLayout::blGlyphLeft);
   EXPECT_EQ(b.LightColor(), ColorRef::Rgb(255, 255, 255));
   EXPECT_EQ(b.NumGlyphs(), 0);
   EXPECT_FALSE(b.PopupMenu());
@@ -57,10 +57,10 @@ TEST(TLbSpeedButton, StartsWithTheDocumentedDefaults) {
   EXPECT_FALSE(b.UseHotTrackFont());
   EXPECT_FALSE(b.WordWrap());
   EXPECT_EQ(b.Ticker(), nullptr);
-  EXPECT_EQ(parent.Buttons(), (std::vector<TLbSpeedButton*>{&b}));
+  EXPECT_EQ(parent.Buttons(), (std::vector<SpeedButton*>{&b}));
 }
 
-TEST(TLbSpeedButton, ColorStylePresetsOverwriteTheColours) {
+TEST(SpeedButton, ColorStylePresetsOverwriteTheColours) {
   struct Case {
     CS style;
     Style button_style;
@@ -93,11 +93,11 @@ TEST(TLbSpeedButton, ColorStylePresetsOverwriteTheColours) {
        rgb(192, 192, 192), rgb(156, 174, 206), rgb(41, 101, 173), false},
   };
   for (const auto& c : cases) {
-    TLbSpeedButton b;
+    SpeedButton b;
     b.SetFlat(!c.flat);
     b.SetHotTrackColor(rgb(9, 9, 9));
     b.SetColorWhenDown(rgb(9, 9, 9));
-    b.SetFont(LbFont{"Arial", 19, true, false, false, false, rgb(9, 9, 9)});
+    b.SetFont(SpeedButtonFont{"Arial", 19, true, false, false, false, rgb(9, 9, 9)});
     const int refreshes = b.RepaintCount() + b.InvalidateCount();
     b.SetColorStyle(c.style);
     const int what = static_cast<int>(c.style);
@@ -115,8 +115,8 @@ TEST(TLbSpeedButton, ColorStylePresetsOverwriteTheColours) {
   }
 }
 
-TEST(TLbSpeedButton, CustomAfterQuickenKeepsTheValues) {
-  TLbSpeedButton b;
+TEST(SpeedButton, CustomAfterQuickenKeepsTheValues) {
+  SpeedButton b;
   b.SetColorStyle(CS::lcsQuicken);
   EXPECT_EQ(b.Font().color, ColorRef::Rgb(255, 255, 255));
   EXPECT_EQ(b.Style(), Style::bsQuicken);
@@ -128,7 +128,7 @@ TEST(TLbSpeedButton, CustomAfterQuickenKeepsTheValues) {
   EXPECT_EQ(b.ColorWhenDown(), ColorRef::Rgb(41, 101, 173));
 }
 
-TEST(TLbSpeedButton, ModernStyleNeedsMoreThan8BitsPerPixel) {
+TEST(SpeedButton, ModernStyleNeedsMoreThan8BitsPerPixel) {
   struct Case {
     int bpp;
     bool designing;
@@ -139,20 +139,20 @@ TEST(TLbSpeedButton, ModernStyleNeedsMoreThan8BitsPerPixel) {
                         {16, false, Style::bsModern},
                         {8, true, Style::bsModern}};
   for (const auto& c : cases) {
-    LbButtonContext ctx;
+    SpeedButtonContext ctx;
     ctx.screen_bits_per_pixel = c.bpp;
     ctx.designing = c.designing;
-    TLbSpeedButton b(nullptr, ctx);
+    SpeedButton b(nullptr, ctx);
     b.SetStyle(Style::bsModern);
     EXPECT_EQ(b.Style(), c.stored) << c.bpp << " designing " << c.designing;
-    TLbSpeedButton preset(nullptr, ctx);
+    SpeedButton preset(nullptr, ctx);
     preset.SetColorStyle(CS::lcsGold);
     EXPECT_EQ(preset.Style(), c.stored) << "preset at " << c.bpp;
   }
 }
 
-TEST(TLbSpeedButton, GlyphSetsNumGlyphsFromItsShape) {
-  TLbSpeedButton b;
+TEST(SpeedButton, GlyphSetsNumGlyphsFromItsShape) {
+  SpeedButton b;
   b.SetGlyph(64, 16);
   EXPECT_EQ(b.NumGlyphs(), 4);
   b.SetGlyph(20, 16);
@@ -174,14 +174,14 @@ struct Group : ::testing::Test {
     other_group.SetDown(true);
     elsewhere.SetDown(true);
   }
-  void Press(TLbSpeedButton& x) {
-    x.MouseDown(LbMouseButton::kLeft, 5, 5);
-    x.MouseUp(LbMouseButton::kLeft, 5, 5);
+  void Press(SpeedButton& x) {
+    x.MouseDown(SpeedButtonMouseButton::kLeft, 5, 5);
+    x.MouseUp(SpeedButtonMouseButton::kLeft, 5, 5);
   }
   std::vector<bool> Downs() { return {a.Down(), b2.Down(), c.Down()}; }
 
-  LbButtonParent parent, other_parent;
-  TLbSpeedButton a{&parent}, b2{&parent}, c{&parent}, other_group{&parent},
+  SpeedButtonParent parent, other_parent;
+  SpeedButton a{&parent}, b2{&parent}, c{&parent}, other_group{&parent},
       elsewhere{&other_parent};
 };
 
@@ -206,7 +206,7 @@ TEST_F(Group, PressingThePressedOneReleasesItOnlyWithAllowAllUp) {
 }
 
 TEST_F(Group, ADestroyedButtonLeavesTheGroup) {
-  auto extra = std::make_unique<TLbSpeedButton>(&parent);
+  auto extra = std::make_unique<SpeedButton>(&parent);
   extra->SetGroupIndex(1);
   extra->SetDown(true);
   extra.reset();
@@ -215,70 +215,70 @@ TEST_F(Group, ADestroyedButtonLeavesTheGroup) {
   EXPECT_EQ(parent.Buttons().size(), 4u);
 }
 
-TEST(TLbSpeedButton, PlainButtonIsDownFromPressToRelease) {
-  TLbSpeedButton b;
+TEST(SpeedButton, PlainButtonIsDownFromPressToRelease) {
+  SpeedButton b;
   std::vector<std::string> log;
-  b.OnMouseDown = [&](TLbSpeedButton& s, LbMouseButton button, int, int) {
+  b.OnMouseDown = [&](SpeedButton& s, SpeedButtonMouseButton button, int, int) {
     // The command runs on the press, before the button is drawn down.
-    log.push_back(std::string("down ") + (button == LbMouseButton::kLeft ? "left" : "right") +
+    log.push_back(std::string("down ") + (button == SpeedButtonMouseButton::kLeft ? "left" : "right") +
                   (s.Down() ? " pressed" : " up"));
   };
-  b.OnMouseUp = [&](TLbSpeedButton& s, LbMouseButton, int, int) {
+  b.OnMouseUp = [&](SpeedButton& s, SpeedButtonMouseButton, int, int) {
     log.push_back(std::string("up") + (s.Down() ? " pressed" : ""));
   };
-  b.OnClick = [&](TLbSpeedButton&) { log.push_back("click"); };
-  b.MouseDown(LbMouseButton::kLeft, 5, 5);
+  b.OnClick = [&](SpeedButton&) { log.push_back("click"); };
+  b.MouseDown(SpeedButtonMouseButton::kLeft, 5, 5);
   EXPECT_TRUE(b.Down());
-  b.MouseUp(LbMouseButton::kLeft, 5, 5);
+  b.MouseUp(SpeedButtonMouseButton::kLeft, 5, 5);
   EXPECT_FALSE(b.Down());
-  b.MouseDown(LbMouseButton::kLeft, 5, 5);
-  b.MouseUp(LbMouseButton::kLeft, 200, 5);  // released outside: no click
-  b.MouseDown(LbMouseButton::kRight, 5, 5);
+  b.MouseDown(SpeedButtonMouseButton::kLeft, 5, 5);
+  b.MouseUp(SpeedButtonMouseButton::kLeft, 200, 5);  // released outside: no click
+  b.MouseDown(SpeedButtonMouseButton::kRight, 5, 5);
   EXPECT_FALSE(b.Down());
-  b.MouseUp(LbMouseButton::kRight, 5, 5);
+  b.MouseUp(SpeedButtonMouseButton::kRight, 5, 5);
   EXPECT_EQ(log, (std::vector<std::string>{"down left up", "click", "up", "down left up", "up",
                                            "down right up", "up"}));
 }
 
-TEST(TLbSpeedButton, DisabledOnPressStillComesUpOnRelease) {
-  TLbSpeedButton b;
+TEST(SpeedButton, DisabledOnPressStillComesUpOnRelease) {
+  SpeedButton b;
   int clicks = 0, presses = 0;
-  b.OnClick = [&](TLbSpeedButton&) { ++clicks; };
-  b.OnMouseDown = [&](TLbSpeedButton& s, LbMouseButton, int, int) {
+  b.OnClick = [&](SpeedButton&) { ++clicks; };
+  b.OnMouseDown = [&](SpeedButton& s, SpeedButtonMouseButton, int, int) {
     ++presses;
     s.SetEnabled(false);  // the command it triggers disables it
   };
-  b.MouseDown(LbMouseButton::kLeft, 5, 5);
-  b.MouseUp(LbMouseButton::kLeft, 5, 5);
+  b.MouseDown(SpeedButtonMouseButton::kLeft, 5, 5);
+  b.MouseUp(SpeedButtonMouseButton::kLeft, 5, 5);
   EXPECT_FALSE(b.Down());
   EXPECT_EQ(clicks, 0);
-  b.MouseDown(LbMouseButton::kLeft, 5, 5);  // disabled: no mouse input
+  b.MouseDown(SpeedButtonMouseButton::kLeft, 5, 5);  // disabled: no mouse input
   EXPECT_EQ(presses, 1);
   EXPECT_FALSE(b.Down());
 }
 
-TEST(TLbSpeedButton, ClickOpensThePopupMenuBelowFirst) {
-  TLbSpeedButton b;
+TEST(SpeedButton, ClickOpensThePopupMenuBelowFirst) {
+  SpeedButton b;
   b.SetSize(110, 40);
   b.SetPopupMenu(true);
   std::vector<std::string> log;
-  b.OnPopup = [&](TLbSpeedButton&, int x, int y) {
+  b.OnPopup = [&](SpeedButton&, int x, int y) {
     log.push_back("popup " + std::to_string(x) + "," + std::to_string(y));
   };
-  b.OnClick = [&](TLbSpeedButton&) { log.push_back("click"); };
-  b.MouseDown(LbMouseButton::kLeft, 5, 5);
-  b.MouseUp(LbMouseButton::kLeft, 5, 5);
+  b.OnClick = [&](SpeedButton&) { log.push_back("click"); };
+  b.MouseDown(SpeedButtonMouseButton::kLeft, 5, 5);
+  b.MouseUp(SpeedButtonMouseButton::kLeft, 5, 5);
   EXPECT_EQ(log, (std::vector<std::string>{"popup 0,40", "click"}));
 }
 
-TEST(TLbSpeedButton, HotTrackingSetsAndClearsTheFadeLevel) {
-  LbButtonParent parent;
-  TLbSpeedButton b(&parent);
+TEST(SpeedButton, HotTrackingSetsAndClearsTheFadeLevel) {
+  SpeedButtonParent parent;
+  SpeedButton b(&parent);
   std::vector<std::string> log;
-  b.OnMouseEnter = [&](TLbSpeedButton& s) {
+  b.OnMouseEnter = [&](SpeedButton& s) {
     log.push_back("enter " + std::to_string(s.FadeLevel()));
   };
-  b.OnMouseExit = [&](TLbSpeedButton& s) {
+  b.OnMouseExit = [&](SpeedButton& s) {
     log.push_back("exit " + std::to_string(s.FadeLevel()));
   };
   b.MouseEnter();
@@ -296,13 +296,13 @@ TEST(TLbSpeedButton, HotTrackingSetsAndClearsTheFadeLevel) {
   EXPECT_EQ(log, (std::vector<std::string>{"enter 8", "exit 0"}));
 }
 
-TEST(TLbSpeedButton, HotFontAndFaceWhileTheMouseIsOver) {
-  TLbSpeedButton b;
+TEST(SpeedButton, HotFontAndFaceWhileTheMouseIsOver) {
+  SpeedButton b;
   b.SetSize(110, 40);
   b.SetCaption("START 1");
   b.SetColor(ColorRef::Rgb(0, 128, 0));
   b.SetHotTrackColor(ColorRef::Rgb(0, 192, 0));
-  LbFont hot;
+  SpeedButtonFont hot;
   hot.pixel_size = 21;
   hot.bold = true;
   hot.color = ColorRef::Rgb(255, 255, 0);
@@ -312,7 +312,7 @@ TEST(TLbSpeedButton, HotFontAndFaceWhileTheMouseIsOver) {
     for (const auto& op : b.Paint(FixedPitch()).ops) {
       if (op.kind == Kind::kText) return op;
     }
-    return LbDrawOp{};
+    return SpeedButtonDrawOp{};
   };
   EXPECT_EQ(text_of().font.pixel_size, 11);
   b.MouseEnter();
@@ -325,19 +325,19 @@ TEST(TLbSpeedButton, HotFontAndFaceWhileTheMouseIsOver) {
   EXPECT_EQ(text_of().font.pixel_size, 11);
 }
 
-TEST(TLbSpeedButton, SettersRefreshOnlyOnRealChanges) {
+TEST(SpeedButton, SettersRefreshOnlyOnRealChanges) {
   struct Case {
     const char* what;
-    std::function<void(TLbSpeedButton&)> set;
-    LbRefresh opaque, transparent;
+    std::function<void(SpeedButton&)> set;
+    SpeedButtonRefresh opaque, transparent;
   };
-  const auto R = LbRefresh::kRepaint, I = LbRefresh::kInvalidate;
+  const auto R = SpeedButtonRefresh::kRepaint, I = SpeedButtonRefresh::kInvalidate;
   const Case cases[] = {
-      {"Alignment", [](auto& b) { b.SetAlignment(TCaptionAlignment::taCenter); }, R, I},
+      {"Alignment", [](auto& b) { b.SetAlignment(CaptionAlignment::taCenter); }, R, I},
       {"ColorWhenDown", [](auto& b) { b.SetColorWhenDown(ColorRef::Rgb(1, 1, 1)); }, R, I},
       {"Flat", [](auto& b) { b.SetFlat(true); }, R, I},
       {"GroupIndex", [](auto& b) { b.SetGroupIndex(3); }, R, I},
-      {"Layout", [](auto& b) { b.SetLayout(TLbSpeedButtonLayout::blGlyphTop); }, R, I},
+      {"Layout", [](auto& b) { b.SetLayout(SpeedButtonLayout::blGlyphTop); }, R, I},
       {"LightColor", [](auto& b) { b.SetLightColor(ColorRef::Rgb(1, 1, 1)); }, R, I},
       {"ShadowColor", [](auto& b) { b.SetShadowColor(std::nullopt); }, R, I},
       {"WordWrap", [](auto& b) { b.SetWordWrap(true); }, R, I},
@@ -349,29 +349,29 @@ TEST(TLbSpeedButton, SettersRefreshOnlyOnRealChanges) {
   };
   for (const auto& c : cases) {
     for (bool transparent : {false, true}) {
-      TLbSpeedButton b;
+      SpeedButton b;
       b.SetTransparent(transparent);
-      std::vector<LbRefresh> seen;
-      b.OnRefresh = [&](TLbSpeedButton&, LbRefresh kind) { seen.push_back(kind); };
+      std::vector<SpeedButtonRefresh> seen;
+      b.OnRefresh = [&](SpeedButton&, SpeedButtonRefresh kind) { seen.push_back(kind); };
       c.set(b);
       c.set(b);  // the same value again changes nothing
-      EXPECT_EQ(seen, (std::vector<LbRefresh>{transparent ? c.transparent : c.opaque}))
+      EXPECT_EQ(seen, (std::vector<SpeedButtonRefresh>{transparent ? c.transparent : c.opaque}))
           << c.what << (transparent ? " transparent" : " opaque");
     }
   }
-  TLbSpeedButton b;
-  std::vector<LbRefresh> seen;
-  b.OnRefresh = [&](TLbSpeedButton&, LbRefresh kind) { seen.push_back(kind); };
+  SpeedButton b;
+  std::vector<SpeedButtonRefresh> seen;
+  b.OnRefresh = [&](SpeedButton&, SpeedButtonRefresh kind) { seen.push_back(kind); };
   b.SetTransparent(true);
   b.SetTransparent(false);
-  EXPECT_EQ(seen, (std::vector<LbRefresh>{I, R}));
+  EXPECT_EQ(seen, (std::vector<SpeedButtonRefresh>{I, R}));
   seen.clear();
   b.SetGlyph(16, 16);  // every glyph assigned is a new picture
   b.SetGlyph(16, 16);
-  EXPECT_EQ(seen, (std::vector<LbRefresh>{I, I}));
+  EXPECT_EQ(seen, (std::vector<SpeedButtonRefresh>{I, I}));
 }
 
-TEST(LbAcceleratorChar, FindsTheCharacterAfterASingleAmpersand) {
+TEST(SpeedButtonAcceleratorChar, FindsTheCharacterAfterASingleAmpersand) {
   struct Case {
     const char* caption;
     std::optional<char32_t> accel;
@@ -388,19 +388,19 @@ TEST(LbAcceleratorChar, FindsTheCharacterAfterASingleAmpersand) {
        U'\u00fc'},
       {"no accel", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(LbAcceleratorChar(c.caption), c.accel) << c.caption;
+  for (const auto& c : cases) EXPECT_EQ(SpeedButtonAcceleratorChar(c.caption), c.accel) << c.caption;
 }
 
-TEST(TLbSpeedButton, AcceleratorDrawsPressedClicksAndRestores) {
-  LbButtonParent parent;
-  TLbSpeedButton b(&parent);
+TEST(SpeedButton, AcceleratorDrawsPressedClicksAndRestores) {
+  SpeedButtonParent parent;
+  SpeedButton b(&parent);
   b.SetCaption(
       "&\xc3\x9c"
       "bernehmen");  // Ü
   std::vector<bool> drawn_down;
-  b.OnRefresh = [&](TLbSpeedButton& s, LbRefresh) { drawn_down.push_back(s.FaceState().down); };
+  b.OnRefresh = [&](SpeedButton& s, SpeedButtonRefresh) { drawn_down.push_back(s.FaceState().down); };
   int clicks = 0;
-  b.OnClick = [&](TLbSpeedButton& s) {
+  b.OnClick = [&](SpeedButton& s) {
     ++clicks;
     EXPECT_TRUE(s.FaceState().down);
   };
@@ -417,15 +417,15 @@ TEST(TLbSpeedButton, AcceleratorDrawsPressedClicksAndRestores) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST(TLbSpeedButton, PaintKeysOutMagentaForShapedStyles) {
-  TLbSpeedButton b;
+TEST(SpeedButton, PaintKeysOutMagentaForShapedStyles) {
+  SpeedButton b;
   EXPECT_FALSE(b.Paint(FixedPitch()).color_key);
   for (Style s : {Style::bsModern, Style::bsShape, Style::bsQuicken}) {
     b.SetStyle(s);
-    const LbPaint p = b.Paint(FixedPitch());
+    const SpeedButtonPaint p = b.Paint(FixedPitch());
     EXPECT_TRUE(p.color_key);
     ASSERT_FALSE(p.ops.empty());
-    EXPECT_EQ(p.ops[0].rect, (LbRect{0, 0, 100, 23}));
+    EXPECT_EQ(p.ops[0].rect, (SpeedButtonRect{0, 0, 100, 23}));
     EXPECT_EQ(p.ops[0].color, ColorRef(kLbTransparentKey, {}));
   }
   b.SetStyle(Style::bsNormal);
@@ -440,8 +440,8 @@ TEST(TLbSpeedButton, PaintKeysOutMagentaForShapedStyles) {
   EXPECT_FALSE(b.Paint(FixedPitch()).ops.empty());
 }
 
-TEST(TLbSpeedButton, DisabledGlyphWithASingleImageShowsIt) {
-  TLbSpeedButton b;
+TEST(SpeedButton, DisabledGlyphWithASingleImageShowsIt) {
+  SpeedButton b;
   b.SetGlyph(16, 16);
   b.SetEnabled(false);
   for (const auto& op : b.Paint(FixedPitch()).ops) {

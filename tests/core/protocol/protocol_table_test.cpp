@@ -195,12 +195,12 @@ TEST_F(ProtocolTableTest, OnlyNameToReserveCellsAreEditable) {
 TEST_F(ProtocolTableTest, HeadsAndTextColumnsAreLeftAligned) {
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < P::kColCount; ++col) {
-      TFormatOptions format;
-      format.AlignmentHorz = TAlignment::taRightJustify;
+      FormatOptions format;
+      format.AlignmentHorz = Alignment::taRightJustify;
       bool a = false, b = false, c = false;
-      protocol.SortGrid1GetCellFormat(protocol.Grid(), col, row, {}, format, a, b, c);
+      protocol.FormatCell(protocol.Grid(), col, row, {}, format, a, b, c);
       const bool left = row == 0 || (col >= 1 && col <= 5);
-      EXPECT_EQ(format.AlignmentHorz, left ? TAlignment::taLeftJustify : TAlignment::taRightJustify)
+      EXPECT_EQ(format.AlignmentHorz, left ? Alignment::taLeftJustify : Alignment::taRightJustify)
           << col << "," << row;
     }
   }

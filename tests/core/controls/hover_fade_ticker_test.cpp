@@ -1,4 +1,4 @@
-#include "controls/speed_button_thread.h"
+#include "controls/hover_fade_ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-TEST(TLbButtonThread, TicksOnTheUiThreadOnlyWhileResumed) {
+TEST(HoverFadeTicker, TicksOnTheUiThreadOnlyWhileResumed) {
   test::FakeUiQueue ui;
   const auto ui_thread = std::this_thread::get_id();
   std::vector<Clock::time_point> ticks;
-  TLbButtonThread* self = nullptr;
-  TLbButtonThread ticker(
+  HoverFadeTicker* self = nullptr;
+  HoverFadeTicker ticker(
       [&] {
         EXPECT_EQ(std::this_thread::get_id(), ui_thread);
         ticks.push_back(Clock::now());
@@ -39,19 +39,19 @@ TEST(TLbButtonThread, TicksOnTheUiThreadOnlyWhileResumed) {
   EXPECT_FALSE(ui.RunNext(100ms));  // suspended from inside the third tick
   ASSERT_EQ(ticks.size(), 3u);
   // Each tick comes after a sleep of 30 ms.
-  EXPECT_GE(ticks[0] - resumed, TLbButtonThread::kTickInterval);
-  EXPECT_GE(ticks[1] - ticks[0], TLbButtonThread::kTickInterval);
-  EXPECT_GE(ticks[2] - ticks[1], TLbButtonThread::kTickInterval);
+  EXPECT_GE(ticks[0] - resumed, HoverFadeTicker::kTickInterval);
+  EXPECT_GE(ticks[1] - ticks[0], HoverFadeTicker::kTickInterval);
+  EXPECT_GE(ticks[2] - ticks[1], HoverFadeTicker::kTickInterval);
 
   ticker.Resume();
   ASSERT_TRUE(ui.RunNext());
   EXPECT_EQ(ticks.size(), 4u);
 }
 
-TEST(TLbButtonThread, StoppingDropsATickStillQueued) {
+TEST(HoverFadeTicker, StoppingDropsATickStillQueued) {
   test::FakeUiQueue ui;
   int ticks = 0;
-  auto ticker = std::make_unique<TLbButtonThread>([&] { ++ticks; }, ui.Poster());
+  auto ticker = std::make_unique<HoverFadeTicker>([&] { ++ticks; }, ui.Poster());
   ticker->Resume();
   ASSERT_TRUE(ui.WaitForCall());  // the worker now waits for the UI thread
   ticker->Stop();                 // must not wait for the queued tick
@@ -61,29 +61,29 @@ TEST(TLbButtonThread, StoppingDropsATickStillQueued) {
   EXPECT_EQ(ticks, 0);
 }
 
-TEST(TLbButtonThread, StopsWhileSuspendedAndNeedsAPoster) {
+TEST(HoverFadeTicker, StopsWhileSuspendedAndNeedsAPoster) {
   test::FakeUiQueue ui;
   {
-    TLbButtonThread ticker([] {}, ui.Poster());
+    HoverFadeTicker ticker([] {}, ui.Poster());
   }  // destroyed while suspended
   EXPECT_EQ(ui.Size(), 0u);
-  EXPECT_THROW(TLbButtonThread([] {}, nullptr), std::invalid_argument);
+  EXPECT_THROW(HoverFadeTicker([] {}, nullptr), std::invalid_argument);
 }
 
 // A button that fades slowly, its ticks run by the test as UI thread.
 struct SlowFade : ::testing::Test {
   SlowFade() {
-    LbButtonContext ctx;
+    SpeedButtonContext ctx;
     ctx.post_to_ui = ui.Poster();
-    button = std::make_unique<TLbSpeedButton>(nullptr, ctx);
+    button = std::make_unique<SpeedButton>(nullptr, ctx);
     button->SetColor(ColorRef::Rgb(0, 128, 0));
     button->SetHotTrackColor(ColorRef::Rgb(0, 192, 0));
     button->SetSlowDecease(true);
   }
-  ColorRef Face() { return LbFaceColor(button->FaceState(), DefaultSystemColor); }
+  ColorRef Face() { return SpeedButtonFaceColor(button->FaceState(), DefaultSystemColor); }
 
   test::FakeUiQueue ui;
-  std::unique_ptr<TLbSpeedButton> button;
+  std::unique_ptr<SpeedButton> button;
 };
 
 TEST_F(SlowFade, LeavingFadesBackToTheFaceColourInEightSteps) {
@@ -100,7 +100,7 @@ TEST_F(SlowFade, LeavingFadesBackToTheFaceColourInEightSteps) {
     levels.push_back(button->FadeLevel());
     faces.push_back(Face());
   }
-  EXPECT_GE(Clock::now() - left, 8 * TLbButtonThread::kTickInterval);
+  EXPECT_GE(Clock::now() - left, 8 * HoverFadeTicker::kTickInterval);
   EXPECT_EQ(levels, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
   std::vector<ColorRef> expected;
   for (int f = 7; f >= 0; --f) expected.push_back(ColorRef::Rgb(0, 128 + 8 * f, 0));
@@ -143,8 +143,8 @@ TEST_F(SlowFade, SwitchingOffOrDestroyingStopsTheTicker) {
   }
 }
 
-TEST(TLbSpeedButton, SlowDeceaseWithoutAPosterFadesAtOnce) {
-  TLbSpeedButton b;
+TEST(SpeedButton, SlowDeceaseWithoutAPosterFadesAtOnce) {
+  SpeedButton b;
   b.SetSlowDecease(true);
   EXPECT_EQ(b.Ticker(), nullptr);
   b.MouseEnter();

@@ -1,4 +1,4 @@
-#include "widgets/speed_button.h"
+#include "widgets/speed_button_widget.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -14,15 +14,15 @@ namespace {
 
 // Buttons of one parent widget share a group parent, so a GroupIndex groups
 // buttons that sit side by side.
-LbButtonParent* GroupParentOf(QWidget* parent) {
-  static std::map<QWidget*, std::unique_ptr<LbButtonParent>> parents;
+SpeedButtonParent* GroupParentOf(QWidget* parent) {
+  static std::map<QWidget*, std::unique_ptr<SpeedButtonParent>> parents;
   auto& slot = parents[parent];
-  if (!slot) slot = std::make_unique<LbButtonParent>();
+  if (!slot) slot = std::make_unique<SpeedButtonParent>();
   return slot.get();
 }
 
-LbFont ToLbFont(const QFont& font, const ColorRef& color) {
-  LbFont out;
+SpeedButtonFont ToLbFont(const QFont& font, const ColorRef& color) {
+  SpeedButtonFont out;
   out.name = font.family().toStdString();
   out.pixel_size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
   out.bold = font.bold();
@@ -33,7 +33,7 @@ LbFont ToLbFont(const QFont& font, const ColorRef& color) {
   return out;
 }
 
-QFont ToQFont(const LbFont& font) {
+QFont ToQFont(const SpeedButtonFont& font) {
   QFont out(font.name.empty() ? QApplication::font().family() : QString::fromStdString(font.name));
   out.setPixelSize(std::max(1, font.pixel_size));
   out.setBold(font.bold);
@@ -43,17 +43,17 @@ QFont ToQFont(const LbFont& font) {
   return out;
 }
 
-QRect ToQRect(const LbRect& r) {
+QRect ToQRect(const SpeedButtonRect& r) {
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-Qt::Alignment ToQtAlignment(TCaptionAlignment a) {
+Qt::Alignment ToQtAlignment(CaptionAlignment a) {
   switch (a) {
-    case TCaptionAlignment::taRightJustify:
+    case CaptionAlignment::taRightJustify:
       return Qt::AlignRight;
-    case TCaptionAlignment::taCenter:
+    case CaptionAlignment::taCenter:
       return Qt::AlignHCenter;
-    case TCaptionAlignment::taLeftJustify:
+    case CaptionAlignment::taLeftJustify:
       break;
   }
   return Qt::AlignLeft;
@@ -63,96 +63,96 @@ Color ResolveSystemColor(SystemColor c) {
   return FromQColor(SystemQColor(c));
 }
 
-const LbTextMeasure& TextMeasure() {
-  static const LbTextMeasure measure{
-      [](const LbFont& font, std::string_view text) {
+const SpeedButtonTextMeasure& TextMeasure() {
+  static const SpeedButtonTextMeasure measure{
+      [](const SpeedButtonFont& font, std::string_view text) {
         return QFontMetrics(ToQFont(font))
             .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
       },
-      [](const LbFont& font, std::string_view text, int max_width) {
-        if (text.empty()) return LbSize{0, 0};
+      [](const SpeedButtonFont& font, std::string_view text, int max_width) {
+        if (text.empty()) return SpeedButtonSize{0, 0};
         const QRect box =
             QFontMetrics(ToQFont(font))
                 .boundingRect(QRect(0, 0, std::max(1, max_width), 10000),
                               Qt::TextWordWrap | Qt::TextShowMnemonic,
                               QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-        return LbSize{box.width(), box.height()};
+        return SpeedButtonSize{box.width(), box.height()};
       }};
   return measure;
 }
 
 }  // namespace
 
-struct SpeedButton::Impl {
+struct SpeedButtonWidget::Impl {
   explicit Impl(QWidget* parent_widget)
       : model(GroupParentOf(parent_widget),
-              LbButtonContext{ColorRef::Sys(SystemColor::ButtonFace), LbFont{}, std::nullopt, 32,
+              SpeedButtonContext{ColorRef::Sys(SystemColor::ButtonFace), SpeedButtonFont{}, std::nullopt, 32,
                               false, [](std::function<void()> call) {
                                 QMetaObject::invokeMethod(qApp, std::move(call),
                                                           Qt::QueuedConnection);
                               }}) {}
-  TLbSpeedButton model;
+  SpeedButton model;
   QPixmap glyph;
   QFont caption_font;
 };
 
-SpeedButton::SpeedButton(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(parent)) {
+SpeedButtonWidget::SpeedButtonWidget(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(parent)) {
   setAttribute(Qt::WA_Hover);
   setMouseTracking(false);
   impl_->model.SetSize(width(), height());
-  impl_->model.OnRefresh = [this](TLbSpeedButton&, LbRefresh) { update(); };
-  impl_->model.OnMouseDown = [this](TLbSpeedButton&, LbMouseButton b, int, int) {
-    emit mousePressed(b == LbMouseButton::kRight    ? Qt::RightButton
-                      : b == LbMouseButton::kMiddle ? Qt::MiddleButton
+  impl_->model.OnRefresh = [this](SpeedButton&, SpeedButtonRefresh) { update(); };
+  impl_->model.OnMouseDown = [this](SpeedButton&, SpeedButtonMouseButton b, int, int) {
+    emit mousePressed(b == SpeedButtonMouseButton::kRight    ? Qt::RightButton
+                      : b == SpeedButtonMouseButton::kMiddle ? Qt::MiddleButton
                                                     : Qt::LeftButton);
   };
-  impl_->model.OnClick = [this](TLbSpeedButton&) { emit clicked(); };
+  impl_->model.OnClick = [this](SpeedButton&) { emit clicked(); };
   SetCaptionFont(font());
 }
 
-SpeedButton::~SpeedButton() = default;
+SpeedButtonWidget::~SpeedButtonWidget() = default;
 
-TLbSpeedButton& SpeedButton::Model() {
+SpeedButton& SpeedButtonWidget::Model() {
   return impl_->model;
 }
-const TLbSpeedButton& SpeedButton::Model() const {
+const SpeedButton& SpeedButtonWidget::Model() const {
   return impl_->model;
 }
 
-void SpeedButton::SetCaption(const QString& caption) {
+void SpeedButtonWidget::SetCaption(const QString& caption) {
   impl_->model.SetCaption(caption.toStdString());
 }
 
-void SpeedButton::SetCaptionFont(const QFont& font) {
+void SpeedButtonWidget::SetCaptionFont(const QFont& font) {
   impl_->caption_font = font;
   impl_->model.SetFont(ToLbFont(font, impl_->model.Font().color));
 }
 
-void SpeedButton::SetHotTrackFont(const QFont& font) {
+void SpeedButtonWidget::SetHotTrackFont(const QFont& font) {
   impl_->model.SetHotTrackFont(ToLbFont(font, impl_->model.HotTrackFont().color));
   impl_->model.SetUseHotTrackFont(true);
 }
 
-void SpeedButton::SetFontColors(const QColor& normal, const QColor& hot) {
-  LbFont font = impl_->model.Font();
+void SpeedButtonWidget::SetFontColors(const QColor& normal, const QColor& hot) {
+  SpeedButtonFont font = impl_->model.Font();
   font.color = ColorRef::Rgb(normal.red(), normal.green(), normal.blue());
   impl_->model.SetFont(font);
-  LbFont hot_font = impl_->model.HotTrackFont();
+  SpeedButtonFont hot_font = impl_->model.HotTrackFont();
   hot_font.color = ColorRef::Rgb(hot.red(), hot.green(), hot.blue());
   impl_->model.SetHotTrackFont(hot_font);
 }
 
-void SpeedButton::SetGlyph(const QPixmap& strip) {
+void SpeedButtonWidget::SetGlyph(const QPixmap& strip) {
   impl_->glyph = strip;
   impl_->model.SetGlyph(strip.width(), strip.height());
 }
 
-void SpeedButton::SetButtonEnabled(bool enabled) {
+void SpeedButtonWidget::SetButtonEnabled(bool enabled) {
   impl_->model.SetEnabled(enabled);
 }
 
-void SpeedButton::ApplyLook(const CommandButtonLook& look) {
-  TLbSpeedButton& m = impl_->model;
+void SpeedButtonWidget::ApplyLook(const CommandButtonLook& look) {
+  SpeedButton& m = impl_->model;
   m.SetCaption(look.caption);
   m.SetEnabled(look.enabled);
   m.SetColor(look.face);
@@ -160,50 +160,50 @@ void SpeedButton::ApplyLook(const CommandButtonLook& look) {
   m.SetShadowColor(look.has_shadow ? std::optional<ColorRef>(look.shadow) : std::nullopt);
 }
 
-void SpeedButton::resizeEvent(QResizeEvent* event) {
+void SpeedButtonWidget::resizeEvent(QResizeEvent* event) {
   impl_->model.SetSize(width(), height());
   QWidget::resizeEvent(event);
 }
 
-void SpeedButton::changeEvent(QEvent* event) {
+void SpeedButtonWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ParentChange || event->type() == QEvent::ShowToParent) {
     impl_->model.SetVisible(isVisible());
   }
   QWidget::changeEvent(event);
 }
 
-void SpeedButton::paintEvent(QPaintEvent*) {
-  const LbPaint paint = impl_->model.Paint(TextMeasure(), ResolveSystemColor);
+void SpeedButtonWidget::paintEvent(QPaintEvent*) {
+  const SpeedButtonPaint paint = impl_->model.Paint(TextMeasure(), ResolveSystemColor);
   // Draw off-screen, then copy once: no flicker; magenta is the colour key.
   QImage image(size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter p(&image);
-    for (const LbDrawOp& op : paint.ops) {
+    for (const SpeedButtonDrawOp& op : paint.ops) {
       const QColor color = ToQColor(op.color);
       switch (op.kind) {
-        case LbDrawOp::Kind::kFillRect:
-        case LbDrawOp::Kind::kGradientBand:
+        case SpeedButtonDrawOp::Kind::kFillRect:
+        case SpeedButtonDrawOp::Kind::kGradientBand:
           p.fillRect(ToQRect(op.rect), color);
           break;
-        case LbDrawOp::Kind::kPolyline: {
+        case SpeedButtonDrawOp::Kind::kPolyline: {
           p.setPen(QPen(color, 1));
           for (size_t i = 1; i < op.points.size(); ++i) {
             p.drawLine(op.points[i - 1].x, op.points[i - 1].y, op.points[i].x, op.points[i].y);
           }
           break;
         }
-        case LbDrawOp::Kind::kRectOutline: {
+        case SpeedButtonDrawOp::Kind::kRectOutline: {
           const QRect r = ToQRect(op.rect);
           p.setPen(QPen(color, 1));
           p.setBrush(Qt::NoBrush);
           p.drawRect(r.adjusted(0, 0, -1, -1));
           break;
         }
-        case LbDrawOp::Kind::kRoundRectOutline:
-        case LbDrawOp::Kind::kRoundRectFill: {
+        case SpeedButtonDrawOp::Kind::kRoundRectOutline:
+        case SpeedButtonDrawOp::Kind::kRoundRectFill: {
           const QRect r = ToQRect(op.rect).adjusted(0, 0, -1, -1);
-          if (op.kind == LbDrawOp::Kind::kRoundRectOutline) {
+          if (op.kind == SpeedButtonDrawOp::Kind::kRoundRectOutline) {
             p.setPen(QPen(color, 1));
             p.setBrush(Qt::NoBrush);
           } else {
@@ -213,7 +213,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
           p.drawRoundedRect(r, op.corner_w / 2.0, op.corner_h / 2.0);
           break;
         }
-        case LbDrawOp::Kind::kGlyph: {
+        case SpeedButtonDrawOp::Kind::kGlyph: {
           const QRect target = ToQRect(op.rect);
           if (impl_->glyph.isNull() || target.isEmpty()) break;
           QImage cell =
@@ -230,7 +230,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
           p.drawImage(target.topLeft(), cell);
           break;
         }
-        case LbDrawOp::Kind::kText: {
+        case SpeedButtonDrawOp::Kind::kText: {
           p.setFont(ToQFont(op.font));
           p.setPen(color);
           int flags = static_cast<int>(ToQtAlignment(op.alignment)) | Qt::TextShowMnemonic;
@@ -254,33 +254,33 @@ void SpeedButton::paintEvent(QPaintEvent*) {
 }
 
 namespace {
-LbMouseButton ToLbButton(Qt::MouseButton b) {
-  if (b == Qt::RightButton) return LbMouseButton::kRight;
-  if (b == Qt::MiddleButton) return LbMouseButton::kMiddle;
-  return LbMouseButton::kLeft;
+SpeedButtonMouseButton ToLbButton(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return SpeedButtonMouseButton::kRight;
+  if (b == Qt::MiddleButton) return SpeedButtonMouseButton::kMiddle;
+  return SpeedButtonMouseButton::kLeft;
 }
 }  // namespace
 
-void SpeedButton::mousePressEvent(QMouseEvent* event) {
+void SpeedButtonWidget::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   impl_->model.MouseDown(ToLbButton(event->button()), pos.x(), pos.y());
 }
 
-void SpeedButton::mouseReleaseEvent(QMouseEvent* event) {
+void SpeedButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   impl_->model.MouseUp(ToLbButton(event->button()), pos.x(), pos.y());
 }
 
-void SpeedButton::mouseDoubleClickEvent(QMouseEvent* event) {
+void SpeedButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   mousePressEvent(event);
 }
 
-void SpeedButton::enterEvent(QEnterEvent* event) {
+void SpeedButtonWidget::enterEvent(QEnterEvent* event) {
   impl_->model.MouseEnter();
   QWidget::enterEvent(event);
 }
 
-void SpeedButton::leaveEvent(QEvent* event) {
+void SpeedButtonWidget::leaveEvent(QEvent* event) {
   impl_->model.MouseLeave();
   QWidget::leaveEvent(event);
 }

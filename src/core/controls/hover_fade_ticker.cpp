@@ -1,58 +1,58 @@
-#include "controls/speed_button_thread.h"
+#include "controls/hover_fade_ticker.h"
 
 #include <stdexcept>
 
 namespace bz {
 
-TLbButtonThread::TLbButtonThread(std::function<void()> tick, UiPoster post_to_ui)
+HoverFadeTicker::HoverFadeTicker(std::function<void()> tick, UiPoster post_to_ui)
     : state_(std::make_shared<State>()), post_(std::move(post_to_ui)) {
-  if (!post_) throw std::invalid_argument("TLbButtonThread needs a user-interface poster");
+  if (!post_) throw std::invalid_argument("HoverFadeTicker needs a user-interface poster");
   state_->tick = std::move(tick);
   thread_ = std::thread([this] { Run(); });
 }
 
-TLbButtonThread::~TLbButtonThread() {
+HoverFadeTicker::~HoverFadeTicker() {
   Stop();
 }
 
-void TLbButtonThread::Resume() {
+void HoverFadeTicker::Resume() {
   std::lock_guard lock(state_->mutex);
   state_->suspended = false;
   state_->cv.notify_all();
 }
 
-void TLbButtonThread::Suspend() {
+void HoverFadeTicker::Suspend() {
   std::lock_guard lock(state_->mutex);
   state_->suspended = true;
 }
 
-bool TLbButtonThread::Suspended() const {
+bool HoverFadeTicker::Suspended() const {
   std::lock_guard lock(state_->mutex);
   return state_->suspended;
 }
 
-void TLbButtonThread::Terminate() {
+void HoverFadeTicker::Terminate() {
   std::lock_guard lock(state_->mutex);
   state_->terminated = true;
   state_->cv.notify_all();
 }
 
-bool TLbButtonThread::Terminated() const {
+bool HoverFadeTicker::Terminated() const {
   std::lock_guard lock(state_->mutex);
   return state_->terminated;
 }
 
-void TLbButtonThread::WaitFor() {
+void HoverFadeTicker::WaitFor() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void TLbButtonThread::Stop() {
+void HoverFadeTicker::Stop() {
   Resume();
   Terminate();
   WaitFor();
 }
 
-void TLbButtonThread::RunPending(const std::shared_ptr<State>& state) {
+void HoverFadeTicker::RunPending(const std::shared_ptr<State>& state) {
   {
     std::lock_guard lock(state->mutex);
     if (!state->pending || state->terminated) return;
@@ -65,7 +65,7 @@ void TLbButtonThread::RunPending(const std::shared_ptr<State>& state) {
   state->cv.notify_all();
 }
 
-void TLbButtonThread::Run() {
+void HoverFadeTicker::Run() {
   const std::shared_ptr<State> s = state_;
   std::unique_lock lock(s->mutex);
   while (true) {

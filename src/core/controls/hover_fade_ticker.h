@@ -18,14 +18,14 @@ using UiPoster = std::function<void(std::function<void()>)>;
 // are called on the user-interface thread (Suspend typically from inside the
 // tick). A tick that is still queued when the ticker is terminated is
 // dropped, so that stopping never waits for the user-interface thread.
-class TLbButtonThread {
+class HoverFadeTicker {
  public:
   static constexpr std::chrono::milliseconds kTickInterval{30};
 
-  TLbButtonThread(std::function<void()> tick, UiPoster post_to_ui);
-  ~TLbButtonThread();
-  TLbButtonThread(const TLbButtonThread&) = delete;
-  TLbButtonThread& operator=(const TLbButtonThread&) = delete;
+  HoverFadeTicker(std::function<void()> tick, UiPoster post_to_ui);
+  ~HoverFadeTicker();
+  HoverFadeTicker(const HoverFadeTicker&) = delete;
+  HoverFadeTicker& operator=(const HoverFadeTicker&) = delete;
 
   void Resume();
   void Suspend();

@@ -10,16 +10,16 @@
 
 namespace bz::app {
 
-// TLbSpeedButton: an owner-drawn button painted from the core's face
+// SpeedButton: an owner-drawn button painted from the core's face
 // computation. Hot tracking, groups and presses follow the core model.
-class SpeedButton : public QWidget {
+class SpeedButtonWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit SpeedButton(QWidget* parent = nullptr);
-  ~SpeedButton() override;
+  explicit SpeedButtonWidget(QWidget* parent = nullptr);
+  ~SpeedButtonWidget() override;
 
-  TLbSpeedButton& Model();
-  const TLbSpeedButton& Model() const;
+  SpeedButton& Model();
+  const SpeedButton& Model() const;
 
   void SetCaption(const QString& caption);
   void SetCaptionFont(const QFont& font);
