@@ -15,7 +15,7 @@
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/sound.h"
 #include "protocol/protocol_table.h"
-#include "serial/com_port.h"
+#include "serial/modem_line_monitor.h"
 #include "starters/racer_fields.h"
 #include "timing/lane.h"
 #include "timing/light_barriers.h"
@@ -48,11 +48,11 @@ void Measure(bool polling, int samples) {
   auto devices = std::make_shared<bz::test::FakeSerialDeviceFactory>();
   bz::test::FakeSerialLine& line = devices->Line(1);
   line.SetWaitSupported(!polling);
-  bz::TComPort port(ui, devices);
+  bz::ModemLineMonitor port(ui, devices);
   port.SetPort(1);
-  port.SetEvents({bz::TEvent::evCTS, bz::TEvent::evDSR});
-  port.OnDSR = [&](bz::TComPort&) { barriers.ComPortHARD(); };
-  port.OnCTS = [&](bz::TComPort&) { barriers.ComPortHARD(); };
+  port.SetEvents({bz::SerialEvent::evCTS, bz::SerialEvent::evDSR});
+  port.OnDSR = [&](bz::ModemLineMonitor&) { barriers.ComPortHARD(); };
+  port.OnCTS = [&](bz::ModemLineMonitor&) { barriers.ComPortHARD(); };
   barriers.ModemStatus = [&] { return port.ModemStatus(); };
   port.Open();
 

@@ -14,12 +14,12 @@
 
 #include "../tests/support/fakes/fake_serial_device.h"
 #include "../tests/support/fakes/queue_ui_dispatcher.h"
-#include "serial/com_port.h"
+#include "serial/modem_line_monitor.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using bz::TComPort;
+using bz::ModemLineMonitor;
 using bz::test::FakeSerialDeviceFactory;
 using bz::test::FakeSerialLine;
 using bz::test::QueueUiDispatcher;
@@ -32,9 +32,9 @@ class UiThreadPort {
     line_->SetWaitSupported(!polling);
     thread_ = std::thread([this] { ui_.RunUntil([] { return false; }, std::chrono::hours(1)); });
     OnUi([this] {
-      port_ = std::make_unique<TComPort>(ui_, devices_);
-      port_->SetEvents({bz::TEvent::evCTS, bz::TEvent::evDSR});
-      port_->OnCTS = [this](TComPort&) {
+      port_ = std::make_unique<ModemLineMonitor>(ui_, devices_);
+      port_->SetEvents({bz::SerialEvent::evCTS, bz::SerialEvent::evDSR});
+      port_->OnCTS = [this](ModemLineMonitor&) {
         const Clock::time_point now = Clock::now();  // the handler takes its tick
         std::lock_guard lock(mutex_);
         handled_at_ = now;
@@ -81,7 +81,7 @@ class UiThreadPort {
   FakeSerialLine* line_;
   QueueUiDispatcher ui_;
   std::thread thread_;
-  std::unique_ptr<TComPort> port_;
+  std::unique_ptr<ModemLineMonitor> port_;
   std::mutex mutex_;
   std::condition_variable cv_;
   int handled_ = 0;

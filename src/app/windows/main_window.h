@@ -14,7 +14,7 @@
 #include "platform/tick_counter.h"
 #include "protocol/backup_writer.h"
 #include "protocol/protocol_table.h"
-#include "serial/com_port.h"
+#include "serial/modem_line_monitor.h"
 #include "shell/app_paths.h"
 #include "shell/file_type_names.h"
 #include "shell/settings.h"
@@ -82,7 +82,7 @@ class MainWindow : public QMainWindow {
   bool LoadStarterListFile(const QString& path);
   // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
   std::string WebPagePath() const;
-  TComPort& ComPort() { return *com_port_; }
+  ModemLineMonitor& ComPort() { return *com_port_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -159,7 +159,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<RaceControl> race_;
   std::unique_ptr<LightBarriers> barriers_;
   QtUiDispatcher ui_dispatcher_;
-  std::unique_ptr<TComPort> com_port_;
+  std::unique_ptr<ModemLineMonitor> com_port_;
   std::unique_ptr<StarterList> starters_;
   std::string backup_path_;
   std::unique_ptr<BackupWriter> backup_;

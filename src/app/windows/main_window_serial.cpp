@@ -1,31 +1,31 @@
 // The serial port that carries the light barriers: start barrier DTR to DSR,
 // finish barrier RTS to CTS.
-#include "serial/com_errors.h"
+#include "serial/serial_errors.h"
 #include "serial/posix_serial_device.h"
 #include "windows/main_window.h"
 
 namespace bz::app {
 
 void MainWindow::CreateComPort() {
-  com_port_ = std::make_unique<TComPort>(ui_dispatcher_, std::make_shared<PosixSerialDeviceFactory>(
+  com_port_ = std::make_unique<ModemLineMonitor>(ui_dispatcher_, std::make_shared<PosixSerialDeviceFactory>(
                                                              options_.device_folder.toStdString()));
-  TComPort& port = *com_port_;
-  port.SetBaudRate(TBaudRate::br9600);
+  ModemLineMonitor& port = *com_port_;
+  port.SetBaudRate(BaudRateSetting::br9600);
   port.SetBaudRateUser(28800);
   port.SetPort(0);
-  port.SetParity(TParity::prNone);
-  port.SetStopBits(TStopBits::sbOneStopBit);
-  port.SetFlowControl(TFlowControl::fcRtsCts);
+  port.SetParity(ParitySetting::prNone);
+  port.SetStopBits(StopBitsSetting::sbOneStopBit);
+  port.SetFlowControl(FlowControlSetting::fcRtsCts);
   port.SetDataBits(5);
-  port.SetEvents(TEvents{TEvent::evCTS, TEvent::evDSR});
+  port.SetEvents(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR});
   port.SetEnableDTR(true);
   port.SetWriteBufSize(64);
   port.SetReadBufSize(64);
 
-  port.OnCTS = [this](TComPort&) { barriers_->ComPortHARD(); };
-  port.OnDSR = [this](TComPort&) { barriers_->ComPortHARD(); };
-  port.OnOpen = [this](TComPort&) { barriers_->ComPortOpen(); };
-  port.OnClose = [this](TComPort&) { barriers_->ComPortClose(); };
+  port.OnCTS = [this](ModemLineMonitor&) { barriers_->ComPortHARD(); };
+  port.OnDSR = [this](ModemLineMonitor&) { barriers_->ComPortHARD(); };
+  port.OnOpen = [this](ModemLineMonitor&) { barriers_->ComPortOpen(); };
+  port.OnClose = [this](ModemLineMonitor&) { barriers_->ComPortClose(); };
   barriers_->ModemStatus = [this] { return com_port_->ModemStatus(); };
 }
 
@@ -34,7 +34,7 @@ void MainWindow::OpenComPortAtStart() {
   com_port_->SetPort(settings_.Port);
   try {
     com_port_->Open();
-  } catch (const EComError&) {
+  } catch (const SerialError&) {
     // A barrier port that cannot be opened leaves the keys and buttons working.
   }
 }
@@ -43,7 +43,7 @@ void MainWindow::CloseComPort() {
   if (!com_port_) return;
   try {
     com_port_->Close();
-  } catch (const EComError&) {
+  } catch (const SerialError&) {
   }
 }
 
@@ -52,7 +52,7 @@ void MainWindow::ReopenComPort(uint8_t port) {
   if (port == 0) return;
   try {
     com_port_->Open();
-  } catch (const EComError&) {
+  } catch (const SerialError&) {
   }
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "serial/com_types.h"
+#include "serial/serial_types.h"
 
 namespace bz {
 

@@ -28,7 +28,7 @@ uint32_t TermiosBaudCode(int32_t baud) {
 
 KernelTermios BuildTermios(const KernelTermios& current, const LineSettings& s) {
   KernelTermios t = current;
-  t.iflag = s.flow == TFlowControl::fcXonXoff ? (IXON | IXOFF) : 0;
+  t.iflag = s.flow == FlowControlSetting::fcXonXoff ? (IXON | IXOFF) : 0;
   t.oflag = 0;
   t.lflag = 0;
 
@@ -48,23 +48,23 @@ KernelTermios BuildTermios(const KernelTermios& current, const LineSettings& s) 
       break;
   }
   switch (s.parity) {
-    case TParity::prNone:
+    case ParitySetting::prNone:
       break;
-    case TParity::prOdd:
+    case ParitySetting::prOdd:
       c |= PARENB | PARODD;
       break;
-    case TParity::prEven:
+    case ParitySetting::prEven:
       c |= PARENB;
       break;
-    case TParity::prMark:
+    case ParitySetting::prMark:
       c |= PARENB | CMSPAR | PARODD;
       break;
-    case TParity::prSpace:
+    case ParitySetting::prSpace:
       c |= PARENB | CMSPAR;
       break;
   }
-  if (s.stop_bits != TStopBits::sbOneStopBit) c |= CSTOPB;
-  if (s.flow == TFlowControl::fcRtsCts) c |= CRTSCTS;
+  if (s.stop_bits != StopBitsSetting::sbOneStopBit) c |= CSTOPB;
+  if (s.flow == FlowControlSetting::fcRtsCts) c |= CRTSCTS;
   const uint32_t speed = s.baud > 0 ? static_cast<uint32_t>(s.baud) : 0;
   c |= TermiosBaudCode(s.baud);  // input rate bits stay 0: input runs at the output rate
   t.cflag = c;

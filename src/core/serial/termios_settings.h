@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "serial/com_types.h"
+#include "serial/serial_types.h"
 
 namespace bz {
 

@@ -38,20 +38,20 @@ TEST(BuildTermios, DataBitsParityStopBitsFlow) {
   const uint32_t kManaged = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
   struct Case {
     uint8_t data_bits;
-    TParity parity;
-    TStopBits stop;
-    TFlowControl flow;
+    ParitySetting parity;
+    StopBitsSetting stop;
+    FlowControlSetting flow;
     uint32_t cflag;  // of the managed bits
     uint32_t iflag;
   };
   const Case cases[] = {
-      {5, TParity::prNone, TStopBits::sbOneStopBit, TFlowControl::fcRtsCts, CS5 | CRTSCTS, 0},
-      {6, TParity::prOdd, TStopBits::sbOneStopBit, TFlowControl::fcNone, CS6 | PARENB | PARODD, 0},
-      {7, TParity::prEven, TStopBits::sbTwoStopBits, TFlowControl::fcNone, CS7 | PARENB | CSTOPB,
+      {5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts, CS5 | CRTSCTS, 0},
+      {6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcNone, CS6 | PARENB | PARODD, 0},
+      {7, ParitySetting::prEven, StopBitsSetting::sbTwoStopBits, FlowControlSetting::fcNone, CS7 | PARENB | CSTOPB,
        0},
-      {8, TParity::prMark, TStopBits::sbOne5StopBits, TFlowControl::fcNone,
+      {8, ParitySetting::prMark, StopBitsSetting::sbOne5StopBits, FlowControlSetting::fcNone,
        CS8 | PARENB | CMSPAR | PARODD | CSTOPB, 0},
-      {8, TParity::prSpace, TStopBits::sbOneStopBit, TFlowControl::fcXonXoff, CS8 | PARENB | CMSPAR,
+      {8, ParitySetting::prSpace, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcXonXoff, CS8 | PARENB | CMSPAR,
        IXON | IXOFF},
   };
   for (const Case& c : cases) {

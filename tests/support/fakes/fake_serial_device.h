@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "serial/com_types.h"
+#include "serial/serial_types.h"
 #include "serial/serial_device.h"
 
 namespace bz::test {

@@ -16,11 +16,11 @@ namespace bz {
 // takes the parked events, dispatches them and reports them done. Because the events are parked
 // here and not inside a call queued on the UI thread, the port's Close() can take them itself
 // while it waits for the worker to end, so the two threads never wait for each other.
-class ComHandOver {
+class LineEventHandOver {
  public:
   // `wake_ui` is called on the worker thread after events were parked; it must not block
   // (it posts a call to the UI thread that serves the hand-over).
-  explicit ComHandOver(std::function<void()> wake_ui) : wake_ui_(std::move(wake_ui)) {}
+  explicit LineEventHandOver(std::function<void()> wake_ui) : wake_ui_(std::move(wake_ui)) {}
 
   // --- worker side
   // Parks `events`, wakes the UI thread and waits until they were dispatched. Returns false,

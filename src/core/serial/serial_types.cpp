@@ -1,56 +1,56 @@
-#include "serial/com_types.h"
+#include "serial/serial_types.h"
 
 namespace bz {
 
-int32_t BaudRateValue(TBaudRate rate, int32_t user) {
+int32_t BaudRateValue(BaudRateSetting rate, int32_t user) {
   switch (rate) {
-    case TBaudRate::br110:
+    case BaudRateSetting::br110:
       return 110;
-    case TBaudRate::br300:
+    case BaudRateSetting::br300:
       return 300;
-    case TBaudRate::br600:
+    case BaudRateSetting::br600:
       return 600;
-    case TBaudRate::br1200:
+    case BaudRateSetting::br1200:
       return 1200;
-    case TBaudRate::br2400:
+    case BaudRateSetting::br2400:
       return 2400;
-    case TBaudRate::br4800:
+    case BaudRateSetting::br4800:
       return 4800;
-    case TBaudRate::br9600:
+    case BaudRateSetting::br9600:
       return 9600;
-    case TBaudRate::br14400:
+    case BaudRateSetting::br14400:
       return 14400;
-    case TBaudRate::br19200:
+    case BaudRateSetting::br19200:
       return 19200;
-    case TBaudRate::br38400:
+    case BaudRateSetting::br38400:
       return 38400;
-    case TBaudRate::br56000:
+    case BaudRateSetting::br56000:
       return 56000;
-    case TBaudRate::br76500:
+    case BaudRateSetting::br76500:
       return 57600;
-    case TBaudRate::br115200:
+    case BaudRateSetting::br115200:
       return 115200;
-    case TBaudRate::br128000:
+    case BaudRateSetting::br128000:
       return 128000;
-    case TBaudRate::br256000:
+    case BaudRateSetting::br256000:
       return 256000;
-    case TBaudRate::brUser:
+    case BaudRateSetting::brUser:
       return user;
   }
   return user;
 }
 
-uint32_t EventMask(TEvents events) {
+uint32_t EventMask(SerialEvents events) {
   struct Entry {
-    TEvent event;
+    SerialEvent event;
     uint32_t bit;
   };
   static constexpr Entry kTable[] = {
-      {TEvent::evRxChar, com_event::kRxChar}, {TEvent::evTxEmpty, com_event::kTxEmpty},
-      {TEvent::evRxFlag, com_event::kRxFlag}, {TEvent::evRing, com_event::kRing},
-      {TEvent::evBreak, com_event::kBreak},   {TEvent::evCTS, com_event::kCTS},
-      {TEvent::evDSR, com_event::kDSR},       {TEvent::evError, com_event::kError},
-      {TEvent::evRLSD, com_event::kRLSD},
+      {SerialEvent::evRxChar, com_event::kRxChar}, {SerialEvent::evTxEmpty, com_event::kTxEmpty},
+      {SerialEvent::evRxFlag, com_event::kRxFlag}, {SerialEvent::evRing, com_event::kRing},
+      {SerialEvent::evBreak, com_event::kBreak},   {SerialEvent::evCTS, com_event::kCTS},
+      {SerialEvent::evDSR, com_event::kDSR},       {SerialEvent::evError, com_event::kError},
+      {SerialEvent::evRLSD, com_event::kRLSD},
   };
   uint32_t mask = 0;
   for (const Entry& e : kTable) {

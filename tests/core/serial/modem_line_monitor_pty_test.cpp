@@ -13,7 +13,7 @@
 
 #include "fakes/pty_folder.h"
 #include "fakes/queue_ui_dispatcher.h"
-#include "serial/com_port.h"
+#include "serial/modem_line_monitor.h"
 #include "serial/posix_serial_device.h"
 #include "serial/termios_settings.h"
 
@@ -26,8 +26,8 @@ using test::QueueUiDispatcher;
 class ComPortPtyTest : public ::testing::Test {
  protected:
   ComPortPtyTest() : port_(ui_, std::make_shared<PosixSerialDeviceFactory>(folder_.path())) {
-    port_.OnOpen = [this](TComPort&) { ++opens_; };
-    port_.OnClose = [this](TComPort&) { ++closes_; };
+    port_.OnOpen = [this](ModemLineMonitor&) { ++opens_; };
+    port_.OnClose = [this](ModemLineMonitor&) { ++closes_; };
   }
 
   // An fd of our own on the device, as another program would open it.
@@ -45,7 +45,7 @@ class ComPortPtyTest : public ::testing::Test {
   int OpenError() {
     try {
       port_.Open();
-    } catch (const EComHandle& e) {
+    } catch (const SerialOpenError& e) {
       EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(e.ErrorCode()));
       return e.ErrorCode();
     }
@@ -56,17 +56,17 @@ class ComPortPtyTest : public ::testing::Test {
   QueueUiDispatcher ui_;
   int opens_ = 0;
   int closes_ = 0;
-  TComPort port_;
+  ModemLineMonitor port_;
 };
 
 TEST_F(ComPortPtyTest, OpenAppliesTheLineSettings) {
   const int master = folder_.AddPty("ttyS0");
   struct Case {
-    TBaudRate rate;
+    BaudRateSetting rate;
     uint8_t data_bits;
-    TParity parity;
-    TStopBits stop;
-    TFlowControl flow;
+    ParitySetting parity;
+    StopBitsSetting stop;
+    FlowControlSetting flow;
     uint32_t cflag;  // of the bits below
     uint32_t iflag;
     uint32_t speed;
@@ -75,13 +75,13 @@ TEST_F(ComPortPtyTest, OpenAppliesTheLineSettings) {
   const uint32_t kBits = PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | CBAUDEX;
   const Case cases[] = {
       // the main window's port: 9600 baud, 5 data bits, no parity, one stop bit, RTS/CTS
-      {TBaudRate::br9600, 5, TParity::prNone, TStopBits::sbOneStopBit, TFlowControl::fcRtsCts,
+      {BaudRateSetting::br9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts,
        CRTSCTS | B9600, 0, 9600},
-      {TBaudRate::br14400, 8, TParity::prMark, TStopBits::sbOne5StopBits, TFlowControl::fcXonXoff,
+      {BaudRateSetting::br14400, 8, ParitySetting::prMark, StopBitsSetting::sbOne5StopBits, FlowControlSetting::fcXonXoff,
        CMSPAR | PARODD | CSTOPB | kTermiosBaudOther, IXON | IXOFF, 14400},
-      {TBaudRate::brUser, 7, TParity::prSpace, TStopBits::sbTwoStopBits, TFlowControl::fcNone,
+      {BaudRateSetting::brUser, 7, ParitySetting::prSpace, StopBitsSetting::sbTwoStopBits, FlowControlSetting::fcNone,
        CMSPAR | CSTOPB | kTermiosBaudOther, 0, 28800},
-      {TBaudRate::br76500, 6, TParity::prOdd, TStopBits::sbOneStopBit, TFlowControl::fcNone,
+      {BaudRateSetting::br76500, 6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcNone,
        PARODD | B57600, 0, 57600},
   };
   port_.SetPort(1);
@@ -118,12 +118,12 @@ TEST_F(ComPortPtyTest, OpenPortIsHeldExclusivelyUntilClosed) {
     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
   }
-  TComPort second(ui_, std::make_shared<PosixSerialDeviceFactory>(folder_.path()));
+  ModemLineMonitor second(ui_, std::make_shared<PosixSerialDeviceFactory>(folder_.path()));
   second.SetPort(1);
   try {
     second.Open();
     ADD_FAILURE() << "a second open of a held port succeeded";
-  } catch (const EComHandle& e) {
+  } catch (const SerialOpenError& e) {
     EXPECT_TRUE(e.ErrorCode() == EWOULDBLOCK || e.ErrorCode() == EBUSY) << e.what();
   }
 

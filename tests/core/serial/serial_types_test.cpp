@@ -1,4 +1,4 @@
-#include "serial/com_types.h"
+#include "serial/serial_types.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@ namespace {
 
 TEST(BaudRateValue, MapsEveryRate) {
   struct Case {
-    TBaudRate rate;
+    BaudRateSetting rate;
     int32_t baud;
   };
   const Case cases[] = {
-      {TBaudRate::br110, 110},       {TBaudRate::br300, 300},       {TBaudRate::br600, 600},
-      {TBaudRate::br1200, 1200},     {TBaudRate::br2400, 2400},     {TBaudRate::br4800, 4800},
-      {TBaudRate::br9600, 9600},     {TBaudRate::br14400, 14400},   {TBaudRate::br19200, 19200},
-      {TBaudRate::br38400, 38400},   {TBaudRate::br56000, 56000},   {TBaudRate::br76500, 57600},
-      {TBaudRate::br115200, 115200}, {TBaudRate::br128000, 128000}, {TBaudRate::br256000, 256000},
-      {TBaudRate::brUser, 31250},
+      {BaudRateSetting::br110, 110},       {BaudRateSetting::br300, 300},       {BaudRateSetting::br600, 600},
+      {BaudRateSetting::br1200, 1200},     {BaudRateSetting::br2400, 2400},     {BaudRateSetting::br4800, 4800},
+      {BaudRateSetting::br9600, 9600},     {BaudRateSetting::br14400, 14400},   {BaudRateSetting::br19200, 19200},
+      {BaudRateSetting::br38400, 38400},   {BaudRateSetting::br56000, 56000},   {BaudRateSetting::br76500, 57600},
+      {BaudRateSetting::br115200, 115200}, {BaudRateSetting::br128000, 128000}, {BaudRateSetting::br256000, 256000},
+      {BaudRateSetting::brUser, 31250},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BaudRateValue(c.rate, 31250), c.baud) << static_cast<int>(c.rate);
@@ -27,35 +27,35 @@ TEST(BaudRateValue, MapsEveryRate) {
 
 TEST(EventMask, EachEventHasItsBit) {
   struct Case {
-    TEvent event;
+    SerialEvent event;
     uint32_t bit;
   };
   const Case cases[] = {
-      {TEvent::evRxChar, 0x0001}, {TEvent::evTxEmpty, 0x0004}, {TEvent::evRxFlag, 0x0002},
-      {TEvent::evRing, 0x0100},   {TEvent::evBreak, 0x0040},   {TEvent::evCTS, 0x0008},
-      {TEvent::evDSR, 0x0010},    {TEvent::evError, 0x0080},   {TEvent::evRLSD, 0x0020},
+      {SerialEvent::evRxChar, 0x0001}, {SerialEvent::evTxEmpty, 0x0004}, {SerialEvent::evRxFlag, 0x0002},
+      {SerialEvent::evRing, 0x0100},   {SerialEvent::evBreak, 0x0040},   {SerialEvent::evCTS, 0x0008},
+      {SerialEvent::evDSR, 0x0010},    {SerialEvent::evError, 0x0080},   {SerialEvent::evRLSD, 0x0020},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EventMask(TEvents{c.event}), c.bit) << static_cast<int>(c.event);
+    EXPECT_EQ(EventMask(SerialEvents{c.event}), c.bit) << static_cast<int>(c.event);
   }
-  EXPECT_EQ(EventMask(TEvents::All()), 0x01FFu);
-  EXPECT_EQ(EventMask(TEvents{TEvent::evCTS, TEvent::evDSR}), 0x0018u);
-  EXPECT_EQ(EventMask(TEvents{}), 0u);
+  EXPECT_EQ(EventMask(SerialEvents::All()), 0x01FFu);
+  EXPECT_EQ(EventMask(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR}), 0x0018u);
+  EXPECT_EQ(EventMask(SerialEvents{}), 0u);
 }
 
-TEST(TEvents, IncludeExcludeContains) {
-  TEvents events{TEvent::evCTS};
-  events.Include(TEvent::evDSR).Exclude(TEvent::evCTS);
-  EXPECT_FALSE(events.Contains(TEvent::evCTS));
-  EXPECT_TRUE(events.Contains(TEvent::evDSR));
-  EXPECT_EQ(events, TEvents{TEvent::evDSR});
-  EXPECT_TRUE(TEvents{}.Empty());
+TEST(SerialEvents, IncludeExcludeContains) {
+  SerialEvents events{SerialEvent::evCTS};
+  events.Include(SerialEvent::evDSR).Exclude(SerialEvent::evCTS);
+  EXPECT_FALSE(events.Contains(SerialEvent::evCTS));
+  EXPECT_TRUE(events.Contains(SerialEvent::evDSR));
+  EXPECT_EQ(events, SerialEvents{SerialEvent::evDSR});
+  EXPECT_TRUE(SerialEvents{}.Empty());
 }
 
 TEST(LineChangeEvents, OnlyChangedLinesThatWereAskedFor) {
   using namespace modem_line;
-  const uint32_t all = EventMask(TEvents::All());
-  const uint32_t cts_dsr = EventMask(TEvents{TEvent::evCTS, TEvent::evDSR});
+  const uint32_t all = EventMask(SerialEvents::All());
+  const uint32_t cts_dsr = EventMask(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR});
   struct Case {
     uint32_t before, after, asked, events;
   };
@@ -78,7 +78,7 @@ TEST(LineChangeEvents, OnlyChangedLinesThatWereAskedFor) {
   }
   EXPECT_EQ(WatchedLines(cts_dsr), kCTS | kDSR);
   EXPECT_EQ(WatchedLines(all), kAll);
-  EXPECT_EQ(WatchedLines(EventMask(TEvents{TEvent::evRxChar, TEvent::evError})), 0u);
+  EXPECT_EQ(WatchedLines(EventMask(SerialEvents{SerialEvent::evRxChar, SerialEvent::evError})), 0u);
 }
 
 TEST(ComPortNames, FollowTheTable) {

@@ -1,16 +1,16 @@
-#include "serial/com_thread.h"
+#include "serial/modem_line_watcher.h"
 
 #include <cerrno>
 
 namespace bz {
 
-TComThread::TComThread(SerialDevice& device, uint32_t event_mask,
-                       std::shared_ptr<ComHandOver> hand_over)
+ModemLineWatcher::ModemLineWatcher(SerialDevice& device, uint32_t event_mask,
+                       std::shared_ptr<LineEventHandOver> hand_over)
     : device_(device), event_mask_(event_mask), hand_over_(std::move(hand_over)) {
   thread_ = std::thread([this] { Execute(); });
 }
 
-TComThread::~TComThread() {
+ModemLineWatcher::~ModemLineWatcher() {
   if (!thread_.joinable()) return;
   while (!hand_over_->Ended()) {
     Stop();
@@ -19,12 +19,12 @@ TComThread::~TComThread() {
   thread_.join();
 }
 
-void TComThread::Stop() {
+void ModemLineWatcher::Stop() {
   hand_over_->RequestStop();
   device_.CancelWait();
 }
 
-void TComThread::Execute() {
+void ModemLineWatcher::Execute() {
   const uint32_t watched = WatchedLines(event_mask_);
   uint32_t lines = 0;
   const int error = watched != 0 ? device_.GetModemLines(&lines) : ENOTTY;

@@ -1,4 +1,4 @@
-#include "serial/com_port.h"
+#include "serial/modem_line_monitor.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -21,17 +21,17 @@ using test::FakeSerialDeviceFactory;
 using test::FakeSerialLine;
 using test::QueueUiDispatcher;
 
-TEST(TComPortProperties, ConstructionValues) {
+TEST(ModemLineMonitorProperties, ConstructionValues) {
   QueueUiDispatcher ui;
-  TComPort port(ui, std::make_shared<FakeSerialDeviceFactory>());
-  EXPECT_EQ(port.BaudRate(), TBaudRate::br9600);
+  ModemLineMonitor port(ui, std::make_shared<FakeSerialDeviceFactory>());
+  EXPECT_EQ(port.BaudRate(), BaudRateSetting::br9600);
   EXPECT_EQ(port.BaudRateUser(), 28800);
   EXPECT_EQ(port.Port(), 1);
-  EXPECT_EQ(port.Parity(), TParity::prNone);
-  EXPECT_EQ(port.StopBits(), TStopBits::sbOneStopBit);
-  EXPECT_EQ(port.FlowControl(), TFlowControl::fcNone);
+  EXPECT_EQ(port.Parity(), ParitySetting::prNone);
+  EXPECT_EQ(port.StopBits(), StopBitsSetting::sbOneStopBit);
+  EXPECT_EQ(port.FlowControl(), FlowControlSetting::fcNone);
   EXPECT_EQ(port.DataBits(), 8);
-  EXPECT_EQ(port.Events(), TEvents::All());
+  EXPECT_EQ(port.Events(), SerialEvents::All());
   EXPECT_TRUE(port.EnableDTR());
   EXPECT_EQ(port.WriteBufSize(), 2048);
   EXPECT_EQ(port.ReadBufSize(), 2048);
@@ -40,9 +40,9 @@ TEST(TComPortProperties, ConstructionValues) {
   EXPECT_EQ(port.InQueCount(), 0);
 }
 
-TEST(TComPortProperties, DataBitsAreClampedToFiveToEight) {
+TEST(ModemLineMonitorProperties, DataBitsAreClampedToFiveToEight) {
   QueueUiDispatcher ui;
-  TComPort port(ui, std::make_shared<FakeSerialDeviceFactory>());
+  ModemLineMonitor port(ui, std::make_shared<FakeSerialDeviceFactory>());
   const std::pair<uint8_t, uint8_t> cases[] = {{9, 8}, {255, 8}, {4, 5}, {0, 5},
                                                {5, 5}, {6, 6},   {7, 7}, {8, 8}};
   for (auto [set, read] : cases) {
@@ -57,9 +57,9 @@ class ComPortTest : public ::testing::Test {
   ComPortTest() : devices_(std::make_shared<FakeSerialDeviceFactory>()), port_(ui_, devices_) {
     line_ = &devices_->Line(1);
     port_.SetPort(1);
-    port_.SetEvents({TEvent::evCTS, TEvent::evDSR});
+    port_.SetEvents({SerialEvent::evCTS, SerialEvent::evDSR});
     auto note = [this](const char* name) {
-      return [this, name](TComPort& sender) {
+      return [this, name](ModemLineMonitor& sender) {
         EXPECT_EQ(&sender, &port_);
         EXPECT_EQ(std::this_thread::get_id(), ui_thread_);
         log_.push_back(name);
@@ -85,26 +85,26 @@ class ComPortTest : public ::testing::Test {
   std::vector<std::string> log_;  // outlives the port, whose destruction notifies OnClose
   QueueUiDispatcher ui_;
   std::shared_ptr<FakeSerialDeviceFactory> devices_;
-  TComPort port_;
+  ModemLineMonitor port_;
   FakeSerialLine* line_ = nullptr;
 };
 
 TEST_F(ComPortTest, OpenConfiguresAndWatchesTheAskedLines) {
-  port_.SetBaudRate(TBaudRate::br9600);
+  port_.SetBaudRate(BaudRateSetting::br9600);
   port_.SetDataBits(5);
-  port_.SetFlowControl(TFlowControl::fcRtsCts);
+  port_.SetFlowControl(FlowControlSetting::fcRtsCts);
   OpenAndWait();
   EXPECT_TRUE(port_.Connected());
   EXPECT_EQ(log_, (std::vector<std::string>{"Open"}));
   const LineSettings expected{
-      9600, 5, TParity::prNone, TStopBits::sbOneStopBit, TFlowControl::fcRtsCts, true};
+      9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts, true};
   EXPECT_EQ(line_->last_settings(), expected);
   EXPECT_EQ(line_->last_wait_mask(), modem_line::kCTS | modem_line::kDSR);
 }
 
 TEST_F(ComPortTest, UserAndMislabelledRatesReachTheDevice) {
-  const std::pair<TBaudRate, int32_t> cases[] = {
-      {TBaudRate::brUser, 31250}, {TBaudRate::br76500, 57600}, {TBaudRate::br256000, 256000}};
+  const std::pair<BaudRateSetting, int32_t> cases[] = {
+      {BaudRateSetting::brUser, 31250}, {BaudRateSetting::br76500, 57600}, {BaudRateSetting::br256000, 256000}};
   port_.SetBaudRateUser(31250);
   for (auto [rate, baud] : cases) {
     port_.SetBaudRate(rate);
@@ -133,7 +133,7 @@ TEST_F(ComPortTest, CtsAndDsrInOneWaitGiveCtsThenDsr) {
 }
 
 TEST_F(ComPortTest, LineEventsComeInDispatchOrder) {
-  port_.SetEvents(TEvents::All());
+  port_.SetEvents(SerialEvents::All());
   OpenAndWait();
   line_->SetLines(modem_line::kAll);
   ASSERT_TRUE(RunUntilLogged(5));
@@ -151,7 +151,7 @@ TEST_F(ComPortTest, SwitchingOffIsAChangeToo) {
 }
 
 TEST_F(ComPortTest, LinesNotAskedForAreNotReported) {
-  port_.SetEvents({TEvent::evCTS});
+  port_.SetEvents({SerialEvent::evCTS});
   OpenAndWait();
   EXPECT_EQ(line_->last_wait_mask(), modem_line::kCTS);
   line_->SetLines(modem_line::kDSR | modem_line::kRing | modem_line::kRLSD);
@@ -177,7 +177,7 @@ TEST_F(ComPortTest, CloseWhileTheWorkerWaitsForItsHandOverDispatchesItFirst) {
   line_->SetLines(modem_line::kCTS | modem_line::kDSR);
   ASSERT_TRUE(ui_.AwaitPosted(1));  // the worker is handing over; the UI loop has not run it
   bool inside_close = false;
-  port_.OnCTS = [&](TComPort&) { log_.push_back(inside_close ? "CTS during close" : "CTS"); };
+  port_.OnCTS = [&](ModemLineMonitor&) { log_.push_back(inside_close ? "CTS during close" : "CTS"); };
   inside_close = true;
   port_.Close();
   inside_close = false;
@@ -223,7 +223,7 @@ TEST_F(ComPortTest, DeviceThatCannotBeOpenedRaisesEComHandle) {
   };
   line_->SetOpenError(EACCES);
   devices_->Line(2);  // exists and is free, but held below
-  TComPort holder(ui_, devices_);
+  ModemLineMonitor holder(ui_, devices_);
   holder.SetPort(2);
   holder.Open();
   const Case cases[] = {{1, EACCES}, {2, EWOULDBLOCK}, {7, ENOENT}};
@@ -232,7 +232,7 @@ TEST_F(ComPortTest, DeviceThatCannotBeOpenedRaisesEComHandle) {
     try {
       port_.Open();
       ADD_FAILURE() << "opened " << int{c.port};
-    } catch (const EComHandle& e) {
+    } catch (const SerialOpenError& e) {
       EXPECT_EQ(e.ErrorCode(), c.error);
       EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(c.error));
     }
@@ -250,7 +250,7 @@ TEST_F(ComPortTest, DeviceThatCannotBeConfiguredRaisesEComStateAndIsReleased) {
   try {
     port_.Open();
     ADD_FAILURE() << "opened";
-  } catch (const EComState& e) {
+  } catch (const SerialConfigError& e) {
     EXPECT_EQ(e.ErrorCode(), EIO);
     EXPECT_STREQ(e.what(), "Unable to set com state: 5");
   }
@@ -261,9 +261,9 @@ TEST_F(ComPortTest, DeviceThatCannotBeConfiguredRaisesEComStateAndIsReleased) {
   EXPECT_TRUE(log_.empty());
 
   line_->SetConfigureError(0);
-  port_.SetBaudRate(TBaudRate::brUser);
+  port_.SetBaudRate(BaudRateSetting::brUser);
   port_.SetBaudRateUser(0);
-  EXPECT_THROW(port_.Open(), EComState) << "a baud of 0 would hang the line up";
+  EXPECT_THROW(port_.Open(), SerialConfigError) << "a baud of 0 would hang the line up";
   EXPECT_EQ(line_->open_devices(), 0);
 }
 
@@ -325,10 +325,10 @@ INSTANTIATE_TEST_SUITE_P(WaitAndPoll, ComPortWaitModeTest, ::testing::Bool(),
 TEST_F(ComPortTest, WorkerWithNothingToWatchIdlesUntilClosed) {
   struct Case {
     bool has_lines;
-    TEvents events;
+    SerialEvents events;
   };
-  const Case cases[] = {{false, TEvents::All()},  // a device without modem lines
-                        {true, TEvents{TEvent::evRxChar, TEvent::evError}}};
+  const Case cases[] = {{false, SerialEvents::All()},  // a device without modem lines
+                        {true, SerialEvents{SerialEvent::evRxChar, SerialEvent::evError}}};
   for (const Case& c : cases) {
     line_->SetHasModemLines(c.has_lines);
     port_.SetEvents(c.events);
@@ -346,7 +346,7 @@ TEST_F(ComPortTest, WorkerWithNothingToWatchIdlesUntilClosed) {
 
 TEST_F(ComPortTest, NotificationThatClosesThePortEndsTheDispatch) {
   OpenAndWait();
-  port_.OnCTS = [&](TComPort& sender) {
+  port_.OnCTS = [&](ModemLineMonitor& sender) {
     log_.push_back("CTS");
     sender.Close();
   };
@@ -360,7 +360,7 @@ TEST_F(ComPortTest, NotificationThatClosesThePortEndsTheDispatch) {
 
 TEST_F(ComPortTest, NotificationThatReopensThePortKeepsWorking) {
   OpenAndWait();
-  port_.OnCTS = [&](TComPort& sender) {
+  port_.OnCTS = [&](ModemLineMonitor& sender) {
     log_.push_back("CTS");
     if (log_.size() == 2) sender.Open();
   };
@@ -377,10 +377,10 @@ TEST_F(ComPortTest, OpenFromANotificationDuringCloseIsRefused) {
   line_->SetLines(modem_line::kCTS);
   ASSERT_TRUE(ui_.AwaitPosted(1));
   int error = 0;
-  port_.OnCTS = [&](TComPort& sender) {
+  port_.OnCTS = [&](ModemLineMonitor& sender) {
     try {
       sender.Open();
-    } catch (const EComHandle& e) {
+    } catch (const SerialOpenError& e) {
       error = e.ErrorCode();
     }
   };
@@ -393,7 +393,7 @@ TEST_F(ComPortTest, OpenFromANotificationDuringCloseIsRefused) {
 
 TEST_F(ComPortTest, NotificationThatThrowsDoesNotStallTheWorker) {
   OpenAndWait();
-  port_.OnCTS = [&](TComPort&) { throw std::runtime_error("handler failed"); };
+  port_.OnCTS = [&](ModemLineMonitor&) { throw std::runtime_error("handler failed"); };
   line_->SetLines(modem_line::kCTS);
   EXPECT_THROW(ui_.RunUntil([] { return false; }), std::runtime_error);
   ASSERT_TRUE(line_->AwaitWaiter()) << "the worker went on";
@@ -405,8 +405,8 @@ TEST_F(ComPortTest, NotificationThatThrowsDoesNotStallTheWorker) {
 TEST_F(ComPortTest, DestroyingThePortClosesIt) {
   std::vector<std::string> log;
   {
-    TComPort port(ui_, devices_);
-    port.OnClose = [&](TComPort&) { log.push_back("Close"); };
+    ModemLineMonitor port(ui_, devices_);
+    port.OnClose = [&](ModemLineMonitor&) { log.push_back("Close"); };
     port.Open();
     ASSERT_TRUE(line_->AwaitWaiter());
     line_->SetLines(modem_line::kCTS);
@@ -421,8 +421,8 @@ TEST_F(ComPortTest, DispatchRunsTheNotificationsInTheirOrder) {
   OpenAndWait();
   line_->SetInQueue(3);
   std::vector<std::string> log;
-  auto note = [&](const char* name) { return [&log, name](TComPort&) { log.push_back(name); }; };
-  port_.OnRxChar = [&](TComPort&, int count) { log.push_back("RxChar " + std::to_string(count)); };
+  auto note = [&](const char* name) { return [&log, name](ModemLineMonitor&) { log.push_back(name); }; };
+  port_.OnRxChar = [&](ModemLineMonitor&, int count) { log.push_back("RxChar " + std::to_string(count)); };
   port_.OnTxEmpty = note("TxEmpty");
   port_.OnBreak = note("Break");
   port_.OnRing = note("Ring");
@@ -456,10 +456,10 @@ TEST_F(ComPortTest, ManyOpenCloseCyclesWhileLinesChange) {
   int lines_seen = 0;
   int opens = 0;
   int closes = 0;
-  port_.OnCTS = [&](TComPort&) { ++lines_seen; };
-  port_.OnDSR = [&](TComPort&) { ++lines_seen; };
-  port_.OnOpen = [&](TComPort&) { ++opens; };
-  port_.OnClose = [&](TComPort&) { ++closes; };
+  port_.OnCTS = [&](ModemLineMonitor&) { ++lines_seen; };
+  port_.OnDSR = [&](ModemLineMonitor&) { ++lines_seen; };
+  port_.OnOpen = [&](ModemLineMonitor&) { ++opens; };
+  port_.OnClose = [&](ModemLineMonitor&) { ++closes; };
 
   std::atomic<bool> run{true};
   std::thread barrier([&] {

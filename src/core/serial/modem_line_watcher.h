@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "serial/com_hand_over.h"
+#include "serial/line_event_hand_over.h"
 #include "serial/serial_device.h"
 
 namespace bz {
@@ -17,14 +17,14 @@ namespace bz {
 // polled every millisecond instead. A device that has gone (EIO, ENXIO, ENODEV) or fails
 // otherwise ends the worker quietly; one without modem lines (ENOTTY) leaves it idle until
 // Stop(). After its loop it discards received data (PurgeInput).
-class TComThread {
+class ModemLineWatcher {
  public:
-  TComThread(SerialDevice& device, uint32_t event_mask, std::shared_ptr<ComHandOver> hand_over);
-  // Stops the worker and waits for it. A pending hand-over is not dispatched here: TComPort::Close
+  ModemLineWatcher(SerialDevice& device, uint32_t event_mask, std::shared_ptr<LineEventHandOver> hand_over);
+  // Stops the worker and waits for it. A pending hand-over is not dispatched here: ModemLineMonitor::Close
   // serves it before it destroys the worker.
-  ~TComThread();
-  TComThread(const TComThread&) = delete;
-  TComThread& operator=(const TComThread&) = delete;
+  ~ModemLineWatcher();
+  ModemLineWatcher(const ModemLineWatcher&) = delete;
+  ModemLineWatcher& operator=(const ModemLineWatcher&) = delete;
 
   // Asks the worker to end and wakes it. Callable any number of times: a wake-up can be lost
   // when it lands just before the worker blocks, so whoever waits for the end repeats it.
@@ -37,7 +37,7 @@ class TComThread {
 
   SerialDevice& device_;
   const uint32_t event_mask_;
-  std::shared_ptr<ComHandOver> hand_over_;
+  std::shared_ptr<LineEventHandOver> hand_over_;
   std::thread thread_;
 };
 

@@ -1,8 +1,8 @@
-#include "serial/com_hand_over.h"
+#include "serial/line_event_hand_over.h"
 
 namespace bz {
 
-bool ComHandOver::Deliver(uint32_t events) {
+bool LineEventHandOver::Deliver(uint32_t events) {
   uint64_t sequence = 0;
   {
     std::lock_guard lock(mutex_);
@@ -17,23 +17,23 @@ bool ComHandOver::Deliver(uint32_t events) {
   return !stop_;
 }
 
-bool ComHandOver::Sleep(std::chrono::microseconds time) {
+bool LineEventHandOver::Sleep(std::chrono::microseconds time) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, time, [&] { return stop_; });
   return !stop_;
 }
 
-bool ComHandOver::StopRequested() const {
+bool LineEventHandOver::StopRequested() const {
   std::lock_guard lock(mutex_);
   return stop_;
 }
 
-void ComHandOver::AwaitStop() {
+void LineEventHandOver::AwaitStop() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return stop_; });
 }
 
-void ComHandOver::MarkEnded() {
+void LineEventHandOver::MarkEnded() {
   {
     std::lock_guard lock(mutex_);
     ended_ = true;
@@ -41,14 +41,14 @@ void ComHandOver::MarkEnded() {
   changed_.notify_all();
 }
 
-std::optional<ComHandOver::Parked> ComHandOver::Take() {
+std::optional<LineEventHandOver::Parked> LineEventHandOver::Take() {
   std::lock_guard lock(mutex_);
   std::optional<Parked> parked = parked_;
   parked_.reset();
   return parked;
 }
 
-void ComHandOver::Done(uint64_t sequence) {
+void LineEventHandOver::Done(uint64_t sequence) {
   {
     std::lock_guard lock(mutex_);
     if (sequence > done_sequence_) done_sequence_ = sequence;
@@ -56,7 +56,7 @@ void ComHandOver::Done(uint64_t sequence) {
   changed_.notify_all();
 }
 
-void ComHandOver::RequestStop() {
+void LineEventHandOver::RequestStop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -64,17 +64,17 @@ void ComHandOver::RequestStop() {
   changed_.notify_all();
 }
 
-bool ComHandOver::Ended() const {
+bool LineEventHandOver::Ended() const {
   std::lock_guard lock(mutex_);
   return ended_;
 }
 
-void ComHandOver::AwaitParkedOrEnd(std::chrono::milliseconds timeout) {
+void LineEventHandOver::AwaitParkedOrEnd(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, timeout, [&] { return parked_.has_value() || ended_; });
 }
 
-void ComHandOver::AwaitEnd(std::chrono::milliseconds timeout) {
+void LineEventHandOver::AwaitEnd(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, timeout, [&] { return ended_; });
 }

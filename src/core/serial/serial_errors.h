@@ -6,9 +6,9 @@
 namespace bz {
 
 // Failures of the serial port component; `ErrorCode()` is the system's error number (errno).
-class EComError : public std::runtime_error {
+class SerialError : public std::runtime_error {
  public:
-  EComError(const std::string& prefix, int code)
+  SerialError(const std::string& prefix, int code)
       : std::runtime_error(prefix + std::to_string(code)), code_(code) {}
   int ErrorCode() const { return code_; }
 
@@ -17,15 +17,15 @@ class EComError : public std::runtime_error {
 };
 
 // The device could not be opened: "Unable to open com port: " and the error number.
-class EComHandle : public EComError {
+class SerialOpenError : public SerialError {
  public:
-  explicit EComHandle(int code) : EComError("Unable to open com port: ", code) {}
+  explicit SerialOpenError(int code) : SerialError("Unable to open com port: ", code) {}
 };
 
 // The device opened but could not be configured: "Unable to set com state: " and the error number.
-class EComState : public EComError {
+class SerialConfigError : public SerialError {
  public:
-  explicit EComState(int code) : EComError("Unable to set com state: ", code) {}
+  explicit SerialConfigError(int code) : SerialError("Unable to set com state: ", code) {}
 };
 
 }  // namespace bz

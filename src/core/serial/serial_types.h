@@ -5,7 +5,7 @@
 
 namespace bz {
 
-enum class TBaudRate {
+enum class BaudRateSetting {
   br110,
   br300,
   br600,
@@ -25,15 +25,15 @@ enum class TBaudRate {
 };
 
 // Baud of a rate; `user` is returned for brUser.
-int32_t BaudRateValue(TBaudRate rate, int32_t user);
+int32_t BaudRateValue(BaudRateSetting rate, int32_t user);
 
 // The parity and stop-bit codes follow the declaration order (0 = prNone ... 4 = prSpace,
 // 0 = one, 1 = one and a half, 2 = two stop bits).
-enum class TParity { prNone, prOdd, prEven, prMark, prSpace };
-enum class TStopBits { sbOneStopBit, sbOne5StopBits, sbTwoStopBits };
-enum class TFlowControl { fcNone, fcRtsCts, fcXonXoff };
+enum class ParitySetting { prNone, prOdd, prEven, prMark, prSpace };
+enum class StopBitsSetting { sbOneStopBit, sbOne5StopBits, sbTwoStopBits };
+enum class FlowControlSetting { fcNone, fcRtsCts, fcXonXoff };
 
-enum class TEvent { evRxChar, evTxEmpty, evRxFlag, evRing, evBreak, evCTS, evDSR, evError, evRLSD };
+enum class SerialEvent { evRxChar, evTxEmpty, evRxFlag, evRing, evBreak, evCTS, evDSR, evError, evRLSD };
 
 // Communication-event mask bits, as the worker reports them and Dispatch reads them.
 namespace com_event {
@@ -57,38 +57,38 @@ inline constexpr uint32_t kRLSD = 0x80;  // carrier detect
 inline constexpr uint32_t kAll = kCTS | kDSR | kRing | kRLSD;
 }  // namespace modem_line
 
-// A set of TEvent.
-class TEvents {
+// A set of SerialEvent.
+class SerialEvents {
  public:
-  constexpr TEvents() = default;
-  constexpr TEvents(std::initializer_list<TEvent> events) {
-    for (TEvent e : events) Include(e);
+  constexpr SerialEvents() = default;
+  constexpr SerialEvents(std::initializer_list<SerialEvent> events) {
+    for (SerialEvent e : events) Include(e);
   }
-  static constexpr TEvents All() {
-    return {TEvent::evRxChar, TEvent::evTxEmpty, TEvent::evRxFlag, TEvent::evRing, TEvent::evBreak,
-            TEvent::evCTS,    TEvent::evDSR,     TEvent::evError,  TEvent::evRLSD};
+  static constexpr SerialEvents All() {
+    return {SerialEvent::evRxChar, SerialEvent::evTxEmpty, SerialEvent::evRxFlag, SerialEvent::evRing, SerialEvent::evBreak,
+            SerialEvent::evCTS,    SerialEvent::evDSR,     SerialEvent::evError,  SerialEvent::evRLSD};
   }
-  constexpr bool Contains(TEvent e) const { return (bits_ & Bit(e)) != 0; }
-  constexpr TEvents& Include(TEvent e) {
+  constexpr bool Contains(SerialEvent e) const { return (bits_ & Bit(e)) != 0; }
+  constexpr SerialEvents& Include(SerialEvent e) {
     bits_ = static_cast<uint16_t>(bits_ | Bit(e));
     return *this;
   }
-  constexpr TEvents& Exclude(TEvent e) {
+  constexpr SerialEvents& Exclude(SerialEvent e) {
     bits_ = static_cast<uint16_t>(bits_ & ~Bit(e));
     return *this;
   }
   constexpr bool Empty() const { return bits_ == 0; }
-  friend constexpr bool operator==(TEvents, TEvents) = default;
+  friend constexpr bool operator==(SerialEvents, SerialEvents) = default;
 
  private:
-  static constexpr uint16_t Bit(TEvent e) {
+  static constexpr uint16_t Bit(SerialEvent e) {
     return static_cast<uint16_t>(1u << static_cast<int>(e));
   }
   uint16_t bits_ = 0;
 };
 
 // The communication-event mask asked for by a set of events (evCTS -> 0x0008 ...).
-uint32_t EventMask(TEvents events);
+uint32_t EventMask(SerialEvents events);
 
 // The modem lines whose changes produce the line events of `event_mask` (CTS, DSR, RLSD, ring).
 uint32_t WatchedLines(uint32_t event_mask);
@@ -101,9 +101,9 @@ uint32_t LineChangeEvents(uint32_t before, uint32_t after, uint32_t event_mask);
 struct LineSettings {
   int32_t baud = 9600;
   uint8_t data_bits = 8;
-  TParity parity = TParity::prNone;
-  TStopBits stop_bits = TStopBits::sbOneStopBit;
-  TFlowControl flow = TFlowControl::fcNone;
+  ParitySetting parity = ParitySetting::prNone;
+  StopBitsSetting stop_bits = StopBitsSetting::sbOneStopBit;
+  FlowControlSetting flow = FlowControlSetting::fcNone;
   bool dtr = true;  // DTR held on while the port is open
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };

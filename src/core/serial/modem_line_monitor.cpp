@@ -1,4 +1,4 @@
-#include "serial/com_port.h"
+#include "serial/modem_line_monitor.h"
 
 #include <cerrno>
 #include <exception>
@@ -12,25 +12,25 @@ namespace {
 // Reports a taken hand-over done even when a notification throws, so the worker goes on.
 class DoneOnExit {
  public:
-  DoneOnExit(ComHandOver& hand_over, uint64_t sequence)
+  DoneOnExit(LineEventHandOver& hand_over, uint64_t sequence)
       : hand_over_(hand_over), sequence_(sequence) {}
   ~DoneOnExit() { hand_over_.Done(sequence_); }
   DoneOnExit(const DoneOnExit&) = delete;
   DoneOnExit& operator=(const DoneOnExit&) = delete;
 
  private:
-  ComHandOver& hand_over_;
+  LineEventHandOver& hand_over_;
   uint64_t sequence_;
 };
 
 }  // namespace
 
-TComPort::TComPort(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices)
+ModemLineMonitor::ModemLineMonitor(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices)
     : ui_(ui),
       devices_(devices ? std::move(devices) : std::make_shared<PosixSerialDeviceFactory>()),
       link_(std::make_shared<Link>(Link{this})) {}
 
-TComPort::~TComPort() {
+ModemLineMonitor::~ModemLineMonitor() {
   try {
     Close();
   } catch (...) {
@@ -39,13 +39,13 @@ TComPort::~TComPort() {
   link_->port = nullptr;  // calls still queued on the UI thread find nothing to serve
 }
 
-void TComPort::SetDataBits(uint8_t value) {
+void ModemLineMonitor::SetDataBits(uint8_t value) {
   if (value > 8) value = 8;
   if (value < 5) value = 5;
   data_bits_ = value;
 }
 
-LineSettings TComPort::CurrentLineSettings() const {
+LineSettings ModemLineMonitor::CurrentLineSettings() const {
   LineSettings s;
   s.baud = BaudRateValue(baud_rate_, baud_rate_user_);
   s.data_bits = data_bits_;
@@ -56,35 +56,35 @@ LineSettings TComPort::CurrentLineSettings() const {
   return s;
 }
 
-void TComPort::Open() {
-  if (closing_) throw EComHandle(EBUSY);
+void ModemLineMonitor::Open() {
+  if (closing_) throw SerialOpenError(EBUSY);
   Close();
 
   int error = 0;
   std::unique_ptr<SerialDevice> device = devices_->Open(port_, &error);
-  if (!device) throw EComHandle(error != 0 ? error : EIO);
+  if (!device) throw SerialOpenError(error != 0 ? error : EIO);
 
   const LineSettings settings = CurrentLineSettings();
-  if (settings.baud <= 0) throw EComState(EINVAL);
-  if (int e = device->Configure(settings)) throw EComState(e);
+  if (settings.baud <= 0) throw SerialConfigError(EINVAL);
+  if (int e = device->Configure(settings)) throw SerialConfigError(e);
 
   device_ = std::move(device);
-  hand_over_ = std::make_shared<ComHandOver>([ui = &ui_, link = link_] {
+  hand_over_ = std::make_shared<LineEventHandOver>([ui = &ui_, link = link_] {
     ui->Post([link] {
       if (link->port) link->port->ServeHandOver();
     });
   });
-  thread_ = std::make_unique<TComThread>(*device_, EventMask(events_), hand_over_);
+  thread_ = std::make_unique<ModemLineWatcher>(*device_, EventMask(events_), hand_over_);
   connected_ = true;
   ++connection_;
   if (OnOpen) OnOpen(*this);
 }
 
-void TComPort::Close() {
+void ModemLineMonitor::Close() {
   if (!connected_ || closing_) return;
   closing_ = true;
   std::exception_ptr failure;
-  const std::shared_ptr<ComHandOver> hand_over = hand_over_;
+  const std::shared_ptr<LineEventHandOver> hand_over = hand_over_;
   thread_->Stop();
   // Serve the worker while waiting for it: a change it is handing over is dispatched now.
   for (;;) {
@@ -110,8 +110,8 @@ void TComPort::Close() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void TComPort::ServeHandOver() {
-  const std::shared_ptr<ComHandOver> hand_over = hand_over_;
+void ModemLineMonitor::ServeHandOver() {
+  const std::shared_ptr<LineEventHandOver> hand_over = hand_over_;
   if (!hand_over) return;
   while (auto parked = hand_over->Take()) {
     DoneOnExit done(*hand_over, parked->sequence);
@@ -119,41 +119,41 @@ void TComPort::ServeHandOver() {
   }
 }
 
-void TComPort::Dispatch(uint32_t events) {
+void ModemLineMonitor::Dispatch(uint32_t events) {
   const uint64_t connection = connection_;
   auto same_port = [&] { return connected_ && connection_ == connection; };
-  using Handler = std::function<void(TComPort&)> TComPort::*;
+  using Handler = std::function<void(ModemLineMonitor&)> ModemLineMonitor::*;
   struct Entry {
     uint32_t bit;
     Handler handler;
   };
   static const Entry kOrder[] = {
-      {com_event::kTxEmpty, &TComPort::OnTxEmpty}, {com_event::kBreak, &TComPort::OnBreak},
-      {com_event::kRing, &TComPort::OnRing},       {com_event::kCTS, &TComPort::OnCTS},
-      {com_event::kDSR, &TComPort::OnDSR},         {com_event::kRxFlag, &TComPort::OnRxFlag},
-      {com_event::kRLSD, &TComPort::OnRLSD},       {com_event::kError, &TComPort::OnError},
+      {com_event::kTxEmpty, &ModemLineMonitor::OnTxEmpty}, {com_event::kBreak, &ModemLineMonitor::OnBreak},
+      {com_event::kRing, &ModemLineMonitor::OnRing},       {com_event::kCTS, &ModemLineMonitor::OnCTS},
+      {com_event::kDSR, &ModemLineMonitor::OnDSR},         {com_event::kRxFlag, &ModemLineMonitor::OnRxFlag},
+      {com_event::kRLSD, &ModemLineMonitor::OnRLSD},       {com_event::kError, &ModemLineMonitor::OnError},
   };
   if ((events & com_event::kRxChar) && OnRxChar) {
-    const std::function<void(TComPort&, int)> handler = OnRxChar;
+    const std::function<void(ModemLineMonitor&, int)> handler = OnRxChar;
     handler(*this, InQueCount());
     if (!same_port()) return;
   }
   for (const Entry& e : kOrder) {
     if (!(events & e.bit)) continue;
-    const std::function<void(TComPort&)> handler = this->*(e.handler);  // may reassign itself
+    const std::function<void(ModemLineMonitor&)> handler = this->*(e.handler);  // may reassign itself
     if (!handler) continue;
     handler(*this);
     if (!same_port()) return;
   }
 }
 
-uint32_t TComPort::ModemStatus() const {
+uint32_t ModemLineMonitor::ModemStatus() const {
   uint32_t lines = 0;
   if (!device_ || device_->GetModemLines(&lines) != 0) return 0;
   return lines;
 }
 
-int TComPort::InQueCount() const {
+int ModemLineMonitor::InQueCount() const {
   int count = 0;
   if (!device_ || device_->InQueueCount(&count) != 0) return 0;
   return count;

@@ -5,17 +5,17 @@
 #include <memory>
 
 #include "platform/ui_dispatcher.h"
-#include "serial/com_errors.h"
-#include "serial/com_hand_over.h"
-#include "serial/com_thread.h"
-#include "serial/com_types.h"
+#include "serial/serial_errors.h"
+#include "serial/line_event_hand_over.h"
+#include "serial/modem_line_watcher.h"
+#include "serial/serial_types.h"
 #include "serial/serial_device.h"
 
 namespace bz {
 
 // A serial port that watches its modem-status lines.
 //
-// Open() opens the device of `Port` exclusively, configures it and starts the worker TComThread,
+// Open() opens the device of `Port` exclusively, configures it and starts the worker ModemLineWatcher,
 // which waits for changes of the lines that `Events` asks for and hands each change to the UI
 // thread; there it becomes the notifications OnRing, OnCTS, OnDSR, OnRLSD (in the order of
 // Dispatch). The component never reads or writes data.
@@ -27,31 +27,31 @@ namespace bz {
 // WriteBufSize and ReadBufSize are kept as properties only: the kernel sizes a terminal's queues
 // and its XON/XOFF thresholds itself, and there are no read or write time-outs to set (a read
 // returns at once with what is there; the component never writes).
-class TComPort {
+class ModemLineMonitor {
  public:
   // `devices` opens the devices; null means the devices of this machine in "/dev".
-  explicit TComPort(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices = nullptr);
-  ~TComPort();
-  TComPort(const TComPort&) = delete;
-  TComPort& operator=(const TComPort&) = delete;
+  explicit ModemLineMonitor(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices = nullptr);
+  ~ModemLineMonitor();
+  ModemLineMonitor(const ModemLineMonitor&) = delete;
+  ModemLineMonitor& operator=(const ModemLineMonitor&) = delete;
 
   // --- published properties
-  TBaudRate BaudRate() const { return baud_rate_; }
-  void SetBaudRate(TBaudRate value) { baud_rate_ = value; }
+  BaudRateSetting BaudRate() const { return baud_rate_; }
+  void SetBaudRate(BaudRateSetting value) { baud_rate_ = value; }
   int32_t BaudRateUser() const { return baud_rate_user_; }
   void SetBaudRateUser(int32_t value) { baud_rate_user_ = value; }
   uint8_t Port() const { return port_; }
   void SetPort(uint8_t value) { port_ = value; }
-  TParity Parity() const { return parity_; }
-  void SetParity(TParity value) { parity_ = value; }
-  TStopBits StopBits() const { return stop_bits_; }
-  void SetStopBits(TStopBits value) { stop_bits_ = value; }
-  TFlowControl FlowControl() const { return flow_control_; }
-  void SetFlowControl(TFlowControl value) { flow_control_ = value; }
+  ParitySetting Parity() const { return parity_; }
+  void SetParity(ParitySetting value) { parity_ = value; }
+  StopBitsSetting StopBits() const { return stop_bits_; }
+  void SetStopBits(StopBitsSetting value) { stop_bits_ = value; }
+  FlowControlSetting FlowControl() const { return flow_control_; }
+  void SetFlowControl(FlowControlSetting value) { flow_control_ = value; }
   uint8_t DataBits() const { return data_bits_; }
   void SetDataBits(uint8_t value);  // above 8 stores 8, below 5 stores 5
-  TEvents Events() const { return events_; }
-  void SetEvents(TEvents value) { events_ = value; }
+  SerialEvents Events() const { return events_; }
+  void SetEvents(SerialEvents value) { events_ = value; }
   bool EnableDTR() const { return enable_dtr_; }
   void SetEnableDTR(bool value) { enable_dtr_ = value; }
   int32_t WriteBufSize() const { return write_buf_size_; }
@@ -63,10 +63,10 @@ class TComPort {
   bool Connected() const { return connected_; }
 
   // Closes first, then opens and configures the device and starts the worker; calls OnOpen.
-  // Throws EComHandle when the device cannot be opened (missing, held by someone else, not a
-  // terminal device, no permission, Port outside 1 to 16: ENOENT) and EComState when it cannot be
+  // Throws SerialOpenError when the device cannot be opened (missing, held by someone else, not a
+  // terminal device, no permission, Port outside 1 to 16: ENOENT) and SerialConfigError when it cannot be
   // configured (also for a baud of 0 or less); the device is then released and the port stays
-  // closed. Open() from a notification that Close() dispatches throws EComHandle (EBUSY).
+  // closed. Open() from a notification that Close() dispatches throws SerialOpenError (EBUSY).
   void Open();
 
   // Does nothing when the port is not open. Otherwise stops the worker, dispatching a change it
@@ -84,17 +84,17 @@ class TComPort {
   LineSettings CurrentLineSettings() const;
 
   // --- notifications; the first argument is the sender. OnRxChar gets InQueCount().
-  std::function<void(TComPort&, int)> OnRxChar;
-  std::function<void(TComPort&)> OnTxEmpty;
-  std::function<void(TComPort&)> OnBreak;
-  std::function<void(TComPort&)> OnRing;
-  std::function<void(TComPort&)> OnCTS;
-  std::function<void(TComPort&)> OnDSR;
-  std::function<void(TComPort&)> OnRLSD;
-  std::function<void(TComPort&)> OnRxFlag;
-  std::function<void(TComPort&)> OnError;
-  std::function<void(TComPort&)> OnOpen;
-  std::function<void(TComPort&)> OnClose;
+  std::function<void(ModemLineMonitor&, int)> OnRxChar;
+  std::function<void(ModemLineMonitor&)> OnTxEmpty;
+  std::function<void(ModemLineMonitor&)> OnBreak;
+  std::function<void(ModemLineMonitor&)> OnRing;
+  std::function<void(ModemLineMonitor&)> OnCTS;
+  std::function<void(ModemLineMonitor&)> OnDSR;
+  std::function<void(ModemLineMonitor&)> OnRLSD;
+  std::function<void(ModemLineMonitor&)> OnRxFlag;
+  std::function<void(ModemLineMonitor&)> OnError;
+  std::function<void(ModemLineMonitor&)> OnOpen;
+  std::function<void(ModemLineMonitor&)> OnClose;
 
   // Runs the notifications of an event mask, in this order, each only if its bit is set and it
   // is assigned: OnRxChar, OnTxEmpty, OnBreak, OnRing, OnCTS, OnDSR, OnRxFlag, OnRLSD, OnError.
@@ -103,7 +103,7 @@ class TComPort {
 
  private:
   struct Link {
-    TComPort* port;
+    ModemLineMonitor* port;
   };
 
   void ServeHandOver();  // on the UI thread, from a call the worker posted
@@ -112,21 +112,21 @@ class TComPort {
   std::shared_ptr<SerialDeviceFactory> devices_;
   std::shared_ptr<Link> link_;
 
-  TBaudRate baud_rate_ = TBaudRate::br9600;
+  BaudRateSetting baud_rate_ = BaudRateSetting::br9600;
   int32_t baud_rate_user_ = 28800;
   uint8_t port_ = 1;
-  TParity parity_ = TParity::prNone;
-  TStopBits stop_bits_ = TStopBits::sbOneStopBit;
-  TFlowControl flow_control_ = TFlowControl::fcNone;
+  ParitySetting parity_ = ParitySetting::prNone;
+  StopBitsSetting stop_bits_ = StopBitsSetting::sbOneStopBit;
+  FlowControlSetting flow_control_ = FlowControlSetting::fcNone;
   uint8_t data_bits_ = 8;
-  TEvents events_ = TEvents::All();
+  SerialEvents events_ = SerialEvents::All();
   bool enable_dtr_ = true;
   int32_t write_buf_size_ = 2048;
   int32_t read_buf_size_ = 2048;
 
   std::unique_ptr<SerialDevice> device_;
-  std::shared_ptr<ComHandOver> hand_over_;
-  std::unique_ptr<TComThread> thread_;
+  std::shared_ptr<LineEventHandOver> hand_over_;
+  std::unique_ptr<ModemLineWatcher> thread_;
   bool connected_ = false;
   bool closing_ = false;
   uint64_t connection_ = 0;  // counts opens; a notification that reopened the port changes it
