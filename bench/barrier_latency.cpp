@@ -17,7 +17,7 @@
 #include "protocol/protocol_table.h"
 #include "serial/modem_line_monitor.h"
 #include "starters/racer_fields.h"
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 #include "timing/light_barriers.h"
 #include "timing/race_control.h"
 
@@ -38,12 +38,12 @@ void Measure(bool polling, int samples) {
   bz::ProtocolTable protocol;
   protocol.WriteHeads();
   bz::RacerFieldValues racer;
-  bz::TFrame1 lane1(0, ticks, timers, protocol, racer);
-  bz::TFrame1 lane2(1, ticks, timers, protocol, racer);
+  bz::LaneTimer lane1(0, ticks, timers, protocol, racer);
+  bz::LaneTimer lane2(1, ticks, timers, protocol, racer);
   bz::RaceControl race(lane1, lane2, protocol, sound);
-  bz::LightBarriers barriers(timers, race.mStart, race.mStop);
+  bz::LightBarriers barriers(timers, race.start_command, race.stop_command);
   race.Barriers = &barriers;
-  barriers.SetWaitStart(1);
+  barriers.SetStartLockoutMs(1);
 
   auto devices = std::make_shared<bz::test::FakeSerialDeviceFactory>();
   bz::test::FakeSerialLine& line = devices->Line(1);
@@ -51,15 +51,15 @@ void Measure(bool polling, int samples) {
   bz::ModemLineMonitor port(ui, devices);
   port.SetPort(1);
   port.SetEvents({bz::SerialEvent::evCTS, bz::SerialEvent::evDSR});
-  port.OnDSR = [&](bz::ModemLineMonitor&) { barriers.ComPortHARD(); };
-  port.OnCTS = [&](bz::ModemLineMonitor&) { barriers.ComPortHARD(); };
+  port.OnDSR = [&](bz::ModemLineMonitor&) { barriers.OnModemLinesChanged(); };
+  port.OnCTS = [&](bz::ModemLineMonitor&) { barriers.OnModemLinesChanged(); };
   barriers.ModemStatus = [&] { return port.ModemStatus(); };
   port.Open();
 
   Clock::time_point started_at;
   bool started = false;
-  auto start_command = race.mStart.OnExecute;
-  race.mStart.OnExecute = [&] {
+  auto start_command = race.start_command.OnExecute;
+  race.start_command.OnExecute = [&] {
     started_at = Clock::now();  // the lane takes its start tick right here
     started = true;
     start_command();
@@ -71,8 +71,8 @@ void Measure(bool polling, int samples) {
     loop.exec();
   };
 
-  barriers.LockLS1Click();  // arm the start barrier
-  race.mStart.Trigger();    // lane 1 runs: its clock ticks during every measurement
+  barriers.ToggleArmed(bz::Barrier::Start);  // arm the start barrier
+  race.start_command.Trigger();    // lane 1 runs: its clock ticks during every measurement
   std::vector<double> delays_ms;
   for (int i = 0; i < samples; ++i) {
     spin(4);  // the 1 ms start lock-out ends and the barrier is armed again
@@ -94,7 +94,7 @@ void Measure(bool polling, int samples) {
     }
     line.SetLines(0);
     spin(2);
-    race.mStop.Trigger();  // the lane that ran longer stops; the other keeps ticking
+    race.stop_command.Trigger();  // the lane that ran longer stops; the other keeps ticking
   }
   port.Close();
   std::sort(delays_ms.begin(), delays_ms.end());

@@ -116,7 +116,7 @@ TEST_F(CfgDialogTest, OkAppliesTitleAtOnceLengthAndLockOut) {
   EXPECT_EQ(w.DisplayWindow()->Title(), "Kreismeisterschaft");
   EXPECT_EQ(w.Settings().Length, 2500);
   EXPECT_EQ(w.Settings().WaitStart, 4500);
-  EXPECT_EQ(w.Barriers().WaitStart(), 4500u);
+  EXPECT_EQ(w.Barriers().StartLockoutMs(), 4500u);
   EXPECT_EQ(w.Settings().Port, 0);
   EXPECT_EQ(w.Settings().Monitor, 0);
   EXPECT_EQ(w.focusWidget(), w.PanelLeft());
@@ -161,7 +161,7 @@ TEST_F(CfgDialogTest, ALengthThatIsNoNumberShowsTheErrorAfterTitleAndMonitor) {
   EXPECT_EQ(w.DisplayWindow()->Title(), "Titel neu");
   EXPECT_EQ(w.Settings().Length, 2500);
   EXPECT_EQ(w.Settings().WaitStart, 3000);
-  EXPECT_EQ(w.Barriers().WaitStart(), 3000u);
+  EXPECT_EQ(w.Barriers().StartLockoutMs(), 3000u);
   EXPECT_EQ(w.focusWidget(), w.PanelLeft());
 }
 

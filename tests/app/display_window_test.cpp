@@ -54,7 +54,7 @@ TEST_F(DisplayWindowTest, TheLanesWriteIntoTheHiddenWindow) {
   EXPECT_EQ(display->LabStart(0)->text(), " Start-Nr.:3");
   EXPECT_EQ(display->LabNext(0)->text(), "Bereit: 5 ");
   EXPECT_EQ(display->Digit(0, 8)->Model().Value(), 0);
-  w.FrameT(2)->EditStartN2()->setValue(12);
+  w.FrameT(2)->NextStartNumberBox()->setValue(12);
   EXPECT_EQ(display->LabNext(1)->text(), "Bereit: 12 ");
 }
 

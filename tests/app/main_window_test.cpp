@@ -43,9 +43,9 @@ TEST_F(MainWindowTest, FunctionKeysDriveBothLanesAndTheProtocol) {
   EXPECT_NE(grid.Cell(ProtocolTable::kKmh, 1), "0,0");
 
   Key(Qt::Key_F7);
-  EXPECT_EQ(w.Lane(1).StartN1(), 3);
-  EXPECT_EQ(w.Lane(2).StartN1(), 4);
-  EXPECT_EQ(w.FrameT(1)->EditStartN1()->value(), 3);
+  EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 3);
+  EXPECT_EQ(w.Lane(2).CurrentStartNumber(), 4);
+  EXPECT_EQ(w.FrameT(1)->CurrentStartNumberBox()->value(), 3);
 }
 
 TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
   Key(Qt::Key_F5);
   Key(Qt::Key_F5);
   EXPECT_EQ(w.Race().LastStartedLane(), 2);
-  SpeedButtonWidget* start = w.CommandButtonWidget(CommandButton::bSTART);
+  SpeedButtonWidget* start = w.CommandButtonWidget(CommandButton::Start);
   QTest::mousePress(start, Qt::LeftButton, {}, QPoint(10, 10));
   QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(w.Race().LastStartedLane(), 2);
@@ -66,10 +66,10 @@ TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
 
 TEST_F(MainWindowTest, TheStartButtonActsOnTheMousePress) {
   MainWindow& w = Open();
-  QTest::mousePress(w.CommandButtonWidget(CommandButton::bSTART), Qt::LeftButton, {},
+  QTest::mousePress(w.CommandButtonWidget(CommandButton::Start), Qt::LeftButton, {},
                     QPoint(20, 20));
   EXPECT_TRUE(w.Lane(1).Running());
-  QTest::mouseRelease(w.CommandButtonWidget(CommandButton::bSTART), Qt::LeftButton, {},
+  QTest::mouseRelease(w.CommandButtonWidget(CommandButton::Start), Qt::LeftButton, {},
                       QPoint(20, 20));
 }
 
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, ClosingWhileALaneRunsAsksAndNeinKeepsTheProgram) {
   EXPECT_FALSE(w.close());
   EXPECT_TRUE(w.isVisible());
   QTest::qWait(20);
-  w.Race().mStop.Trigger();
+  w.Race().stop_command.Trigger();
   ASSERT_FALSE(w.Lane(1).Running());
   EXPECT_TRUE(w.close());  // nothing runs: no question
 }

@@ -67,11 +67,11 @@ TEST_F(MainWindowTest, AStarterListFillsTheRacerAndPresetsTheLanes) {
   MainWindow& w = Open();
   ASSERT_TRUE(w.LoadStarterListFile(list));
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kRes1, 0), "Verein");
-  EXPECT_EQ(w.Lane(1).StartN1(), 1);
-  EXPECT_EQ(w.Lane(2).StartN1(), 2);
-  EXPECT_EQ(w.Lane(1).StartN2(), 3);
+  EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 1);
+  EXPECT_EQ(w.Lane(2).CurrentStartNumber(), 2);
+  EXPECT_EQ(w.Lane(1).NextStartNumber(), 3);
   EXPECT_EQ(w.Starters().LabelBaseText(), "1 von 60");
-  w.Lane(1).SetStartN1(2);
+  w.Lane(1).SetCurrentStartNumber(2);
   Key(Qt::Key_F5);
   // Racer 2 of the list, with the umlaut of the Windows file intact.
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kName, 1), "\xC3\x96hlinger");

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 #include "widgets/digit_widget.h"
 #include "widgets/qt_color.h"
 

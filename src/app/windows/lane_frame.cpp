@@ -44,7 +44,7 @@ QSpinBox* StartNumberEdit(QColor color, QWidget* parent) {
 
 }  // namespace
 
-LaneFrame::LaneFrame(TFrame1& lane, QWidget* parent) : QWidget(parent), lane_(lane) {
+LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(lane) {
   setFixedSize(374, 143);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -74,27 +74,27 @@ LaneFrame::LaneFrame(TFrame1& lane, QWidget* parent) : QWidget(parent), lane_(la
   start_label->setFont(PixelFont("Liberation Sans", 19, true));
   start_label->setStyleSheet("color: lime;");
   start_label->setGeometry(2, 6, 96, 24);
-  start_n1_ = StartNumberEdit(QColor(0, 255, 0), strip);
-  start_n1_->setGeometry(98, 1, 80, 32);
+  current_start_number_ = StartNumberEdit(QColor(0, 255, 0), strip);
+  current_start_number_->setGeometry(98, 1, 80, 32);
   auto* ready_label = new QLabel("Bereit:", strip);
   ready_label->setFont(PixelFont("Liberation Sans", 19, true));
   ready_label->setStyleSheet("color: red;");
   ready_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ready_label->setGeometry(186, 6, 84, 24);
-  start_n2_ = StartNumberEdit(QColor(255, 0, 0), strip);
-  start_n2_->setGeometry(274, 1, 80, 32);
+  next_start_number_ = StartNumberEdit(QColor(255, 0, 0), strip);
+  next_start_number_->setGeometry(274, 1, 80, 32);
 
   ShowNumbers();
-  connect(start_n1_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetStartN1(n); });
-  connect(start_n2_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetStartN2(n); });
-  lane_.OnStartNumbersChanged = [this](TFrame1&) { ShowNumbers(); };
-  lane_.OnStartN1EnabledChanged = [this](TFrame1& l) { start_n1_->setEnabled(l.StartN1Enabled()); };
+  connect(current_start_number_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetCurrentStartNumber(n); });
+  connect(next_start_number_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetNextStartNumber(n); });
+  lane_.OnStartNumbersChanged = [this](LaneTimer&) { ShowNumbers(); };
+  lane_.OnStartNumberEditableChanged = [this](LaneTimer& l) { current_start_number_->setEnabled(l.StartNumberEditable()); };
   lane_.SetFrameView(this);
 }
 
 void LaneFrame::ShowNumbers() {
-  if (start_n1_->value() != lane_.StartN1()) start_n1_->setValue(lane_.StartN1());
-  if (start_n2_->value() != lane_.StartN2()) start_n2_->setValue(lane_.StartN2());
+  if (current_start_number_->value() != lane_.CurrentStartNumber()) current_start_number_->setValue(lane_.CurrentStartNumber());
+  if (next_start_number_->value() != lane_.NextStartNumber()) next_start_number_->setValue(lane_.NextStartNumber());
 }
 
 void LaneFrame::SetDigitValue(int digit, int value) {

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 #include "timing/lane_view.h"
 
 class QLabel;
@@ -18,7 +18,7 @@ class DigitWidget;
 class LaneFrame : public QWidget, public LaneDigitsView {
   Q_OBJECT
  public:
-  LaneFrame(TFrame1& lane, QWidget* parent);
+  LaneFrame(LaneTimer& lane, QWidget* parent);
 
   void SetDigitValue(int digit, int value) override;
   void SetDigitColor(int digit, Color color) override;
@@ -28,8 +28,8 @@ class LaneFrame : public QWidget, public LaneDigitsView {
   DigitWidget* Digit(int digit) const { return digits_[digit - 3]; }
   QLabel* LabMin() const { return lab_min_; }
   QLabel* LabSec() const { return lab_sec_; }
-  QSpinBox* EditStartN1() const { return start_n1_; }
-  QSpinBox* EditStartN2() const { return start_n2_; }
+  QSpinBox* CurrentStartNumberBox() const { return current_start_number_; }
+  QSpinBox* NextStartNumberBox() const { return next_start_number_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,12 +37,12 @@ class LaneFrame : public QWidget, public LaneDigitsView {
  private:
   void ShowNumbers();
 
-  TFrame1& lane_;
+  LaneTimer& lane_;
   std::array<DigitWidget*, 6> digits_{};
   QLabel* lab_min_;
   QLabel* lab_sec_;
-  QSpinBox* start_n1_;
-  QSpinBox* start_n2_;
+  QSpinBox* current_start_number_;
+  QSpinBox* next_start_number_;
 };
 
 }  // namespace bz::app

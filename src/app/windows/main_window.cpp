@@ -98,9 +98,9 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   protocol_.UpdateProtocolButtons();
   LoadBackupAtStart();
 
-  race_->SetCommandButton(CommandButton::bSTOP, false);
-  race_->SetCommandButton(CommandButton::bRESET, false);
-  race_->SetCommandButton(CommandButton::bAVARIA, false);
+  race_->SetCommandButton(CommandButton::Stop, false);
+  race_->SetCommandButton(CommandButton::Reset, false);
+  race_->SetCommandButton(CommandButton::Accident, false);
   for (int b = 0; b < 4; ++b) ApplyCommandButton(static_cast<CommandButton>(b));
   ApplyIndicator(Barrier::Start);
   ApplyIndicator(Barrier::Finish);
@@ -127,12 +127,12 @@ void MainWindow::CreateCore() {
   protocol_.WordTemplatePath = paths_.WordTemplatePath;
   protocol_.FileExists = FileExists;
   protocol_.CourseLength = [this] { return settings_.Length; };
-  lane1_ = std::make_unique<TFrame1>(0, ticks_, timers_, protocol_, racer_fields_);
-  lane2_ = std::make_unique<TFrame1>(1, ticks_, timers_, protocol_, racer_fields_);
+  lane1_ = std::make_unique<LaneTimer>(0, ticks_, timers_, protocol_, racer_fields_);
+  lane2_ = std::make_unique<LaneTimer>(1, ticks_, timers_, protocol_, racer_fields_);
   race_ = std::make_unique<RaceControl>(*lane1_, *lane2_, protocol_, sound_);
   race_->StartSoundPath = paths_.StartSoundPath;
   race_->FinishSoundPath = paths_.FinishSoundPath;
-  barriers_ = std::make_unique<LightBarriers>(timers_, race_->mStart, race_->mStop);
+  barriers_ = std::make_unique<LightBarriers>(timers_, race_->start_command, race_->stop_command);
   race_->Barriers = barriers_.get();
   CreateComPort();
   CreateStarterList();
@@ -163,7 +163,7 @@ void MainWindow::ReadSettingsAtStart() {
   }
   race_->Sound = settings_.Sound;
   barriers_->Alg = settings_.Alg;
-  barriers_->SetWaitStart(settings_.WaitStart);
+  barriers_->SetStartLockoutMs(settings_.WaitStart);
   settings_.Monitor =
       ClampMonitor(settings_.Monitor, static_cast<int>(QGuiApplication::screens().size()));
 }
@@ -183,7 +183,7 @@ void MainWindow::Shutdown() {
   settings_.Height = bounds.height();
   settings_.Sound = race_->Sound;
   settings_.Alg = barriers_->Alg;
-  settings_.WaitStart = static_cast<int32_t>(barriers_->WaitStart());
+  settings_.WaitStart = static_cast<int32_t>(barriers_->StartLockoutMs());
   if (store_) {
     WriteSettings(*store_, settings_);
     store_.reset();  // flushes the file
@@ -215,10 +215,10 @@ void MainWindow::BuildActions() {
     action->setEnabled(command.Enabled());
     command.OnEnabledChanged = [action](Command& c) { action->setEnabled(c.Enabled()); };
   };
-  bind_command(race_->mStart, Qt::Key_F5);
-  bind_command(race_->mStop, Qt::Key_F9);
-  bind_command(race_->mReset, Qt::Key_F7);
-  bind_command(race_->mAvaria, Qt::Key_F10);
+  bind_command(race_->start_command, Qt::Key_F5);
+  bind_command(race_->stop_command, Qt::Key_F9);
+  bind_command(race_->reset_command, Qt::Key_F7);
+  bind_command(race_->accident_command, Qt::Key_F10);
   add("New", Qt::Key_F8, [this] { protocol_.ClearProtocol(); });
   add("Modus", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ToggleDisplay(); });
   add("H&ilfe", QKeySequence(Qt::ALT | Qt::Key_I), [this] { ShowHelp(); });
@@ -226,8 +226,8 @@ void MainWindow::BuildActions() {
   add("Hilfe", Qt::Key_F1, [this] { ShowHelp(); });
   add("Zeile entfernen", QKeySequence(Qt::CTRL | Qt::Key_0),
       [this] { protocol_.DeleteProtocolRow(); });
-  add("Lock LS1", Qt::Key_F11, [this] { barriers_->LockLS1Click(); });
-  add("Lock LS2", Qt::Key_F12, [this] { barriers_->LockLS2Click(); });
+  add("Lock LS1", Qt::Key_F11, [this] { barriers_->ToggleArmed(Barrier::Start); });
+  add("Lock LS2", Qt::Key_F12, [this] { barriers_->ToggleArmed(Barrier::Finish); });
 }
 
 void MainWindow::ShowHelp() {

@@ -19,7 +19,7 @@
 #include "shell/file_type_names.h"
 #include "shell/settings.h"
 #include "starters/starter_list.h"
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 #include "timing/light_barriers.h"
 #include "timing/race_control.h"
 #include "windows/widget_racer_fields.h"
@@ -65,7 +65,7 @@ class MainWindow : public QMainWindow {
   ProtocolTable& Protocol() { return protocol_; }
   RaceControl& Race() { return *race_; }
   LightBarriers& Barriers() { return *barriers_; }
-  TFrame1& Lane(int number) { return number == 1 ? *lane1_ : *lane2_; }
+  LaneTimer& Lane(int number) { return number == 1 ? *lane1_ : *lane2_; }
   LaneFrame* FrameT(int number) const { return number == 1 ? frame_t1_ : frame_t2_; }
   SpeedButtonWidget* CommandButtonWidget(CommandButton button) const {
     return command_buttons_[static_cast<int>(button)];
@@ -154,8 +154,8 @@ class MainWindow : public QMainWindow {
   QtSoundPlayer sound_;
   WidgetRacerFields racer_fields_;
   ProtocolTable protocol_;
-  std::unique_ptr<TFrame1> lane1_;
-  std::unique_ptr<TFrame1> lane2_;
+  std::unique_ptr<LaneTimer> lane1_;
+  std::unique_ptr<LaneTimer> lane2_;
   std::unique_ptr<RaceControl> race_;
   std::unique_ptr<LightBarriers> barriers_;
   QtUiDispatcher ui_dispatcher_;

@@ -54,10 +54,10 @@ void MainWindow::ShowDisplay() {
   display_->show();
   display_->raise();
   image_tv_ein_->setVisible(true);
-  display_->SetStartCaption(0, StartNumberCaption(lane1_->StartN1()));
-  display_->SetStartCaption(1, StartNumberCaption(lane2_->StartN1()));
-  display_->SetNextCaption(0, NextNumberCaption(lane1_->StartN2()));
-  display_->SetNextCaption(1, NextNumberCaption(lane2_->StartN2()));
+  display_->SetStartCaption(0, StartNumberCaption(lane1_->CurrentStartNumber()));
+  display_->SetStartCaption(1, StartNumberCaption(lane2_->CurrentStartNumber()));
+  display_->SetNextCaption(0, NextNumberCaption(lane1_->NextStartNumber()));
+  display_->SetNextCaption(1, NextNumberCaption(lane2_->NextStartNumber()));
 }
 
 void MainWindow::ToggleDisplay() {
@@ -108,7 +108,7 @@ void MainWindow::SettingsCommand() {
                               QString::fromStdString(action.text));
         break;
       case CfgAction::Kind::SetStartLockout:
-        barriers_->SetWaitStart(settings_.WaitStart);
+        barriers_->SetStartLockoutMs(settings_.WaitStart);
         break;
       case CfgAction::Kind::ClosePort:
         CloseComPort();

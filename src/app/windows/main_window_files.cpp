@@ -44,11 +44,11 @@ void MainWindow::CreateStarterList() {
     if (grid_view_) grid_view_->Refresh();
   };
   starters_->OnLaneNumber = [this](StarterList&, int lane, bool ready, int number) {
-    TFrame1& frame = Lane(lane);
+    LaneTimer& frame = Lane(lane);
     if (ready) {
-      frame.SetStartN2(number);
+      frame.SetNextStartNumber(number);
     } else {
-      frame.SetStartN1(number);
+      frame.SetCurrentStartNumber(number);
     }
   };
   starters_->OnChanged = [this](StarterList&) { RefreshStarterControls(); };

@@ -206,10 +206,10 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
     bool black_text;
   };
   const Spec specs[] = {
-      {CommandButton::bSTART, 406, 188, "F5", QColor(128, 255, 128), QColor(0, 192, 0), false},
-      {CommandButton::bSTOP, 576, 188, "F9", QColor(255, 128, 128), QColor(255, 176, 176), false},
-      {CommandButton::bRESET, 406, 240, "F7", QColor(192, 192, 192), QColor(), false},
-      {CommandButton::bAVARIA, 576, 240, "F10", QColor(255, 255, 255), QColor(), true},
+      {CommandButton::Start, 406, 188, "F5", QColor(128, 255, 128), QColor(0, 192, 0), false},
+      {CommandButton::Stop, 576, 188, "F9", QColor(255, 128, 128), QColor(255, 176, 176), false},
+      {CommandButton::Reset, 406, 240, "F7", QColor(192, 192, 192), QColor(), false},
+      {CommandButton::Accident, 576, 240, "F10", QColor(255, 255, 255), QColor(), true},
   };
   for (const Spec& spec : specs) {
     auto* button = new SpeedButtonWidget(parent);
@@ -228,10 +228,10 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
     QFont hot = PixelFont("Liberation Sans", 21, true);
     button->SetHotTrackFont(hot);
     button->SetFontColors(spec.black_text ? QColor(Qt::black) : QColor(Qt::white),
-                          spec.id == CommandButton::bAVARIA ? QColor(Qt::red) : QColor(Qt::yellow));
+                          spec.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
     command_buttons_[static_cast<int>(spec.id)] = button;
     Command& command = race_->CommandOf(spec.id);
-    if (spec.id == CommandButton::bSTART || spec.id == CommandButton::bSTOP) {
+    if (spec.id == CommandButton::Start || spec.id == CommandButton::Stop) {
       // Acts on the press of any mouse button, so a start is not delayed by the click.
       connect(button, &SpeedButtonWidget::mousePressed, this, [&command] { command.Trigger(); });
     } else {
@@ -243,12 +243,12 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
   image_ls_start_->move(521, 198);
   image_ls_start_->setToolTip(kStartIndicatorHint);
   connect(image_ls_start_, &IndicatorImage::clicked, this,
-          [this] { barriers_->ImageLSClick(Barrier::Start); });
+          [this] { barriers_->ToggleArmed(Barrier::Start); });
   image_ls_stop_ = new IndicatorImage(parent);
   image_ls_stop_->move(691, 198);
   image_ls_stop_->setToolTip(kFinishIndicatorHint);
   connect(image_ls_stop_, &IndicatorImage::clicked, this,
-          [this] { barriers_->ImageLSClick(Barrier::Finish); });
+          [this] { barriers_->ToggleArmed(Barrier::Finish); });
 }
 
 void MainWindow::BuildRacerFields(QWidget* parent) {

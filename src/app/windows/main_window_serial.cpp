@@ -22,10 +22,10 @@ void MainWindow::CreateComPort() {
   port.SetWriteBufSize(64);
   port.SetReadBufSize(64);
 
-  port.OnCTS = [this](ModemLineMonitor&) { barriers_->ComPortHARD(); };
-  port.OnDSR = [this](ModemLineMonitor&) { barriers_->ComPortHARD(); };
-  port.OnOpen = [this](ModemLineMonitor&) { barriers_->ComPortOpen(); };
-  port.OnClose = [this](ModemLineMonitor&) { barriers_->ComPortClose(); };
+  port.OnCTS = [this](ModemLineMonitor&) { barriers_->OnModemLinesChanged(); };
+  port.OnDSR = [this](ModemLineMonitor&) { barriers_->OnModemLinesChanged(); };
+  port.OnOpen = [this](ModemLineMonitor&) { barriers_->OnPortOpened(); };
+  port.OnClose = [this](ModemLineMonitor&) { barriers_->OnPortClosed(); };
   barriers_->ModemStatus = [this] { return com_port_->ModemStatus(); };
 }
 

@@ -9,7 +9,7 @@ class BarrierControl {
  public:
   virtual ~BarrierControl() = default;
   virtual bool Armed(Barrier barrier) const = 0;
-  virtual void ImageLSClick(Barrier barrier) = 0;  // toggles blocked/armed
+  virtual void ToggleArmed(Barrier barrier) = 0;  // toggles blocked/armed
   virtual void LockStartBarrier() = 0;
   virtual void LockFinishBarrier() = 0;
 };

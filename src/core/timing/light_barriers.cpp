@@ -5,10 +5,10 @@ namespace bz {
 LightBarriers::LightBarriers(TimerService& timers, Command& start, Command& stop)
     : start_(start),
       stop_(stop),
-      timer_start_(timers.CreateTimer(3000, [this] { TimerGesperrtTimer(Barrier::Start); })),
-      timer_stop_(timers.CreateTimer(500, [this] { TimerGesperrtTimer(Barrier::Finish); })) {}
+      start_lockout_(timers.CreateTimer(3000, [this] { OnLockoutElapsed(Barrier::Start); })),
+      finish_lockout_(timers.CreateTimer(500, [this] { OnLockoutElapsed(Barrier::Finish); })) {}
 
-void LightBarriers::ComPortHARD() {
+void LightBarriers::OnModemLinesChanged() {
   if (!ModemStatus) return;
   const uint32_t status = ModemStatus();
   if (status == LastModemStatus) return;
@@ -21,43 +21,43 @@ void LightBarriers::ComPortHARD() {
   if (Alg == 1) act = !cts || !dsr;
   if (!act) return;
 
-  if (cts && !timer_stop_->Enabled() && Armed(Barrier::Finish)) stop_.Trigger();
+  if (cts && !finish_lockout_->Enabled() && Armed(Barrier::Finish)) stop_.Trigger();
   // The stop may have armed the start barrier just now.
-  if (dsr && !timer_start_->Enabled() && Armed(Barrier::Start)) start_.Trigger();
+  if (dsr && !start_lockout_->Enabled() && Armed(Barrier::Start)) start_.Trigger();
 }
 
-void LightBarriers::ImageLSClick(Barrier barrier) {
+void LightBarriers::ToggleArmed(Barrier barrier) {
   int& mark = barrier == Barrier::Start ? start_mark_ : finish_mark_;
   mark = 1 - mark;
   if (OnIndicatorChanged) OnIndicatorChanged(*this, barrier);
 }
 
 void LightBarriers::LockStartBarrier() {
-  if (timer_start_->Interval() > 0) timer_start_->SetEnabled(true);
-  if (Armed(Barrier::Start)) ImageLSClick(Barrier::Start);
+  if (start_lockout_->Interval() > 0) start_lockout_->SetEnabled(true);
+  if (Armed(Barrier::Start)) ToggleArmed(Barrier::Start);
 }
 
 void LightBarriers::LockFinishBarrier() {
-  if (timer_stop_->Interval() > 0) timer_stop_->SetEnabled(true);
-  if (Armed(Barrier::Finish)) ImageLSClick(Barrier::Finish);
+  if (finish_lockout_->Interval() > 0) finish_lockout_->SetEnabled(true);
+  if (Armed(Barrier::Finish)) ToggleArmed(Barrier::Finish);
 }
 
-void LightBarriers::TimerGesperrtTimer(Barrier which) {
+void LightBarriers::OnLockoutElapsed(Barrier which) {
   if (which == Barrier::Start) {
-    timer_start_->SetEnabled(false);
-    if (!Armed(Barrier::Start) && start_.Enabled()) ImageLSClick(Barrier::Start);
+    start_lockout_->SetEnabled(false);
+    if (!Armed(Barrier::Start) && start_.Enabled()) ToggleArmed(Barrier::Start);
   } else {
-    timer_stop_->SetEnabled(false);
-    if (!Armed(Barrier::Finish) && stop_.Enabled()) ImageLSClick(Barrier::Finish);
+    finish_lockout_->SetEnabled(false);
+    if (!Armed(Barrier::Finish) && stop_.Enabled()) ToggleArmed(Barrier::Finish);
   }
 }
 
-void LightBarriers::SetWaitStart(int ms) {
-  if (ms > 0) timer_start_->SetInterval(static_cast<uint32_t>(ms));
+void LightBarriers::SetStartLockoutMs(int ms) {
+  if (ms > 0) start_lockout_->SetInterval(static_cast<uint32_t>(ms));
 }
 
 bool LightBarriers::LockOutRunning(Barrier barrier) const {
-  return (barrier == Barrier::Start ? timer_start_ : timer_stop_)->Enabled();
+  return (barrier == Barrier::Start ? start_lockout_ : finish_lockout_)->Enabled();
 }
 
 void LightBarriers::SetIndicatorsVisible(bool visible) {

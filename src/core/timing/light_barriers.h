@@ -21,7 +21,7 @@ inline constexpr const char* kFinishIndicatorHint = "Blockieren LS STOPP (F12)";
 // barrier may act (armed, and its lock-out timer idle), and the indicators.
 class LightBarriers final : public BarrierControl {
  public:
-  // mStart and mStop are the hidden-menu commands the barriers trigger; their
+  // start_command and stop_command are the hidden-menu commands the barriers trigger; their
   // enabled state is also the START and STOPP buttons' enabled state.
   LightBarriers(TimerService& timers, Command& start, Command& stop);
 
@@ -31,24 +31,22 @@ class LightBarriers final : public BarrierControl {
   uint32_t LastModemStatus = 0x55555555;
   std::function<uint32_t()> ModemStatus;
 
-  void ComPortHARD();
-  void LockLS1Click() { ImageLSClick(Barrier::Start); }   // F11
-  void LockLS2Click() { ImageLSClick(Barrier::Finish); }  // F12
+  void OnModemLinesChanged();
 
   bool Armed(Barrier barrier) const override { return Mark(barrier) == 1; }
-  void ImageLSClick(Barrier barrier) override;
+  void ToggleArmed(Barrier barrier) override;
   void LockStartBarrier() override;
   void LockFinishBarrier() override;
-  void TimerGesperrtTimer(Barrier which);
+  void OnLockoutElapsed(Barrier which);
 
   int Mark(Barrier barrier) const { return barrier == Barrier::Start ? start_mark_ : finish_mark_; }
   bool IndicatorsVisible() const { return indicators_visible_; }
-  void ComPortOpen() { SetIndicatorsVisible(true); }
-  void ComPortClose() { SetIndicatorsVisible(false); }
+  void OnPortOpened() { SetIndicatorsVisible(true); }
+  void OnPortClosed() { SetIndicatorsVisible(false); }
 
   // The start lock-out: 3000 ms, or the stored setting when above 0.
-  void SetWaitStart(int ms);
-  uint32_t WaitStart() const { return timer_start_->Interval(); }
+  void SetStartLockoutMs(int ms);
+  uint32_t StartLockoutMs() const { return start_lockout_->Interval(); }
   bool LockOutRunning(Barrier barrier) const;
 
   std::function<void(LightBarriers&, Barrier)> OnIndicatorChanged;
@@ -59,8 +57,8 @@ class LightBarriers final : public BarrierControl {
 
   Command& start_;
   Command& stop_;
-  std::unique_ptr<Timer> timer_start_;
-  std::unique_ptr<Timer> timer_stop_;
+  std::unique_ptr<Timer> start_lockout_;
+  std::unique_ptr<Timer> finish_lockout_;
   int start_mark_ = 0;
   int finish_mark_ = 0;
   bool indicators_visible_ = true;

@@ -9,49 +9,49 @@ constexpr ColorRef kButtonHighlight = ColorRef::Sys(SystemColor::ButtonHighlight
 
 }  // namespace
 
-RaceControl::RaceControl(TFrame1& lane1, TFrame1& lane2, ProtocolTable& protocol,
+RaceControl::RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& protocol,
                          SoundPlayer& sound)
     : lane1_(lane1), lane2_(lane2), protocol_(protocol), sound_(sound) {
   looks_[0].caption = "START 1";
   looks_[1].caption = "STOPP 1";
   looks_[2].caption = "00:00";
   looks_[3].caption = "UNFALL";
-  SetCommandButton(CommandButton::bSTART, true);
-  SetCommandButton(CommandButton::bSTOP, false);
-  SetCommandButton(CommandButton::bRESET, false);
-  SetCommandButton(CommandButton::bAVARIA, false);
+  SetCommandButton(CommandButton::Start, true);
+  SetCommandButton(CommandButton::Stop, false);
+  SetCommandButton(CommandButton::Reset, false);
+  SetCommandButton(CommandButton::Accident, false);
 
-  mStart.OnExecute = [this] { mStartClick(); };
-  mStop.OnExecute = [this] { mStopClick(); };
-  mReset.OnExecute = [this] { mResetClick(); };
-  mAvaria.OnExecute = [this] { bAVARIAClick(); };
+  start_command.OnExecute = [this] { StartNextLane(); };
+  stop_command.OnExecute = [this] { StopNextLane(); };
+  reset_command.OnExecute = [this] { ResetFinishedLanes(); };
+  accident_command.OnExecute = [this] { RecordAccident(); };
 
   protocol_.LastStoppedLaneNumberText = [this] {
-    return (last_stopped_lane_ == 1 ? lane1_ : lane2_).StartN1Text();
+    return (last_stopped_lane_ == 1 ? lane1_ : lane2_).CurrentStartNumberText();
   };
   protocol_.OnAccidentSelectable = [this](ProtocolTable&, bool allowed) {
-    SetCommandButton(CommandButton::bAVARIA, allowed);
-    auto look = Look(CommandButton::bAVARIA);
+    SetCommandButton(CommandButton::Accident, allowed);
+    auto look = Look(CommandButton::Accident);
     look.face = allowed ? ColorRef::Rgb(255, 255, 0) : kButtonFace;
-    SetLook(CommandButton::bAVARIA, look);
+    SetLook(CommandButton::Accident, look);
   };
   protocol_.OnAccidentUsed = [this](ProtocolTable&) {
-    SetCommandButton(CommandButton::bAVARIA, false);
+    SetCommandButton(CommandButton::Accident, false);
   };
 }
 
 Command& RaceControl::CommandOf(CommandButton button) {
   switch (button) {
-    case CommandButton::bSTART:
-      return mStart;
-    case CommandButton::bSTOP:
-      return mStop;
-    case CommandButton::bRESET:
-      return mReset;
-    case CommandButton::bAVARIA:
+    case CommandButton::Start:
+      return start_command;
+    case CommandButton::Stop:
+      return stop_command;
+    case CommandButton::Reset:
+      return reset_command;
+    case CommandButton::Accident:
       break;
   }
-  return mAvaria;
+  return accident_command;
 }
 
 void RaceControl::SetLook(CommandButton button, CommandButtonLook look) {
@@ -71,23 +71,23 @@ void RaceControl::SetCommandButton(CommandButton button, bool enabled) {
     look.has_shadow = false;
   } else {
     switch (button) {
-      case CommandButton::bSTART:
+      case CommandButton::Start:
         look.face = ColorRef::Rgb(0, 128, 0);
         look.light = ColorRef::Rgb(192, 255, 192);
         look.has_shadow = true;
         look.shadow = ColorRef::Rgb(0, 192, 0);
         break;
-      case CommandButton::bSTOP:
+      case CommandButton::Stop:
         look.face = ColorRef::Rgb(255, 0, 0);
         look.light = ColorRef::Rgb(255, 144, 144);
         look.has_shadow = true;
         look.shadow = ColorRef::Rgb(192, 0, 0);
         break;
-      case CommandButton::bRESET:
+      case CommandButton::Reset:
         look.face = ColorRef::Rgb(128, 128, 128);
         look.light = ColorRef::Rgb(0, 0, 0);
         break;
-      case CommandButton::bAVARIA:
+      case CommandButton::Accident:
         look.face = ColorRef::Rgb(128, 128, 0);
         look.light = ColorRef::Rgb(255, 255, 0);
         break;
@@ -101,55 +101,55 @@ void RaceControl::PlayEventSound(const std::string& path) {
 }
 
 void RaceControl::ArmIfBlocked(Barrier barrier) {
-  if (Barriers && !Barriers->Armed(barrier)) Barriers->ImageLSClick(barrier);
+  if (Barriers && !Barriers->Armed(barrier)) Barriers->ToggleArmed(barrier);
 }
 
-void RaceControl::mStartClick() {
+void RaceControl::StartNextLane() {
   last_started_lane_ = last_started_lane_ % 2 + 1;
-  TFrame1& lane = Lane(last_started_lane_);
-  if (SelectStarter) SelectStarter(lane.StartN1());
+  LaneTimer& lane = Lane(last_started_lane_);
+  if (SelectStarter) SelectStarter(lane.CurrentStartNumber());
   lane.StartRun();
-  const int row = protocol_.FindRunRow(lane.StartN1Text());
+  const int row = protocol_.FindRunRow(lane.CurrentStartNumberText());
   if (row >= 0) protocol_.SelectProtocolRow(row);
   PlayEventSound(StartSoundPath);
   const bool next_free = (last_started_lane_ == 1 && last_stopped_lane_ != 1) ||
                          (last_started_lane_ == 2 && last_stopped_lane_ == 1);
-  SetCommandButton(CommandButton::bSTART, next_free);
-  auto start_look = Look(CommandButton::bSTART);
+  SetCommandButton(CommandButton::Start, next_free);
+  auto start_look = Look(CommandButton::Start);
   start_look.caption = "START " + std::to_string(last_started_lane_ % 2 + 1);
-  SetLook(CommandButton::bSTART, start_look);
-  SetCommandButton(CommandButton::bSTOP, true);
+  SetLook(CommandButton::Start, start_look);
+  SetCommandButton(CommandButton::Stop, true);
   ArmIfBlocked(Barrier::Finish);
   if (Barriers) Barriers->LockStartBarrier();
-  SetCommandButton(CommandButton::bRESET, false);
+  SetCommandButton(CommandButton::Reset, false);
 }
 
-void RaceControl::mStopClick() {
+void RaceControl::StopNextLane() {
   last_stopped_lane_ = last_stopped_lane_ % 2 + 1;
-  TFrame1& lane = Lane(last_stopped_lane_);
+  LaneTimer& lane = Lane(last_stopped_lane_);
   lane.StopRun();
   PlayEventSound(FinishSoundPath);
   protocol_.RankProtocol();
   const bool next_running = (last_stopped_lane_ == 1 && last_started_lane_ == 2) ||
                             (last_stopped_lane_ == 2 && last_started_lane_ != 2);
-  SetCommandButton(CommandButton::bSTOP, next_running);
-  auto stop_look = Look(CommandButton::bSTOP);
+  SetCommandButton(CommandButton::Stop, next_running);
+  auto stop_look = Look(CommandButton::Stop);
   stop_look.caption = "STOPP " + std::to_string(last_stopped_lane_ % 2 + 1);
-  SetLook(CommandButton::bSTOP, stop_look);
-  SetCommandButton(CommandButton::bSTART, true);
+  SetLook(CommandButton::Stop, stop_look);
+  SetCommandButton(CommandButton::Start, true);
   if (Barriers) Barriers->LockFinishBarrier();
-  if (mStart.Enabled()) ArmIfBlocked(Barrier::Start);
-  SetCommandButton(CommandButton::bRESET, true);
+  if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
+  SetCommandButton(CommandButton::Reset, true);
 }
 
-void RaceControl::mResetClick() {
+void RaceControl::ResetFinishedLanes() {
   if (lane1_.Finished()) lane1_.ResetLane();
   if (lane2_.Finished()) lane2_.ResetLane();
-  SetCommandButton(CommandButton::bRESET, false);
-  if (mStart.Enabled()) ArmIfBlocked(Barrier::Start);
+  SetCommandButton(CommandButton::Reset, false);
+  if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
 }
 
-void RaceControl::bAVARIAClick() {
+void RaceControl::RecordAccident() {
   protocol_.VoidRunRow();
 }
 

@@ -9,11 +9,11 @@
 #include "protocol/protocol_table.h"
 #include "timing/barrier_control.h"
 #include "timing/command.h"
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 
 namespace bz {
 
-enum class CommandButton { bSTART = 0, bSTOP, bRESET, bAVARIA };
+enum class CommandButton { Start = 0, Stop, Reset, Accident };
 
 // How a command button looks; the app applies it to the speed button.
 struct CommandButtonLook {
@@ -30,22 +30,22 @@ struct CommandButtonLook {
 // racer started first is stopped first; reset and accident ("UNFALL").
 class RaceControl {
  public:
-  RaceControl(TFrame1& lane1, TFrame1& lane2, ProtocolTable& protocol, SoundPlayer& sound);
+  RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& protocol, SoundPlayer& sound);
   RaceControl(const RaceControl&) = delete;
   RaceControl& operator=(const RaceControl&) = delete;
 
-  Command mStart{"Start", true};
-  Command mStop{"Stopp", false};
-  Command mReset{"0,00", false};
-  Command mAvaria{"Unfall", false};
+  Command start_command{"Start", true};
+  Command stop_command{"Stopp", false};
+  Command reset_command{"0,00", false};
+  Command accident_command{"Unfall", false};
 
   int LastStartedLane() const { return last_started_lane_; }
   int LastStoppedLane() const { return last_stopped_lane_; }
 
-  void mStartClick();
-  void mStopClick();
-  void mResetClick();
-  void bAVARIAClick();
+  void StartNextLane();
+  void StopNextLane();
+  void ResetFinishedLanes();
+  void RecordAccident();
 
   void SetCommandButton(CommandButton button, bool enabled);
   void PlayEventSound(const std::string& path);
@@ -53,7 +53,7 @@ class RaceControl {
     return looks_[static_cast<int>(button)];
   }
   Command& CommandOf(CommandButton button);
-  TFrame1& Lane(int number) { return number == 1 ? lane1_ : lane2_; }
+  LaneTimer& Lane(int number) { return number == 1 ? lane1_ : lane2_; }
 
   // Settings and paths fixed at start.
   bool Sound = true;
@@ -71,8 +71,8 @@ class RaceControl {
   void ArmIfBlocked(Barrier barrier);
   void SetLook(CommandButton button, CommandButtonLook look);
 
-  TFrame1& lane1_;
-  TFrame1& lane2_;
+  LaneTimer& lane1_;
+  LaneTimer& lane2_;
   ProtocolTable& protocol_;
   SoundPlayer& sound_;
   int last_started_lane_ = 0;

@@ -23,13 +23,13 @@ class LightBarriersTest : public ::testing::Test, public test::RaceFixture {
   // hardware often does).
   void Lines(uint32_t status) {
     lines = status;
-    barriers.ComPortHARD();
-    barriers.ComPortHARD();
+    barriers.OnModemLinesChanged();
+    barriers.OnModemLinesChanged();
   }
 
   int Running() const { return lane1.Running() + lane2.Running(); }
 
-  LightBarriers barriers{timers, race.mStart, race.mStop};
+  LightBarriers barriers{timers, race.start_command, race.stop_command};
   uint32_t lines = kNone;
 };
 
@@ -54,20 +54,20 @@ TEST_F(LightBarriersTest, TheBehaviourTableForBothRules) {
   };
   for (const auto& c : cases) {
     test::RaceFixture f;
-    LightBarriers b{f.timers, f.race.mStart, f.race.mStop};
+    LightBarriers b{f.timers, f.race.start_command, f.race.stop_command};
     f.race.Barriers = &b;
     uint32_t status = kNone;
     b.ModemStatus = [&] { return status; };
     b.Alg = c.alg;
-    f.race.mStart.Trigger();  // lane 1 runs; finish armed
+    f.race.start_command.Trigger();  // lane 1 runs; finish armed
     f.Wait(5000);             // start lock-out over: start armed again
     ASSERT_TRUE(b.Armed(Barrier::Start));
     ASSERT_TRUE(b.Armed(Barrier::Finish));
-    b.ComPortHARD();  // lines all off: the first report always counts
+    b.OnModemLinesChanged();  // lines all off: the first report always counts
     const int started_before = f.race.LastStartedLane();
     const int stopped_before = f.race.LastStoppedLane();
     status = c.status;
-    b.ComPortHARD();
+    b.OnModemLinesChanged();
     EXPECT_EQ(f.race.LastStartedLane() != started_before, c.starts == 1)
         << "alg " << c.alg << " status " << c.status;
     EXPECT_EQ(f.race.LastStoppedLane() != stopped_before, c.stops == 1)
@@ -76,7 +76,7 @@ TEST_F(LightBarriersTest, TheBehaviourTableForBothRules) {
 }
 
 TEST_F(LightBarriersTest, BothLinesInOneChangeStopFirstThenStart) {
-  barriers.LockLS1Click();  // the operator arms the start barrier
+  barriers.ToggleArmed(Barrier::Start);  // the operator arms the start barrier
   Lines(kDsr);
   EXPECT_TRUE(lane1.Running());
   Wait(5000);
@@ -91,8 +91,8 @@ TEST_F(LightBarriersTest, BothLinesInOneChangeStopFirstThenStart) {
 
 TEST_F(LightBarriersTest, AlgAusActsOnTheLineStillOnWhenTheOtherGoesOff) {
   barriers.Alg = 1;
-  barriers.LockLS1Click();
-  race.mStart.Trigger();
+  barriers.ToggleArmed(Barrier::Start);
+  race.start_command.Trigger();
   Wait(5000);
   Lines(kBoth);
   EXPECT_EQ(race.LastStoppedLane(), 0);
@@ -101,27 +101,27 @@ TEST_F(LightBarriersTest, AlgAusActsOnTheLineStillOnWhenTheOtherGoesOff) {
 }
 
 TEST_F(LightBarriersTest, TheSameStatusTwiceIsEvaluatedOnce) {
-  barriers.LockLS1Click();
+  barriers.ToggleArmed(Barrier::Start);
   int status_reads = 0;
   barriers.ModemStatus = [&] {
     ++status_reads;
     return lines;
   };
   lines = kDsr;
-  barriers.ComPortHARD();
+  barriers.OnModemLinesChanged();
   EXPECT_EQ(race.LastStartedLane(), 1);
-  barriers.LockLS1Click();  // even armed again by hand
-  barriers.ComPortHARD();
+  barriers.ToggleArmed(Barrier::Start);  // even armed again by hand
+  barriers.OnModemLinesChanged();
   EXPECT_EQ(race.LastStartedLane(), 1);
   EXPECT_EQ(status_reads, 2);
 }
 
 TEST_F(LightBarriersTest, ASecondStartWithinTheLockOutIsIgnoredEvenAfterF11) {
-  barriers.LockLS1Click();
+  barriers.ToggleArmed(Barrier::Start);
   Lines(kDsr);
   Lines(kNone);
   Wait(1000);
-  barriers.LockLS1Click();  // armed by hand, but the lock-out still runs
+  barriers.ToggleArmed(Barrier::Start);  // armed by hand, but the lock-out still runs
   EXPECT_TRUE(barriers.Armed(Barrier::Start));
   Lines(kDsr);
   EXPECT_EQ(race.LastStartedLane(), 1);
@@ -129,11 +129,11 @@ TEST_F(LightBarriersTest, ASecondStartWithinTheLockOutIsIgnoredEvenAfterF11) {
 }
 
 TEST_F(LightBarriersTest, F5WithinTheLockOutStartsAndDoesNotRestartIt) {
-  barriers.LockLS1Click();
+  barriers.ToggleArmed(Barrier::Start);
   Lines(kDsr);
   Lines(kNone);
   Wait(2000);
-  EXPECT_TRUE(race.mStart.Trigger());  // F5
+  EXPECT_TRUE(race.start_command.Trigger());  // F5
   EXPECT_TRUE(lane2.Running());
   Wait(1000);  // 3000 ms after the first start
   EXPECT_FALSE(barriers.LockOutRunning(Barrier::Start));
@@ -142,10 +142,10 @@ TEST_F(LightBarriersTest, F5WithinTheLockOutStartsAndDoesNotRestartIt) {
 }
 
 TEST_F(LightBarriersTest, TheStartLockOutUsesTheSetting) {
-  barriers.SetWaitStart(0);
-  EXPECT_EQ(barriers.WaitStart(), 3000u);
-  barriers.SetWaitStart(1500);
-  barriers.LockLS1Click();
+  barriers.SetStartLockoutMs(0);
+  EXPECT_EQ(barriers.StartLockoutMs(), 3000u);
+  barriers.SetStartLockoutMs(1500);
+  barriers.ToggleArmed(Barrier::Start);
   Lines(kDsr);
   Lines(kNone);
   Wait(1499);
@@ -157,7 +157,7 @@ TEST_F(LightBarriersTest, TheStartLockOutUsesTheSetting) {
 }
 
 TEST_F(LightBarriersTest, TheFinishBarrierStaysBlockedAfterTheLastLaneStops) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   EXPECT_TRUE(barriers.Armed(Barrier::Finish));
   Wait(1000);
   Lines(kCts);
@@ -171,8 +171,8 @@ TEST_F(LightBarriersTest, TheFinishBarrierStaysBlockedAfterTheLastLaneStops) {
 }
 
 TEST_F(LightBarriersTest, TheFinishBarrierRearmsAfterHalfASecondForTheSecondRacer) {
-  race.mStart.Trigger();
-  race.mStart.Trigger();
+  race.start_command.Trigger();
+  race.start_command.Trigger();
   Wait(1000);
   Lines(kCts);
   EXPECT_TRUE(lane1.Finished());
@@ -188,13 +188,13 @@ TEST_F(LightBarriersTest, TheFinishBarrierRearmsAfterHalfASecondForTheSecondRace
 }
 
 TEST_F(LightBarriersTest, F12WhileALaneRunsBlocksTheFinishUntilTheNextStart) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(100);
-  barriers.LockLS2Click();
+  barriers.ToggleArmed(Barrier::Finish);
   Lines(kCts);
   EXPECT_TRUE(lane1.Running());
   Lines(kNone);
-  race.mStart.Trigger();  // the next start arms the finish again
+  race.start_command.Trigger();  // the next start arms the finish again
   Lines(kCts);
   EXPECT_TRUE(lane1.Finished());
 }
@@ -202,16 +202,16 @@ TEST_F(LightBarriersTest, F12WhileALaneRunsBlocksTheFinishUntilTheNextStart) {
 TEST_F(LightBarriersTest, TheIndicatorsFollowThePortsOpenAndClose) {
   int changes = 0;
   barriers.OnIndicatorsVisibleChanged = [&](LightBarriers&) { ++changes; };
-  barriers.ComPortClose();
+  barriers.OnPortClosed();
   EXPECT_FALSE(barriers.IndicatorsVisible());
-  barriers.ComPortOpen();
+  barriers.OnPortOpened();
   EXPECT_TRUE(barriers.IndicatorsVisible());
   EXPECT_EQ(changes, 2);
 }
 
 TEST_F(LightBarriersTest, AnUnknownRuleNeverActs) {
   barriers.Alg = 2;
-  barriers.LockLS1Click();
+  barriers.ToggleArmed(Barrier::Start);
   Lines(kDsr);
   EXPECT_EQ(race.LastStartedLane(), 0);
 }

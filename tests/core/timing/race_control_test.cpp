@@ -12,40 +12,40 @@ using P = ProtocolTable;
 
 class RaceControlTest : public ::testing::Test, public RaceFixture {
  protected:
-  std::string StartCaption() const { return race.Look(CommandButton::bSTART).caption; }
-  std::string StopCaption() const { return race.Look(CommandButton::bSTOP).caption; }
+  std::string StartCaption() const { return race.Look(CommandButton::Start).caption; }
+  std::string StopCaption() const { return race.Look(CommandButton::Stop).caption; }
 };
 
 TEST_F(RaceControlTest, StartStartStopStopAlternatesTheLanes) {
   EXPECT_EQ(StartCaption(), "START 1");
-  EXPECT_FALSE(race.mStop.Enabled());
+  EXPECT_FALSE(race.stop_command.Enabled());
 
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   EXPECT_TRUE(lane1.Running());
   EXPECT_EQ(StartCaption(), "START 2");
-  EXPECT_TRUE(race.mStart.Enabled());
-  EXPECT_TRUE(race.mStop.Enabled());
+  EXPECT_TRUE(race.start_command.Enabled());
+  EXPECT_TRUE(race.stop_command.Enabled());
   Wait(1000);
 
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   EXPECT_TRUE(lane2.Running());
   EXPECT_EQ(StartCaption(), "START 1");
-  EXPECT_FALSE(race.mStart.Enabled());
-  EXPECT_FALSE(race.Look(CommandButton::bSTART).enabled);
+  EXPECT_FALSE(race.start_command.Enabled());
+  EXPECT_FALSE(race.Look(CommandButton::Start).enabled);
   Wait(1000);
 
-  race.mStop.Trigger();
+  race.stop_command.Trigger();
   EXPECT_FALSE(lane1.Running());
   EXPECT_TRUE(lane1.Finished());
   EXPECT_EQ(StopCaption(), "STOPP 2");
-  EXPECT_TRUE(race.mStop.Enabled());
-  EXPECT_TRUE(race.mStart.Enabled());
+  EXPECT_TRUE(race.stop_command.Enabled());
+  EXPECT_TRUE(race.start_command.Enabled());
   Wait(500);
 
-  race.mStop.Trigger();
+  race.stop_command.Trigger();
   EXPECT_TRUE(lane2.Finished());
   EXPECT_EQ(StopCaption(), "STOPP 1");
-  EXPECT_FALSE(race.mStop.Enabled());
+  EXPECT_FALSE(race.stop_command.Enabled());
 
   // Lane 1 ran 2000 ms, lane 2 1500 ms: lane 2's racer ranks first.
   EXPECT_EQ(Rows(), 3);
@@ -59,78 +59,78 @@ TEST_F(RaceControlTest, StartStartStopStopAlternatesTheLanes) {
 }
 
 TEST_F(RaceControlTest, AThirdStartIsRefusedWhileBothLanesRun) {
-  race.mStart.Trigger();
-  race.mStart.Trigger();
+  race.start_command.Trigger();
+  race.start_command.Trigger();
   const uint32_t lane1_start = lane1.StartTick;
   Wait(100);
-  EXPECT_FALSE(race.mStart.Trigger());
+  EXPECT_FALSE(race.start_command.Trigger());
   EXPECT_EQ(race.LastStartedLane(), 2);
   EXPECT_EQ(lane1.StartTick, lane1_start);
   EXPECT_EQ(Rows(), 3);
 }
 
 TEST_F(RaceControlTest, StartStopStartStopUsesLaneOneThenLaneTwo) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(100);
-  race.mStop.Trigger();
-  race.mStart.Trigger();
+  race.stop_command.Trigger();
+  race.start_command.Trigger();
   EXPECT_TRUE(lane2.Running());
   Wait(100);
-  race.mStop.Trigger();
+  race.stop_command.Trigger();
   EXPECT_TRUE(lane2.Finished());
   EXPECT_EQ(StartCaption(), "START 1");
   EXPECT_EQ(StopCaption(), "STOPP 1");
 }
 
 TEST_F(RaceControlTest, ResetAdvancesOnlyFinishedLanes) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(1230);
-  race.mStop.Trigger();
-  EXPECT_TRUE(race.mReset.Enabled());
-  race.mReset.Trigger();
-  EXPECT_EQ(lane1.StartN1(), 3);
-  EXPECT_EQ(lane1.StartN2(), 5);
-  EXPECT_EQ(lane2.StartN1(), 2);
-  EXPECT_EQ(lane2.StartN2(), 4);
-  EXPECT_FALSE(race.mReset.Enabled());
+  race.stop_command.Trigger();
+  EXPECT_TRUE(race.reset_command.Enabled());
+  race.reset_command.Trigger();
+  EXPECT_EQ(lane1.CurrentStartNumber(), 3);
+  EXPECT_EQ(lane1.NextStartNumber(), 5);
+  EXPECT_EQ(lane2.CurrentStartNumber(), 2);
+  EXPECT_EQ(lane2.NextStartNumber(), 4);
+  EXPECT_FALSE(race.reset_command.Enabled());
   EXPECT_FALSE(lane1.Finished());
   EXPECT_EQ(frame1.Text(), "00.00,00");
-  EXPECT_TRUE(lane1.StartN1Enabled());
+  EXPECT_TRUE(lane1.StartNumberEditable());
 }
 
 TEST_F(RaceControlTest, ResetAfterTwoStopsResetsBothLanesTogether) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(100);
-  race.mStop.Trigger();
-  race.mStart.Trigger();
-  EXPECT_FALSE(race.mReset.Enabled());  // every start disables reset
+  race.stop_command.Trigger();
+  race.start_command.Trigger();
+  EXPECT_FALSE(race.reset_command.Enabled());  // every start disables reset
   Wait(100);
-  race.mStop.Trigger();
-  race.mReset.Trigger();
-  EXPECT_EQ(lane1.StartN1(), 3);
-  EXPECT_EQ(lane2.StartN1(), 4);
+  race.stop_command.Trigger();
+  race.reset_command.Trigger();
+  EXPECT_EQ(lane1.CurrentStartNumber(), 3);
+  EXPECT_EQ(lane2.CurrentStartNumber(), 4);
 }
 
 TEST_F(RaceControlTest, ResetLeavesARunningLaneAlone) {
-  race.mStart.Trigger();
-  race.mStart.Trigger();
+  race.start_command.Trigger();
+  race.start_command.Trigger();
   Wait(100);
-  race.mStop.Trigger();
-  race.mReset.Trigger();
-  EXPECT_EQ(lane1.StartN1(), 3);
+  race.stop_command.Trigger();
+  race.reset_command.Trigger();
+  EXPECT_EQ(lane1.CurrentStartNumber(), 3);
   EXPECT_TRUE(lane2.Running());
-  EXPECT_EQ(lane2.StartN1(), 2);
+  EXPECT_EQ(lane2.CurrentStartNumber(), 2);
 }
 
 TEST_F(RaceControlTest, RestartOfAFinishedLaneReusesItsRowAndClearsTheResult) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(2000);
-  race.mStop.Trigger();
-  race.mStart.Trigger();  // lane 2
+  race.stop_command.Trigger();
+  race.start_command.Trigger();  // lane 2
   Wait(10);
-  race.mStart.Trigger();  // lane 1 again, still Finished, same number 1
+  race.start_command.Trigger();  // lane 1 again, still Finished, same number 1
   EXPECT_TRUE(lane1.Running());
-  EXPECT_EQ(lane1.StartN1(), 1);
+  EXPECT_EQ(lane1.CurrentStartNumber(), 1);
   const int row = protocol.FindRunRow("1");
   ASSERT_GT(row, 0);
   EXPECT_EQ(Cell(P::kZeit, row), "");
@@ -141,9 +141,9 @@ TEST_F(RaceControlTest, RestartOfAFinishedLaneReusesItsRowAndClearsTheResult) {
 
 TEST_F(RaceControlTest, ARunAcrossTheWrapOfTheTickCounterMeasuresCorrectly) {
   ticks.Set(0xFFFFFFFFu - 500);
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(83450);
-  race.mStop.Trigger();
+  race.stop_command.Trigger();
   EXPECT_EQ(Cell(P::kZeit, 1), "1.23,45");
   EXPECT_EQ(frame1.Text(), "01.23,45");
 }
@@ -158,7 +158,7 @@ TEST_F(RaceControlTest, TheRacerFieldsGoIntoTheRowAndTheStarterLookupRunsFirst) 
     racer.SetText(RacerField::Reserve, "SC Berg");
     return true;
   };
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   EXPECT_EQ(looked_up, std::vector<int>{1});
   EXPECT_EQ(protocol.Grid().RowTexts(1),
             (std::vector<std::string>{"1", "Huber", "Anna", "1990", "SC Berg", "", "", "", ""}));
@@ -166,42 +166,42 @@ TEST_F(RaceControlTest, TheRacerFieldsGoIntoTheRowAndTheStarterLookupRunsFirst) 
 }
 
 TEST_F(RaceControlTest, AccidentOnAFinishedRowVoidsItAndDisablesItself) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(1000);
-  race.mStop.Trigger();
-  EXPECT_FALSE(race.mAvaria.Enabled());
+  race.stop_command.Trigger();
+  EXPECT_FALSE(race.accident_command.Enabled());
   // The user clicks the row's name cell: the accident becomes possible.
   protocol.Grid().SetCurrentCell(P::kName, 1);
-  EXPECT_TRUE(race.mAvaria.Enabled());
-  EXPECT_EQ(race.Look(CommandButton::bAVARIA).face, ColorRef::Rgb(255, 255, 0));
-  race.mAvaria.Trigger();
+  EXPECT_TRUE(race.accident_command.Enabled());
+  EXPECT_EQ(race.Look(CommandButton::Accident).face, ColorRef::Rgb(255, 255, 0));
+  race.accident_command.Trigger();
   EXPECT_EQ(Cell(P::kKmh, 1), "-");
   EXPECT_EQ(Cell(P::kZeit, 1), "-");
   EXPECT_EQ(Cell(P::kPlatz, 1), "-");
-  EXPECT_FALSE(race.mAvaria.Enabled());
+  EXPECT_FALSE(race.accident_command.Enabled());
   // A voided row cannot be voided again.
   protocol.Grid().SetCurrentCell(P::kVorname, 1);
-  EXPECT_FALSE(race.mAvaria.Enabled());
+  EXPECT_FALSE(race.accident_command.Enabled());
 }
 
 TEST_F(RaceControlTest, AccidentOnARunningRowChangesNoCellAndTheStopWritesTheTime) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   protocol.Grid().SetCurrentCell(P::kName, 1);
-  race.mAvaria.Trigger();
+  race.accident_command.Trigger();
   EXPECT_EQ(Cell(P::kZeit, 1), "");
   EXPECT_EQ(Cell(P::kPlatz, 1), "");
   EXPECT_TRUE(lane1.Running());
   Wait(1500);
-  race.mStop.Trigger();
+  race.stop_command.Trigger();
   EXPECT_EQ(Cell(P::kZeit, 1), "1,50");
   EXPECT_EQ(Cell(P::kPlatz, 1), "1");
 }
 
 TEST_F(RaceControlTest, ClickingATimeCellSelectsTheRowButLeavesTheAccidentDisabled) {
-  race.mStart.Trigger();
-  race.mStop.Trigger();
+  race.start_command.Trigger();
+  race.stop_command.Trigger();
   EXPECT_FALSE(protocol.Grid().SetCurrentCell(P::kZeit, 1));
-  EXPECT_FALSE(race.mAvaria.Enabled());
+  EXPECT_FALSE(race.accident_command.Enabled());
   EXPECT_EQ(protocol.Grid().Row(), 1);
   EXPECT_EQ(protocol.Grid().Selection().Right, P::kColCount - 1);
 }
@@ -209,27 +209,27 @@ TEST_F(RaceControlTest, ClickingATimeCellSelectsTheRowButLeavesTheAccidentDisabl
 TEST_F(RaceControlTest, SoundsPlayOnlyWhenSwitchedOnAndFound) {
   race.StartSoundPath = "/prog/start.wav";
   race.FinishSoundPath = "";
-  race.mStart.Trigger();
-  race.mStop.Trigger();
+  race.start_command.Trigger();
+  race.stop_command.Trigger();
   EXPECT_EQ(sound.played, std::vector<std::string>{"/prog/start.wav"});
   race.Sound = false;
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   EXPECT_EQ(sound.played.size(), 1u);
 }
 
 TEST_F(RaceControlTest, CommandButtonColoursFollowTheEnabledState) {
-  const auto& start = race.Look(CommandButton::bSTART);
+  const auto& start = race.Look(CommandButton::Start);
   EXPECT_EQ(start.face, ColorRef::Rgb(0, 128, 0));
   EXPECT_EQ(start.light, ColorRef::Rgb(192, 255, 192));
   EXPECT_TRUE(start.has_shadow);
   EXPECT_EQ(start.shadow, ColorRef::Rgb(0, 192, 0));
-  const auto& stop = race.Look(CommandButton::bSTOP);
+  const auto& stop = race.Look(CommandButton::Stop);
   EXPECT_EQ(stop.face, ColorRef::Sys(SystemColor::ButtonFace));
   EXPECT_EQ(stop.light, ColorRef::Sys(SystemColor::ButtonHighlight));
   EXPECT_FALSE(stop.has_shadow);
-  race.mStart.Trigger();
-  race.mStop.Trigger();
-  const auto& reset = race.Look(CommandButton::bRESET);
+  race.start_command.Trigger();
+  race.stop_command.Trigger();
+  const auto& reset = race.Look(CommandButton::Reset);
   EXPECT_TRUE(reset.enabled);
   EXPECT_EQ(reset.face, ColorRef::Rgb(128, 128, 128));
   EXPECT_EQ(reset.light, ColorRef::Rgb(0, 0, 0));
@@ -239,7 +239,7 @@ TEST_F(RaceControlTest, CommandButtonColoursFollowTheEnabledState) {
 class RecordingBarriers final : public BarrierControl {
  public:
   bool Armed(Barrier b) const override { return b == Barrier::Start ? start : finish; }
-  void ImageLSClick(Barrier b) override {
+  void ToggleArmed(Barrier b) override {
     (b == Barrier::Start ? start : finish) ^= true;
     calls.push_back(b == Barrier::Start ? "click start" : "click finish");
   }
@@ -258,14 +258,14 @@ class RecordingBarriers final : public BarrierControl {
 TEST_F(RaceControlTest, BarriersAreArmedAndLockedInTheCommandsOrder) {
   RecordingBarriers barriers;
   race.Barriers = &barriers;
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   EXPECT_EQ(barriers.calls, (std::vector<std::string>{"click finish", "lock start"}));
   barriers.calls.clear();
-  race.mStop.Trigger();
+  race.stop_command.Trigger();
   EXPECT_EQ(barriers.calls, (std::vector<std::string>{"lock finish", "click start"}));
   barriers.calls.clear();
   barriers.start = false;
-  race.mReset.Trigger();
+  race.reset_command.Trigger();
   EXPECT_EQ(barriers.calls, (std::vector<std::string>{"click start"}));
 }
 

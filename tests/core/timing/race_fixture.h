@@ -9,7 +9,7 @@
 #include "fakes/virtual_timer_service.h"
 #include "protocol/protocol_table.h"
 #include "starters/racer_fields.h"
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 #include "timing/race_control.h"
 
 namespace bz::test {
@@ -66,8 +66,8 @@ struct RaceFixture {
   VirtualTimerService timers{&ticks};
   ProtocolTable protocol;
   RacerFieldValues racer;
-  TFrame1 lane1{0, ticks, timers, protocol, racer};
-  TFrame1 lane2{1, ticks, timers, protocol, racer};
+  LaneTimer lane1{0, ticks, timers, protocol, racer};
+  LaneTimer lane2{1, ticks, timers, protocol, racer};
   RecordingSoundPlayer sound;
   RaceControl race{lane1, lane2, protocol, sound};
   RecordingDigits frame1, frame2;

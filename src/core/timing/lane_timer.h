@@ -22,9 +22,9 @@ int ParseStartNumber(const std::string& text);
 int ClampStartNumber(int number);
 
 // One timer lane. Race control decides when it starts, stops and resets.
-class TFrame1 {
+class LaneTimer {
  public:
-  TFrame1(int tag, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
+  LaneTimer(int tag, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
           const RacerFields& racer_fields);
 
   int Tag() const { return tag_; }
@@ -41,23 +41,23 @@ class TFrame1 {
   void StartRun();
   void StopRun();
   void ResetLane();
-  void ClockTimer();
+  void OnClockTick();
   void ShowTime(int32_t elapsed_ms);
   void ShowDigits(int minutes, int seconds, int hundredths);
 
   // editStartN1 (current) and editStartN2 (ready).
-  int StartN1() const { return start_n1_; }
-  int StartN2() const { return start_n2_; }
-  std::string StartN1Text() const { return std::to_string(start_n1_); }
-  void SetStartN1(int number);
-  void SetStartN2(int number);
-  bool StartN1Enabled() const { return start_n1_enabled_; }
+  int CurrentStartNumber() const { return current_start_number_; }
+  int NextStartNumber() const { return next_start_number_; }
+  std::string CurrentStartNumberText() const { return std::to_string(current_start_number_); }
+  void SetCurrentStartNumber(int number);
+  void SetNextStartNumber(int number);
+  bool StartNumberEditable() const { return start_number_editable_; }
 
-  std::function<void(TFrame1&)> OnStartNumbersChanged;
-  std::function<void(TFrame1&)> OnStartN1EnabledChanged;
+  std::function<void(LaneTimer&)> OnStartNumbersChanged;
+  std::function<void(LaneTimer&)> OnStartNumberEditableChanged;
 
  private:
-  void SetStartN1Enabled(bool enabled);
+  void SetStartNumberEditable(bool enabled);
   void ShowDigitsOn(LaneDigitsView& view, int minutes, int seconds, int hundredths);
   void UpdateCaptions();
 
@@ -68,9 +68,9 @@ class TFrame1 {
   std::unique_ptr<Timer> clock_;
   LaneDigitsView* frame_view_ = nullptr;
   DisplayWindowView* display_ = nullptr;
-  int start_n1_;
-  int start_n2_;
-  bool start_n1_enabled_ = true;
+  int current_start_number_;
+  int next_start_number_;
+  bool start_number_editable_ = true;
 };
 
 }  // namespace bz

@@ -1,4 +1,4 @@
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,39 +20,39 @@ int ParseStartNumber(const std::string& text) {
   return static_cast<int>(std::clamp<long long>(value, 1, 9999));
 }
 
-TFrame1::TFrame1(int tag, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
+LaneTimer::LaneTimer(int tag, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
                  const RacerFields& racer_fields)
     : tag_(tag),
       ticks_(ticks),
       protocol_(protocol),
       racer_fields_(racer_fields),
-      clock_(timers.CreateTimer(10, [this] { ClockTimer(); })),
-      start_n1_(tag == 0 ? 1 : 2),
-      start_n2_(tag == 0 ? 3 : 4) {}
+      clock_(timers.CreateTimer(10, [this] { OnClockTick(); })),
+      current_start_number_(tag == 0 ? 1 : 2),
+      next_start_number_(tag == 0 ? 3 : 4) {}
 
-void TFrame1::SetDisplayWindow(DisplayWindowView* window) {
+void LaneTimer::SetDisplayWindow(DisplayWindowView* window) {
   display_ = window;
   UpdateCaptions();
 }
 
-void TFrame1::StartRun() {
+void LaneTimer::StartRun() {
   StartTick = ticks_.Now();
   clock_->SetEnabled(true);
-  SetStartN1Enabled(false);
+  SetStartNumberEditable(false);
   protocol_.AddRunRow(
-      StartN1Text(), racer_fields_.Text(RacerField::Name), racer_fields_.Text(RacerField::Vorname),
+      CurrentStartNumberText(), racer_fields_.Text(RacerField::Name), racer_fields_.Text(RacerField::Vorname),
       racer_fields_.Text(RacerField::Jahrgang), racer_fields_.Text(RacerField::Reserve));
 }
 
-void TFrame1::StopRun() {
+void LaneTimer::StopRun() {
   StopTick = ticks_.Now();
   clock_->SetEnabled(false);
   const int32_t elapsed = ElapsedMs(StartTick, StopTick);
   ShowTime(elapsed);
-  protocol_.SetRunResult(StartN1Text(), elapsed);
+  protocol_.SetRunResult(CurrentStartNumberText(), elapsed);
 }
 
-void TFrame1::ResetLane() {
+void LaneTimer::ResetLane() {
   auto light_up = [](LaneDigitsView& view, int first_digit) {
     for (int d = first_digit; d <= 8; ++d) view.SetDigitColor(d, kLitColor);
     view.SetLabSecColor(kLitColor);
@@ -61,31 +61,31 @@ void TFrame1::ResetLane() {
   if (display_) light_up(display_->LaneDigits(tag_), 6);
   ShowTime(0);
   if (StopTick != 0) {
-    start_n1_ = start_n2_;
-    start_n2_ = ClampStartNumber(start_n2_ + 2);
+    current_start_number_ = next_start_number_;
+    next_start_number_ = ClampStartNumber(next_start_number_ + 2);
     UpdateCaptions();
     if (OnStartNumbersChanged) OnStartNumbersChanged(*this);
   }
   StopTick = StartTick;
-  SetStartN1Enabled(true);
+  SetStartNumberEditable(true);
 }
 
-void TFrame1::ClockTimer() {
+void LaneTimer::OnClockTick() {
   ShowTime(ElapsedMs(StartTick, ticks_.Now()));
 }
 
-void TFrame1::ShowTime(int32_t elapsed_ms) {
+void LaneTimer::ShowTime(int32_t elapsed_ms) {
   const uint32_t c = static_cast<uint32_t>(elapsed_ms) / 10;
   ShowDigits(static_cast<int>((c / 6000) % 60), static_cast<int>((c / 100) % 60),
              static_cast<int>(c % 100));
 }
 
-void TFrame1::ShowDigits(int minutes, int seconds, int hundredths) {
+void LaneTimer::ShowDigits(int minutes, int seconds, int hundredths) {
   if (frame_view_) ShowDigitsOn(*frame_view_, minutes, seconds, hundredths);
   if (display_) ShowDigitsOn(display_->LaneDigits(tag_), minutes, seconds, hundredths);
 }
 
-void TFrame1::ShowDigitsOn(LaneDigitsView& view, int m, int s, int h) {
+void LaneTimer::ShowDigitsOn(LaneDigitsView& view, int m, int s, int h) {
   view.SetDigitValue(3, m / 10);
   view.SetDigitColor(3, m / 10 > 0 ? kLitColor : kDimColor);
   view.SetDigitValue(4, m % 10);
@@ -99,32 +99,32 @@ void TFrame1::ShowDigitsOn(LaneDigitsView& view, int m, int s, int h) {
   view.SetDigitValue(8, h % 10);
 }
 
-void TFrame1::SetStartN1(int number) {
+void LaneTimer::SetCurrentStartNumber(int number) {
   number = ClampStartNumber(number);
-  if (number == start_n1_) return;
-  start_n1_ = number;
+  if (number == current_start_number_) return;
+  current_start_number_ = number;
   UpdateCaptions();
   if (OnStartNumbersChanged) OnStartNumbersChanged(*this);
 }
 
-void TFrame1::SetStartN2(int number) {
+void LaneTimer::SetNextStartNumber(int number) {
   number = ClampStartNumber(number);
-  if (number == start_n2_) return;
-  start_n2_ = number;
+  if (number == next_start_number_) return;
+  next_start_number_ = number;
   UpdateCaptions();
   if (OnStartNumbersChanged) OnStartNumbersChanged(*this);
 }
 
-void TFrame1::SetStartN1Enabled(bool enabled) {
-  if (enabled == start_n1_enabled_) return;
-  start_n1_enabled_ = enabled;
-  if (OnStartN1EnabledChanged) OnStartN1EnabledChanged(*this);
+void LaneTimer::SetStartNumberEditable(bool enabled) {
+  if (enabled == start_number_editable_) return;
+  start_number_editable_ = enabled;
+  if (OnStartNumberEditableChanged) OnStartNumberEditableChanged(*this);
 }
 
-void TFrame1::UpdateCaptions() {
+void LaneTimer::UpdateCaptions() {
   if (!display_) return;
-  display_->SetStartCaption(tag_, " Start-Nr.:" + std::to_string(start_n1_));
-  display_->SetNextCaption(tag_, "Bereit: " + std::to_string(start_n2_) + " ");
+  display_->SetStartCaption(tag_, " Start-Nr.:" + std::to_string(current_start_number_));
+  display_->SetNextCaption(tag_, "Bereit: " + std::to_string(next_start_number_) + " ");
 }
 
 }  // namespace bz

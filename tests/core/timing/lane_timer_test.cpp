@@ -1,4 +1,4 @@
-#include "timing/lane.h"
+#include "timing/lane_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST_F(LaneTest, DigitColoursDimLeadingZeros) {
 }
 
 TEST_F(LaneTest, TheClockShowsTheRunningTimeEveryTenMilliseconds) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(1234);
   EXPECT_EQ(frame1.Text(), "00.01,23");
   Wait(6);
@@ -56,7 +56,7 @@ TEST_F(LaneTest, TheClockShowsTheRunningTimeEveryTenMilliseconds) {
 }
 
 TEST_F(LaneTest, TheDisplayWindowMirrorsDigitsAndCaptionsOnceItExists) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(500);
   test::RecordingDisplayWindow window;
   lane1.SetDisplayWindow(&window);
@@ -65,67 +65,67 @@ TEST_F(LaneTest, TheDisplayWindowMirrorsDigitsAndCaptionsOnceItExists) {
   EXPECT_EQ(window.next[1], "Bereit: 4 ");
   Wait(20);
   EXPECT_EQ(window.rows[0].Text(), frame1.Text());
-  race.mStop.Trigger();
-  race.mReset.Trigger();
+  race.stop_command.Trigger();
+  race.reset_command.Trigger();
   EXPECT_EQ(window.start[0], " Start-Nr.:3");
   EXPECT_EQ(window.next[0], "Bereit: 5 ");
   EXPECT_EQ(window.rows[0].colors[6], kLitColor);
   EXPECT_EQ(window.rows[0].colors[3], kDimColor);
-  lane1.SetStartN1(12);
+  lane1.SetCurrentStartNumber(12);
   EXPECT_EQ(window.start[0], " Start-Nr.:12");
 }
 
 TEST_F(LaneTest, ResetMovesTheNumbersOnAndStopsAtTheTop) {
-  lane1.SetStartN1(5);
-  lane1.SetStartN2(7);
-  race.mStart.Trigger();
+  lane1.SetCurrentStartNumber(5);
+  lane1.SetNextStartNumber(7);
+  race.start_command.Trigger();
   Wait(100);
-  race.mStop.Trigger();
-  race.mReset.Trigger();
-  EXPECT_EQ(lane1.StartN1(), 7);
-  EXPECT_EQ(lane1.StartN2(), 9);
+  race.stop_command.Trigger();
+  race.reset_command.Trigger();
+  EXPECT_EQ(lane1.CurrentStartNumber(), 7);
+  EXPECT_EQ(lane1.NextStartNumber(), 9);
 
-  lane1.SetStartN2(9998);
-  race.mStart.Trigger();  // lane 2
-  race.mStop.Trigger();   // lane 1 is idle: stop goes to lane 2
-  race.mStart.Trigger();  // lane 1
+  lane1.SetNextStartNumber(9998);
+  race.start_command.Trigger();  // lane 2
+  race.stop_command.Trigger();   // lane 1 is idle: stop goes to lane 2
+  race.start_command.Trigger();  // lane 1
   Wait(100);
-  race.mStop.Trigger();
-  race.mReset.Trigger();
-  EXPECT_EQ(lane1.StartN1(), 9998);
-  EXPECT_EQ(lane1.StartN2(), 9999);
+  race.stop_command.Trigger();
+  race.reset_command.Trigger();
+  EXPECT_EQ(lane1.CurrentStartNumber(), 9998);
+  EXPECT_EQ(lane1.NextStartNumber(), 9999);
 }
 
 TEST_F(LaneTest, AStopWhoseRowWasRemovedShowsTheTimeAndWritesNothing) {
-  race.mStart.Trigger();
+  race.start_command.Trigger();
   Wait(2000);
   protocol.Grid().SelectRowByProgram(1);
   protocol.DeleteProtocolRow();
   const auto before = protocol.AllRows();
-  race.mStop.Trigger();
+  race.stop_command.Trigger();
   EXPECT_EQ(frame1.Text(), "00.02,00");
   EXPECT_EQ(protocol.AllRows(), before);
 }
 
 TEST_F(LaneTest, ARunOfZeroMillisecondsLeavesTheLaneIdle) {
-  race.mStart.Trigger();
-  race.mStop.Trigger();
+  race.start_command.Trigger();
+  race.stop_command.Trigger();
   EXPECT_FALSE(lane1.Running());
   EXPECT_FALSE(lane1.Finished());
   EXPECT_EQ(Cell(P::kZeit, 1), "0,00");
   EXPECT_EQ(Cell(P::kKmh, 1), "0,0");
-  race.mReset.Trigger();
-  EXPECT_EQ(lane1.StartN1(), 1);  // not finished, so not advanced
+  race.reset_command.Trigger();
+  EXPECT_EQ(lane1.CurrentStartNumber(), 1);  // not finished, so not advanced
 }
 
 TEST_F(LaneTest, TheCurrentNumberIsLockedFromStartUntilReset) {
   std::vector<bool> states;
-  lane1.OnStartN1EnabledChanged = [&](TFrame1& l) { states.push_back(l.StartN1Enabled()); };
-  race.mStart.Trigger();
+  lane1.OnStartNumberEditableChanged = [&](LaneTimer& l) { states.push_back(l.StartNumberEditable()); };
+  race.start_command.Trigger();
   Wait(10);
-  race.mStop.Trigger();
-  EXPECT_FALSE(lane1.StartN1Enabled());
-  race.mReset.Trigger();
+  race.stop_command.Trigger();
+  EXPECT_FALSE(lane1.StartNumberEditable());
+  race.reset_command.Trigger();
   EXPECT_EQ(states, (std::vector<bool>{false, true}));
 }
 
