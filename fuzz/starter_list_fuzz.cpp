@@ -39,16 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   FUZZ_CHECK(list.SelectedIndex() == 0);
-  FUZZ_CHECK(list.LabelBaseText() == "1 von " + std::to_string(count));
+  FUZZ_CHECK(list.PositionText() == "1 von " + std::to_string(count));
 
   const int steps = count < 200 ? count : 200;
   for (int i = 0; i < steps; ++i) {
-    list.StepStarter(1);
+    list.StepStarters(1);
     const int selected = list.SelectedIndex();
     FUZZ_CHECK(selected >= 0 && selected < count);
-    FUZZ_CHECK(list.Sb1pEnabled() == (selected < count - 1));
-    FUZZ_CHECK(list.Sb1mEnabled() == (selected > 0));
-    FUZZ_CHECK(list.LabelBaseText() ==
+    FUZZ_CHECK(list.CanStepForward() == (selected < count - 1));
+    FUZZ_CHECK(list.CanStepBack() == (selected > 0));
+    FUZZ_CHECK(list.PositionText() ==
                std::to_string(selected + 1) + " von " + std::to_string(count));
   }
   for (int i = 0; i < steps; ++i) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(list.SelectStarter(n));
     FUZZ_CHECK(list.SelectedIndex() <= i);
     FUZZ_CHECK(lines[list.SelectedIndex()].starts_with(entry + "\t"));
-    FUZZ_CHECK(fields.Text(RacerField::StartN) == entry);
+    FUZZ_CHECK(fields.Text(RacerField::StartNumber) == entry);
   }
   return 0;
 }

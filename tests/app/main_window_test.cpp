@@ -34,13 +34,13 @@ TEST_F(MainWindowTest, FunctionKeysDriveBothLanesAndTheProtocol) {
   const SortGrid& grid = w.Protocol().Grid();
   ASSERT_EQ(grid.RowCount(), 3);
   // Lane 1 ran longer than lane 2, so lane 2's racer ranks first.
-  EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 1), "2");
-  EXPECT_EQ(grid.Cell(ProtocolTable::kPlatz, 1), "1");
-  EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 2), "1");
-  EXPECT_EQ(grid.Cell(ProtocolTable::kPlatz, 2), "2");
-  EXPECT_FALSE(grid.Cell(ProtocolTable::kZeit, 1).empty());
+  EXPECT_EQ(grid.Cell(ProtocolTable::kStartNumber, 1), "2");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kRank, 1), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kStartNumber, 2), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kRank, 2), "2");
+  EXPECT_FALSE(grid.Cell(ProtocolTable::kTime, 1).empty());
   // Speed for the default course of one kilometre.
-  EXPECT_NE(grid.Cell(ProtocolTable::kKmh, 1), "0,0");
+  EXPECT_NE(grid.Cell(ProtocolTable::kSpeed, 1), "0,0");
 
   Key(Qt::Key_F7);
   EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 3);

@@ -34,27 +34,27 @@ TEST_F(MainWindowTest, EveryStopReachesTheBackupAndTheNextStartReadsIt) {
     Key(Qt::Key_F5);
     QTest::qWait(30);
     Key(Qt::Key_F9);
-    const std::string time = w.Protocol().Grid().Cell(ProtocolTable::kZeit, 1);
+    const std::string time = w.Protocol().Grid().Cell(ProtocolTable::kTime, 1);
     ASSERT_FALSE(time.empty());
     // Written while the program runs, not only at its end.
     EXPECT_TRUE(BackupHolds(backup, time));
-    w.Protocol().SetEditedCell(ProtocolTable::kName, 1, "Huber");
+    w.Protocol().SetEditedCell(ProtocolTable::kFamilyName, 1, "Huber");
     EXPECT_TRUE(BackupHolds(backup, "Huber"));
     window_.reset();
   }
   MainWindow& again = Open();
   const SortGrid& grid = again.Protocol().Grid();
   ASSERT_EQ(grid.RowCount(), 2);
-  EXPECT_EQ(grid.Cell(ProtocolTable::kNr, 1), "1");
-  EXPECT_EQ(grid.Cell(ProtocolTable::kName, 1), "Huber");
-  EXPECT_EQ(grid.Cell(ProtocolTable::kPlatz, 1), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kStartNumber, 1), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, 1), "Huber");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kRank, 1), "1");
 }
 
 TEST_F(MainWindowTest, AFirstStartWithoutBackupGivesAnEmptyProtocol) {
   MainWindow& w = Open();
   EXPECT_EQ(w.Protocol().Grid().RowCount(), 2);
-  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kNr, 1), "");
-  EXPECT_FALSE(w.Protocol().Buttons().sbSave);
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "");
+  EXPECT_FALSE(w.Protocol().Buttons().can_save);
 }
 
 TEST_F(MainWindowTest, AStarterListFillsTheRacerAndPresetsTheLanes) {
@@ -66,15 +66,15 @@ TEST_F(MainWindowTest, AStarterListFillsTheRacerAndPresetsTheLanes) {
   }
   MainWindow& w = Open();
   ASSERT_TRUE(w.LoadStarterListFile(list));
-  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kRes1, 0), "Verein");
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFree1, 0), "Verein");
   EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 1);
   EXPECT_EQ(w.Lane(2).CurrentStartNumber(), 2);
   EXPECT_EQ(w.Lane(1).NextStartNumber(), 3);
-  EXPECT_EQ(w.Starters().LabelBaseText(), "1 von 60");
+  EXPECT_EQ(w.Starters().PositionText(), "1 von 60");
   w.Lane(1).SetCurrentStartNumber(2);
   Key(Qt::Key_F5);
   // Racer 2 of the list, with the umlaut of the Windows file intact.
-  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kName, 1), "\xC3\x96hlinger");
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFamilyName, 1), "\xC3\x96hlinger");
 }
 
 TEST_F(MainWindowTest, AStarterFileThatCannotBeOpenedKeepsThePreviousList) {

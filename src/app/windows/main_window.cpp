@@ -65,7 +65,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   BuildLeftPanel(central);
   grid_view_ = new SortGridView(protocol_.Grid(), central);
   connect(grid_view_, &SortGridView::popupRequested, this, [this](const QPoint& at) {
-    protocol_.UpdateProtocolButtons();
+    protocol_.UpdateProtocolActions();
     QMenu menu(this);
     QAction* erase = menu.addAction("Zeile entfernen (Strg+0)");
     if (menu.exec(at) == erase) protocol_.DeleteProtocolRow();
@@ -95,7 +95,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
 
   OpenComPortAtStart();
   protocol_.WriteHeads();
-  protocol_.UpdateProtocolButtons();
+  protocol_.UpdateProtocolActions();
   LoadBackupAtStart();
 
   race_->SetCommandButton(CommandButton::Stop, false);
@@ -138,7 +138,7 @@ void MainWindow::CreateCore() {
   CreateStarterList();
 
   race_->OnButtonChanged = [this](RaceControl&, CommandButton b) { ApplyCommandButton(b); };
-  protocol_.OnButtonsChanged = [this](ProtocolTable&) { ApplyProtocolButtons(); };
+  protocol_.OnButtonsChanged = [this](ProtocolTable&) { ApplyProtocolActions(); };
   protocol_.OnChanged = [this](ProtocolTable&) {
     if (grid_view_) grid_view_->Refresh();
     ScheduleBackup();
@@ -286,16 +286,16 @@ void MainWindow::ApplyCommandButton(CommandButton button) {
   }
 }
 
-void MainWindow::ApplyProtocolButtons() {
+void MainWindow::ApplyProtocolActions() {
   if (!sb_save_) return;
-  const ProtocolButtons& b = protocol_.Buttons();
-  sb_save_->SetButtonEnabled(b.sbSave);
-  sb_excel_->SetButtonEnabled(b.sbExcel);
-  sb_word_->SetButtonEnabled(b.sbWord);
-  sb_word_->setToolTip(QString::fromStdString(b.sbWordHint));
-  sb_inet_->SetButtonEnabled(b.sbInet);
-  sb_print_->SetButtonEnabled(b.sbPrint);
-  sb_cls_->SetButtonEnabled(b.sbCLS);
+  const ProtocolActions& b = protocol_.Buttons();
+  sb_save_->SetButtonEnabled(b.can_save);
+  sb_excel_->SetButtonEnabled(b.can_export_spreadsheet);
+  sb_word_->SetButtonEnabled(b.can_export_document);
+  sb_word_->setToolTip(QString::fromStdString(b.document_export_hint));
+  sb_inet_->SetButtonEnabled(b.can_open_web_page);
+  sb_print_->SetButtonEnabled(b.can_print);
+  sb_cls_->SetButtonEnabled(b.can_clear);
 }
 
 void MainWindow::ApplyIndicator(Barrier barrier) {

@@ -101,7 +101,7 @@ class MainWindow : public QMainWindow {
   void ApplyResizeRule(int grid_client_width);
   void UpdateDatePanel();
   void ApplyCommandButton(CommandButton button);
-  void ApplyProtocolButtons();
+  void ApplyProtocolActions();
   void ApplyIndicator(Barrier barrier);
   void ShowHelp();
   // Protocol files, backup, web page and the starter list (main_window_files.cpp).

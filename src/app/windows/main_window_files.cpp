@@ -57,10 +57,10 @@ void MainWindow::CreateStarterList() {
 
 void MainWindow::RefreshStarterControls() {
   if (!sb_1m_) return;
-  sb_1m_->SetButtonEnabled(starters_->Sb1mEnabled());
-  sb_1p_->SetButtonEnabled(starters_->Sb1pEnabled());
-  label_base_->setText(QString::fromStdString(starters_->LabelBaseText()));
-  label_base_->setEnabled(starters_->LabelBaseEnabled());
+  sb_1m_->SetButtonEnabled(starters_->CanStepBack());
+  sb_1p_->SetButtonEnabled(starters_->CanStepForward());
+  label_base_->setText(QString::fromStdString(starters_->PositionText()));
+  label_base_->setEnabled(starters_->PositionEnabled());
   // The drop-down lists one entry per racer, once a list is loaded.
   const QString shown = cb_start_n_->currentText();
   QStringList entries;
@@ -70,7 +70,7 @@ void MainWindow::RefreshStarterControls() {
   if (current != entries) {
     const QSignalBlocker block(cb_start_n_);
     cb_start_n_->clear();
-    if (starters_->StartNDropDown()) cb_start_n_->addItems(entries);
+    if (starters_->OffersDropDown()) cb_start_n_->addItems(entries);
     cb_start_n_->setEditText(shown);
   }
 }

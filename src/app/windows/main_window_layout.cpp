@@ -273,11 +273,11 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   e_reserve_ = new QLineEdit(parent);
   e_reserve_->setGeometry(576, 120, 200, 21);
 
-  racer_fields_.cbStartN = cb_start_n_;
-  racer_fields_.eName = e_name_;
-  racer_fields_.eVorname = e_vorname_;
-  racer_fields_.cbVozrast = cb_vozrast_;
-  racer_fields_.eReserve = e_reserve_;
+  racer_fields_.start_number_box = cb_start_n_;
+  racer_fields_.family_name_edit = e_name_;
+  racer_fields_.first_name_edit = e_vorname_;
+  racer_fields_.birth_year_box = cb_vozrast_;
+  racer_fields_.free_field_edit = e_reserve_;
 
   // The starter list's controls: open, step back, position, step forward.
   auto* open_list = new SpeedButtonWidget(parent);
@@ -303,11 +303,11 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   sb_1p_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   sb_1m_->SetButtonEnabled(false);
   sb_1p_->SetButtonEnabled(false);
-  connect(sb_1m_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarter(-1); });
-  connect(sb_1p_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarter(1); });
+  connect(sb_1m_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(-1); });
+  connect(sb_1p_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(1); });
   // Closing the drop-down list selects the chosen racer.
   connect(cb_start_n_, &QComboBox::activated, this, [this](int index) {
-    if (starters_->StartNDropDown()) starters_->ChooseEntry(index);
+    if (starters_->OffersDropDown()) starters_->ChooseEntry(index);
   });
 }
 
@@ -341,7 +341,7 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   connect(sb_load_, &SpeedButtonWidget::clicked, this, [this] { sbLoadClick(); });
   connect(sb_inet_, &SpeedButtonWidget::clicked, this, [this] { sbInetClick(0); });
   connect(sb_print_, &SpeedButtonWidget::clicked, this, [this] { sbInetClick(1); });
-  ApplyProtocolButtons();
+  ApplyProtocolActions();
 }
 
 }  // namespace bz::app

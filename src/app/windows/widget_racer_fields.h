@@ -10,24 +10,24 @@ namespace bz::app {
 // The racer fields of the main window as the core reads and fills them.
 class WidgetRacerFields final : public RacerFields {
  public:
-  QComboBox* cbStartN = nullptr;
-  QLineEdit* eName = nullptr;
-  QLineEdit* eVorname = nullptr;
-  QComboBox* cbVozrast = nullptr;
-  QLineEdit* eReserve = nullptr;
+  QComboBox* start_number_box = nullptr;
+  QLineEdit* family_name_edit = nullptr;
+  QLineEdit* first_name_edit = nullptr;
+  QComboBox* birth_year_box = nullptr;
+  QLineEdit* free_field_edit = nullptr;
 
   std::string Text(RacerField field) const override {
     switch (field) {
-      case RacerField::StartN:
-        return cbStartN ? cbStartN->currentText().toStdString() : std::string();
-      case RacerField::Name:
-        return eName ? eName->text().toStdString() : std::string();
-      case RacerField::Vorname:
-        return eVorname ? eVorname->text().toStdString() : std::string();
-      case RacerField::Jahrgang:
-        return cbVozrast ? cbVozrast->currentText().toStdString() : std::string();
-      case RacerField::Reserve:
-        return eReserve ? eReserve->text().toStdString() : std::string();
+      case RacerField::StartNumber:
+        return start_number_box ? start_number_box->currentText().toStdString() : std::string();
+      case RacerField::FamilyName:
+        return family_name_edit ? family_name_edit->text().toStdString() : std::string();
+      case RacerField::FirstName:
+        return first_name_edit ? first_name_edit->text().toStdString() : std::string();
+      case RacerField::BirthYear:
+        return birth_year_box ? birth_year_box->currentText().toStdString() : std::string();
+      case RacerField::Free:
+        return free_field_edit ? free_field_edit->text().toStdString() : std::string();
     }
     return {};
   }
@@ -35,20 +35,20 @@ class WidgetRacerFields final : public RacerFields {
   void SetText(RacerField field, const std::string& text) override {
     const QString value = QString::fromStdString(text);
     switch (field) {
-      case RacerField::StartN:
-        if (cbStartN) cbStartN->setEditText(value);
+      case RacerField::StartNumber:
+        if (start_number_box) start_number_box->setEditText(value);
         break;
-      case RacerField::Name:
-        if (eName) eName->setText(value);
+      case RacerField::FamilyName:
+        if (family_name_edit) family_name_edit->setText(value);
         break;
-      case RacerField::Vorname:
-        if (eVorname) eVorname->setText(value);
+      case RacerField::FirstName:
+        if (first_name_edit) first_name_edit->setText(value);
         break;
-      case RacerField::Jahrgang:
-        if (cbVozrast) cbVozrast->setEditText(value);
+      case RacerField::BirthYear:
+        if (birth_year_box) birth_year_box->setEditText(value);
         break;
-      case RacerField::Reserve:
-        if (eReserve) eReserve->setText(value);
+      case RacerField::Free:
+        if (free_field_edit) free_field_edit->setText(value);
         break;
     }
   }

@@ -28,7 +28,7 @@ ProtocolTable::ProtocolTable(Locale locale) : locale_(locale), grid_(locale) {
   grid_.SetRowCount(2);
   auto& options = grid_.SortOptions();
   options.CanSort = true;
-  options.SortCol = kZeit;
+  options.SortCol = kTime;
   options.SortDirection = SortOrder::sdAscending;
   options.SortStyle = SortKind::ssNormal;
   options.SecondaryIndex = "3";
@@ -59,7 +59,7 @@ void ProtocolTable::WriteHeads() {
 }
 
 int ProtocolTable::FindRunRow(const std::string& start_number) const {
-  return grid_.FindRow(kNr, start_number, false);
+  return grid_.FindRow(kStartNumber, start_number, false);
 }
 
 void ProtocolTable::SelectProtocolRow(int row) {
@@ -78,18 +78,18 @@ void ProtocolTable::AddRunRow(const std::string& start_number, const std::string
     EmptyRow(row);
     SelectProtocolRow(row);
   } else {
-    if (!grid_.Cell(kNr, grid_.RowCount() - 1).empty()) {
+    if (!grid_.Cell(kStartNumber, grid_.RowCount() - 1).empty()) {
       grid_.SetRowCount(grid_.RowCount() + 1);
       EmptyRow(grid_.RowCount() - 1);
     }
     row = grid_.RowCount() - 1;
   }
-  grid_.SetCell(kNr, row, start_number);
-  grid_.SetCell(kName, row, name);
-  grid_.SetCell(kVorname, row, vorname);
-  grid_.SetCell(kJahrgang, row, jahrgang);
-  grid_.SetCell(kRes1, row, reserve);
-  UpdateProtocolButtons();
+  grid_.SetCell(kStartNumber, row, start_number);
+  grid_.SetCell(kFamilyName, row, name);
+  grid_.SetCell(kFirstName, row, vorname);
+  grid_.SetCell(kBirthYear, row, jahrgang);
+  grid_.SetCell(kFree1, row, reserve);
+  UpdateProtocolActions();
   NotifyChanged();
 }
 
@@ -97,15 +97,15 @@ void ProtocolTable::SetRunResult(const std::string& start_number, int32_t elapse
   const int row = FindRunRow(start_number);
   if (row < 0) return;
   const int length = CourseLength ? CourseLength() : 0;
-  grid_.SetCell(kZeit, row, RunTimeText(elapsed_ms));
-  grid_.SetCell(kKmh, row, SpeedText(length, elapsed_ms, locale_.decimal_separator));
+  grid_.SetCell(kTime, row, RunTimeText(elapsed_ms));
+  grid_.SetCell(kSpeed, row, SpeedText(length, elapsed_ms, locale_.decimal_separator));
   SelectProtocolRow(row);
   NotifyChanged();
 }
 
 void ProtocolTable::VoidRunRow() {
   const int row = grid_.Row();
-  for (int col = kKmh; col < grid_.ColCount(); ++col) {
+  for (int col = kSpeed; col < grid_.ColCount(); ++col) {
     if (!grid_.Cell(col, row).empty()) grid_.SetCell(col, row, "-");
   }
   if (OnAccidentUsed) OnAccidentUsed(*this);
@@ -147,21 +147,21 @@ int ProtocolTable::CompareRunTimes(const std::string& a, const std::string& b) {
   return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
 }
 
-void ProtocolTable::UpdateProtocolButtons() {
-  ProtocolButtons b;
-  const bool filled = grid_.RowCount() >= 2 && !grid_.Cell(kNr, 1).empty();
-  b.sbCLS = filled;
-  b.sbPrint = b.sbCLS;
-  b.sbExcel = b.sbPrint;
-  b.sbWord = b.sbPrint && FileExists && FileExists(WordTemplatePath);
-  if (b.sbWord) {
-    b.sbWordHint = "Datei in MS Word";
+void ProtocolTable::UpdateProtocolActions() {
+  ProtocolActions b;
+  const bool filled = grid_.RowCount() >= 2 && !grid_.Cell(kStartNumber, 1).empty();
+  b.can_clear = filled;
+  b.can_print = b.can_clear;
+  b.can_export_spreadsheet = b.can_print;
+  b.can_export_document = b.can_print && FileExists && FileExists(WordTemplatePath);
+  if (b.can_export_document) {
+    b.document_export_hint = "Datei in MS Word";
   } else {
-    b.sbWordHint = "Nein die Datei ";
-    b.sbWordHint += WordTemplatePath;
+    b.document_export_hint = "Nein die Datei ";
+    b.document_export_hint += WordTemplatePath;
   }
-  b.sbSave = b.sbCLS;
-  b.sbInet = b.sbCLS;
+  b.can_save = b.can_clear;
+  b.can_open_web_page = b.can_clear;
   buttons_ = b;
   if (OnButtonsChanged) OnButtonsChanged(*this);
 }
@@ -170,14 +170,14 @@ void ProtocolTable::ClearProtocol() {
   if (!AskYesNo || !AskYesNo(kClearQuestion)) return;
   grid_.SetRowCount(2);
   EmptyRow(1);
-  UpdateProtocolButtons();
+  UpdateProtocolActions();
   NotifyChanged();
 }
 
 void ProtocolTable::DeleteProtocolRow() {
   grid_.DeleteRow(grid_.Row());
   RankProtocol();
-  UpdateProtocolButtons();
+  UpdateProtocolActions();
 }
 
 void ProtocolTable::SetEditedCell(int col, int row, const std::string& text) {
@@ -199,13 +199,13 @@ void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>&
     ++i;
   }
   RankProtocol();
-  UpdateProtocolButtons();
+  UpdateProtocolActions();
 }
 
 void ProtocolTable::SortStyleFor(SortGrid& sender, int col, SortKind& style) {
-  if (col == kNr || col == kKmh || col == kPlatz) {
+  if (col == kStartNumber || col == kSpeed || col == kRank) {
     style = SortKind::ssNumeric;
-  } else if (col == kZeit) {
+  } else if (col == kTime) {
     sender.SortOptions().CustomCompare = &ProtocolTable::CompareRunTimes;
     style = SortKind::ssCustom;
   } else {
@@ -215,11 +215,11 @@ void ProtocolTable::SortStyleFor(SortGrid& sender, int col, SortKind& style) {
 
 void ProtocolTable::FormatCell(SortGrid&, int col, int row, GridDrawState,
                                            FormatOptions& format, bool&, bool&, bool&) {
-  if (row == 0 || (col >= kName && col <= kRes2)) format.AlignmentHorz = Alignment::taLeftJustify;
+  if (row == 0 || (col >= kFamilyName && col <= kFree2)) format.AlignmentHorz = Alignment::taLeftJustify;
 }
 
 void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select) {
-  if (col >= kName && col <= kRes2) {
+  if (col >= kFamilyName && col <= kFree2) {
     sender.SetEditorMode(true);
     can_select = true;
   } else {
@@ -234,7 +234,7 @@ void ProtocolTable::OnRowSelected(SortGrid& sender) {
   const int row =
       sender.SelectedRows().empty() ? sender.Row() : std::stoi(sender.SelectedRows().front());
   bool allowed = true;
-  for (int col = kName; col < sender.ColCount(); ++col) {
+  for (int col = kFamilyName; col < sender.ColCount(); ++col) {
     if (sender.Cell(col, row) == "-") allowed = false;
   }
   if (OnAccidentSelectable) OnAccidentSelectable(*this, allowed);

@@ -10,22 +10,22 @@
 namespace bz {
 
 // Enabled states of the protocol toolbar (sbLoad is always enabled).
-struct ProtocolButtons {
-  bool sbSave = false;
-  bool sbExcel = false;
-  bool sbWord = false;
-  bool sbInet = false;
-  bool sbPrint = false;
-  bool sbCLS = false;
-  std::string sbWordHint;
-  friend bool operator==(const ProtocolButtons&, const ProtocolButtons&) = default;
+struct ProtocolActions {
+  bool can_save = false;
+  bool can_export_spreadsheet = false;
+  bool can_export_document = false;
+  bool can_open_web_page = false;
+  bool can_print = false;
+  bool can_clear = false;
+  std::string document_export_hint;
+  friend bool operator==(const ProtocolActions&, const ProtocolActions&) = default;
 };
 
 // The results protocol on the sortable grid: one row per start number, heads
 // in row 0, ranked by the current sort column after every change of a result.
 class ProtocolTable {
  public:
-  enum Column { kNr = 0, kName, kVorname, kJahrgang, kRes1, kRes2, kKmh, kZeit, kPlatz };
+  enum Column { kStartNumber = 0, kFamilyName, kFirstName, kBirthYear, kFree1, kFree2, kSpeed, kTime, kRank };
   static constexpr int kColCount = 9;
   static constexpr const char* kClearQuestion = "Zeitenprotokoll  l\xC3\xB6schen?";
 
@@ -46,7 +46,7 @@ class ProtocolTable {
   void VoidRunRow();
   void RankProtocol();
   static int CompareRunTimes(const std::string& a, const std::string& b);
-  void UpdateProtocolButtons();
+  void UpdateProtocolActions();
   void ClearProtocol();
   void DeleteProtocolRow();
 
@@ -58,7 +58,7 @@ class ProtocolTable {
   // Row 0 and every data row, for the files, the web page and the backup.
   const std::vector<std::vector<std::string>>& AllRows() const { return grid_.AllRowTexts(); }
 
-  const ProtocolButtons& Buttons() const { return buttons_; }
+  const ProtocolActions& Buttons() const { return buttons_; }
 
   // What the protocol needs from the program around it.
   std::function<int()> CourseLength;                        // metres, for the speed
@@ -88,7 +88,7 @@ class ProtocolTable {
 
   Locale locale_;
   SortGrid grid_;
-  ProtocolButtons buttons_;
+  ProtocolActions buttons_;
 };
 
 }  // namespace bz

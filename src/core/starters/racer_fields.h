@@ -8,7 +8,7 @@ namespace bz {
 // The racer fields of the main window: the start-number box "Nr.:", "Name:", "Vorname:",
 // "Jahrgang:" and "Reserve:". The starter list fills them; a starting lane copies them into its
 // protocol row.
-enum class RacerField { StartN, Name, Vorname, Jahrgang, Reserve };
+enum class RacerField { StartNumber, FamilyName, FirstName, BirthYear, Free };
 
 inline constexpr int kRacerFieldCount = 5;
 

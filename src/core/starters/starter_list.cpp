@@ -52,9 +52,9 @@ void StarterList::Load(std::string_view bytes) {
     }
   }
 
-  sb1m_enabled_ = false;
-  sb1p_enabled_ = lines_.size() >= 2;
-  label_enabled_ = sb1p_enabled_;
+  can_step_back_ = false;
+  can_step_forward_ = lines_.size() >= 2;
+  label_enabled_ = can_step_forward_;
 
   entries_.clear();
   entries_.reserve(lines_.size());
@@ -89,7 +89,7 @@ std::string StarterList::OpenErrorText(const std::string& path) {
   return "Die Datei \"" + path + "\" kann nicht geöffnet werden.";
 }
 
-void StarterList::StepStarter(int tag) {
+void StarterList::StepStarters(int tag) {
   if (lines_.empty()) return;
   const int last = static_cast<int>(lines_.size()) - 1;
   int index = selected_ + tag;
@@ -148,8 +148,8 @@ void StarterList::Select(int index) {
 
 void StarterList::RefreshBrowsing() {
   const int count = static_cast<int>(lines_.size());
-  sb1m_enabled_ = selected_ > 0;
-  sb1p_enabled_ = selected_ < count - 1;
+  can_step_back_ = selected_ > 0;
+  can_step_forward_ = selected_ < count - 1;
   label_text_ = std::to_string(selected_ + 1) + " von " + std::to_string(count);
 }
 

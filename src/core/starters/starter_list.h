@@ -44,7 +44,7 @@ class StarterList {
 
   // Moves the selection by `tag` lines (-1 back, +1 forward, as the step buttons do; it stops at
   // the first and last line) and shows the line.
-  void StepStarter(int tag);
+  void StepStarters(int tag);
 
   // Selects the line of start-number entry `index` (the choice from the drop-down list) and shows
   // it. An index outside the entries (no choice) does nothing.
@@ -70,11 +70,11 @@ class StarterList {
 
   // Browsing state: the step buttons sb1m (back) and sb1p (forward), the counter LabelBase
   // ("3 von 20") and whether the start-number box offers its drop-down list.
-  bool Sb1mEnabled() const { return sb1m_enabled_; }
-  bool Sb1pEnabled() const { return sb1p_enabled_; }
-  const std::string& LabelBaseText() const { return label_text_; }
-  bool LabelBaseEnabled() const { return label_enabled_; }
-  bool StartNDropDown() const { return drop_down_; }
+  bool CanStepBack() const { return can_step_back_; }
+  bool CanStepForward() const { return can_step_forward_; }
+  const std::string& PositionText() const { return label_text_; }
+  bool PositionEnabled() const { return label_enabled_; }
+  bool OffersDropDown() const { return drop_down_; }
 
   // The message for a starter file that cannot be opened.
   static std::string OpenErrorText(const std::string& path);
@@ -88,8 +88,8 @@ class StarterList {
   std::vector<std::string> lines_;
   std::vector<std::string> entries_;
   int selected_ = -1;
-  bool sb1m_enabled_ = false;
-  bool sb1p_enabled_ = false;
+  bool can_step_back_ = false;
+  bool can_step_forward_ = false;
   std::string label_text_ = "0 von 0";
   bool label_enabled_ = false;
   bool drop_down_ = false;

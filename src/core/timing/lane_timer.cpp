@@ -40,8 +40,8 @@ void LaneTimer::StartRun() {
   clock_->SetEnabled(true);
   SetStartNumberEditable(false);
   protocol_.AddRunRow(
-      CurrentStartNumberText(), racer_fields_.Text(RacerField::Name), racer_fields_.Text(RacerField::Vorname),
-      racer_fields_.Text(RacerField::Jahrgang), racer_fields_.Text(RacerField::Reserve));
+      CurrentStartNumberText(), racer_fields_.Text(RacerField::FamilyName), racer_fields_.Text(RacerField::FirstName),
+      racer_fields_.Text(RacerField::BirthYear), racer_fields_.Text(RacerField::Free));
 }
 
 void LaneTimer::StopRun() {

@@ -16,7 +16,7 @@ class ProtocolTableTest : public ::testing::Test {
   ProtocolTableTest() {
     protocol.WriteHeads();
     protocol.CourseLength = [] { return 1000; };
-    protocol.UpdateProtocolButtons();
+    protocol.UpdateProtocolActions();
   }
 
   void Finish(const std::string& nr, const std::string& name, int32_t ms,
@@ -65,16 +65,16 @@ TEST_F(ProtocolTableTest, TiesShareTheRankOfTheFirstOfTheirGroup) {
   Finish("2", "B", 12350);
   Finish("3", "C", 12340);
   protocol.RankProtocol();
-  EXPECT_EQ(Column(P::kZeit), (Strings{"12,34", "12,34", "12,35"}));
-  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "1", "3"}));
+  EXPECT_EQ(Column(P::kTime), (Strings{"12,34", "12,34", "12,35"}));
+  EXPECT_EQ(Column(P::kRank), (Strings{"1", "1", "3"}));
 }
 
 TEST_F(ProtocolTableTest, EqualTimesAreOrderedByYearOfBirth) {
   Finish("1", "A", 12340, "1990");
   Finish("2", "B", 12340, "1985");
   protocol.RankProtocol();
-  EXPECT_EQ(Column(P::kNr), (Strings{"2", "1"}));
-  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "1"}));
+  EXPECT_EQ(Column(P::kStartNumber), (Strings{"2", "1"}));
+  EXPECT_EQ(Column(P::kRank), (Strings{"1", "1"}));
 }
 
 TEST_F(ProtocolTableTest, VoidedAndRunningRowsSortLastAndKeepTheirRankCells) {
@@ -85,18 +85,18 @@ TEST_F(ProtocolTableTest, VoidedAndRunningRowsSortLastAndKeepTheirRankCells) {
   protocol.RankProtocol();
   protocol.SelectProtocolRow(protocol.FindRunRow("2"));
   protocol.VoidRunRow();
-  EXPECT_EQ(Column(P::kNr), (Strings{"4", "1", "3", "2"}));
-  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2", "", "-"}));
+  EXPECT_EQ(Column(P::kStartNumber), (Strings{"4", "1", "3", "2"}));
+  EXPECT_EQ(Column(P::kRank), (Strings{"1", "2", "", "-"}));
 }
 
 TEST_F(ProtocolTableTest, AfterSortingByNameTheRanksFollowTheNames) {
   Finish("1", "Zeller", 10000);
   Finish("2", "Auer", 20000);
   Finish("3", "Maier", 15000);
-  protocol.Grid().SortByColumn(P::kName);
+  protocol.Grid().SortByColumn(P::kFamilyName);
   protocol.RankProtocol();
-  EXPECT_EQ(Column(P::kName), (Strings{"Auer", "Maier", "Zeller"}));
-  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2", "3"}));
+  EXPECT_EQ(Column(P::kFamilyName), (Strings{"Auer", "Maier", "Zeller"}));
+  EXPECT_EQ(Column(P::kRank), (Strings{"1", "2", "3"}));
 }
 
 TEST_F(ProtocolTableTest, StartingAKnownNumberEmptiesAndReusesItsRow) {
@@ -136,22 +136,22 @@ TEST_F(ProtocolTableTest, ClearingAsksAndLeavesOneEmptyRowThatTheNextStartFills)
   EXPECT_EQ(asked,
             (Strings{"Zeitenprotokoll  l\xC3\xB6schen?", "Zeitenprotokoll  l\xC3\xB6schen?"}));
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
-  EXPECT_EQ(protocol.Grid().Cell(P::kZeit, 0), "Zeit");
-  EXPECT_FALSE(protocol.Buttons().sbCLS);
+  EXPECT_EQ(protocol.Grid().Cell(P::kTime, 0), "Zeit");
+  EXPECT_FALSE(protocol.Buttons().can_clear);
   protocol.AddRunRow("3", "C", "", "", "");
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
-  EXPECT_EQ(protocol.Grid().Cell(P::kNr, 1), "3");
-  EXPECT_TRUE(protocol.Buttons().sbCLS);
+  EXPECT_EQ(protocol.Grid().Cell(P::kStartNumber, 1), "3");
+  EXPECT_TRUE(protocol.Buttons().can_clear);
 }
 
 TEST_F(ProtocolTableTest, RemovingTheOnlyRowLeavesAnEmptyRowAndDisablesTheToolbar) {
   Finish("1", "A", 10000);
-  EXPECT_TRUE(protocol.Buttons().sbSave);
+  EXPECT_TRUE(protocol.Buttons().can_save);
   protocol.SelectProtocolRow(1);
   protocol.DeleteProtocolRow();
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
   EXPECT_EQ(protocol.Grid().RowTexts(1), Strings(9, ""));
-  const ProtocolButtons none{
+  const ProtocolActions none{
       false, false, false, false, false, false, "Nein die Datei " + protocol.WordTemplatePath};
   EXPECT_EQ(protocol.Buttons(), none);
 }
@@ -163,8 +163,8 @@ TEST_F(ProtocolTableTest, RemovingARowRanksTheRestAgain) {
   protocol.RankProtocol();
   protocol.SelectProtocolRow(1);
   protocol.DeleteProtocolRow();
-  EXPECT_EQ(Column(P::kNr), (Strings{"2", "3"}));
-  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2"}));
+  EXPECT_EQ(Column(P::kStartNumber), (Strings{"2", "3"}));
+  EXPECT_EQ(Column(P::kRank), (Strings{"1", "2"}));
 }
 
 TEST_F(ProtocolTableTest, TheWordButtonNeedsTheTemplate) {
@@ -174,18 +174,18 @@ TEST_F(ProtocolTableTest, TheWordButtonNeedsTheTemplate) {
     return exists && p == protocol.WordTemplatePath;
   };
   Finish("1", "A", 10000);
-  EXPECT_FALSE(protocol.Buttons().sbWord);
-  EXPECT_EQ(protocol.Buttons().sbWordHint, "Nein die Datei /prog/Protokollvorlage.doc");
+  EXPECT_FALSE(protocol.Buttons().can_export_document);
+  EXPECT_EQ(protocol.Buttons().document_export_hint, "Nein die Datei /prog/Protokollvorlage.doc");
   exists = true;
-  protocol.UpdateProtocolButtons();
-  EXPECT_TRUE(protocol.Buttons().sbWord);
-  EXPECT_EQ(protocol.Buttons().sbWordHint, "Datei in MS Word");
+  protocol.UpdateProtocolActions();
+  EXPECT_TRUE(protocol.Buttons().can_export_document);
+  EXPECT_EQ(protocol.Buttons().document_export_hint, "Datei in MS Word");
 }
 
 TEST_F(ProtocolTableTest, OnlyNameToReserveCellsAreEditable) {
   Finish("1", "A", 10000);
   for (int col = 0; col < P::kColCount; ++col) {
-    const bool editable = col >= P::kName && col <= P::kRes2;
+    const bool editable = col >= P::kFamilyName && col <= P::kFree2;
     EXPECT_EQ(protocol.Grid().TrySelectCell(col, 1), editable) << col;
     EXPECT_EQ(protocol.Grid().EditorMode(), editable) << col;
     EXPECT_EQ(protocol.Grid().Row(), 1);
@@ -212,9 +212,9 @@ TEST_F(ProtocolTableTest, ALoadedProtocolIsRankedAndBlankTimesStayUnranked) {
       {"2", "B", " ", " ", " ", " ", " ", " ", " "},
       {"3", "C", " ", " ", " ", " ", "72,0", "50,00", "9"},
   });
-  EXPECT_EQ(Column(P::kNr), (Strings{"3", "1", "2"}));
-  EXPECT_EQ(Column(P::kPlatz), (Strings{"1", "2", " "}));
-  EXPECT_TRUE(protocol.Buttons().sbCLS);
+  EXPECT_EQ(Column(P::kStartNumber), (Strings{"3", "1", "2"}));
+  EXPECT_EQ(Column(P::kRank), (Strings{"1", "2", " "}));
+  EXPECT_TRUE(protocol.Buttons().can_clear);
 }
 
 }  // namespace

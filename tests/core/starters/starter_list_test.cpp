@@ -34,9 +34,9 @@ struct Harness {
   }
 
   std::vector<std::string> Fields() const {
-    return {fields.Text(RacerField::StartN), fields.Text(RacerField::Name),
-            fields.Text(RacerField::Vorname), fields.Text(RacerField::Jahrgang),
-            fields.Text(RacerField::Reserve)};
+    return {fields.Text(RacerField::StartNumber), fields.Text(RacerField::FamilyName),
+            fields.Text(RacerField::FirstName), fields.Text(RacerField::BirthYear),
+            fields.Text(RacerField::Free)};
   }
 };
 
@@ -51,12 +51,12 @@ std::string Racers(int first, int count) {
 TEST(StarterList, StartsEmptyWithTheStepButtonsDisabled) {
   Harness h;
   EXPECT_EQ(h.list.SelectedIndex(), -1);
-  EXPECT_FALSE(h.list.Sb1mEnabled());
-  EXPECT_FALSE(h.list.Sb1pEnabled());
-  EXPECT_EQ(h.list.LabelBaseText(), "0 von 0");
-  EXPECT_FALSE(h.list.LabelBaseEnabled());
-  EXPECT_FALSE(h.list.StartNDropDown());
-  h.list.StepStarter(1);
+  EXPECT_FALSE(h.list.CanStepBack());
+  EXPECT_FALSE(h.list.CanStepForward());
+  EXPECT_EQ(h.list.PositionText(), "0 von 0");
+  EXPECT_FALSE(h.list.PositionEnabled());
+  EXPECT_FALSE(h.list.OffersDropDown());
+  h.list.StepStarters(1);
   h.list.ChooseEntry(0);
   EXPECT_FALSE(h.list.SelectStarter(1));
   EXPECT_EQ(h.list.SelectedIndex(), -1);
@@ -74,11 +74,11 @@ TEST(StarterList, TheFixtureWithAHeadLineRenamesTheProtocolColumns) {
   EXPECT_EQ(h.list.Entries().size(), 60u);
   EXPECT_EQ(h.list.Entries()[59], "60");
   EXPECT_EQ(h.list.SelectedIndex(), 0);
-  EXPECT_EQ(h.list.LabelBaseText(), "1 von 60");
-  EXPECT_TRUE(h.list.LabelBaseEnabled());
-  EXPECT_FALSE(h.list.Sb1mEnabled());
-  EXPECT_TRUE(h.list.Sb1pEnabled());
-  EXPECT_TRUE(h.list.StartNDropDown());
+  EXPECT_EQ(h.list.PositionText(), "1 von 60");
+  EXPECT_TRUE(h.list.PositionEnabled());
+  EXPECT_FALSE(h.list.CanStepBack());
+  EXPECT_TRUE(h.list.CanStepForward());
+  EXPECT_TRUE(h.list.OffersDropDown());
   EXPECT_EQ(h.Fields(), (std::vector<std::string>{"1", "Wagner", "Elias", "1990", "TSV Gämsen"}));
   const LaneNumbers lanes = {{1, false, 1}, {2, false, 2}, {1, true, 3}, {2, true, 4}};
   EXPECT_EQ(h.lanes, lanes);
@@ -121,33 +121,33 @@ TEST(StarterList, HeadLineRule) {
 TEST(StarterList, StepsThroughTwentyRacersToTheEnd) {
   Harness h;
   h.list.Load(Racers(1, 20));
-  EXPECT_FALSE(h.list.Sb1mEnabled());
-  EXPECT_TRUE(h.list.Sb1pEnabled());
-  EXPECT_EQ(h.list.LabelBaseText(), "1 von 20");
+  EXPECT_FALSE(h.list.CanStepBack());
+  EXPECT_TRUE(h.list.CanStepForward());
+  EXPECT_EQ(h.list.PositionText(), "1 von 20");
 
-  for (int i = 0; i < 19; ++i) h.list.StepStarter(1);
-  EXPECT_EQ(h.list.LabelBaseText(), "20 von 20");
-  EXPECT_FALSE(h.list.Sb1pEnabled());
-  EXPECT_TRUE(h.list.Sb1mEnabled());
+  for (int i = 0; i < 19; ++i) h.list.StepStarters(1);
+  EXPECT_EQ(h.list.PositionText(), "20 von 20");
+  EXPECT_FALSE(h.list.CanStepForward());
+  EXPECT_TRUE(h.list.CanStepBack());
   EXPECT_EQ(h.Fields()[1], "Fahrer20");
 
-  h.list.StepStarter(1);  // stays on the last line
+  h.list.StepStarters(1);  // stays on the last line
   EXPECT_EQ(h.list.SelectedIndex(), 19);
 
-  h.list.StepStarter(-1);
-  EXPECT_EQ(h.list.LabelBaseText(), "19 von 20");
-  EXPECT_TRUE(h.list.Sb1pEnabled());
+  h.list.StepStarters(-1);
+  EXPECT_EQ(h.list.PositionText(), "19 von 20");
+  EXPECT_TRUE(h.list.CanStepForward());
   EXPECT_EQ(h.Fields()[0], "19");
-  EXPECT_TRUE(h.list.LabelBaseEnabled());
+  EXPECT_TRUE(h.list.PositionEnabled());
 }
 
 TEST(StarterList, OneRacerShowsTheCounterDisabled) {
   Harness h;
   h.list.Load(Racers(7, 1));
-  EXPECT_FALSE(h.list.Sb1mEnabled());
-  EXPECT_FALSE(h.list.Sb1pEnabled());
-  EXPECT_EQ(h.list.LabelBaseText(), "1 von 1");
-  EXPECT_FALSE(h.list.LabelBaseEnabled());
+  EXPECT_FALSE(h.list.CanStepBack());
+  EXPECT_FALSE(h.list.CanStepForward());
+  EXPECT_EQ(h.list.PositionText(), "1 von 1");
+  EXPECT_FALSE(h.list.PositionEnabled());
   EXPECT_EQ(h.lanes, (LaneNumbers{{1, false, 7}}));
 }
 
@@ -176,21 +176,21 @@ TEST(StarterList, SelectStarterTakesOnlyTheExactStartNumber) {
   Harness h;
   h.list.Load(
       "17\tSiebzehn\r\n 7\tBlank\r\n07\tNull\r\n70\tSiebzig\r\n7\tSieben\tEva\r\n7\tZweite\r\n");
-  h.list.StepStarter(1);
+  h.list.StepStarters(1);
   const int changes = h.changes;
 
   EXPECT_TRUE(h.list.SelectStarter(7));
   EXPECT_EQ(h.list.SelectedIndex(), 4);
   EXPECT_EQ(h.Fields(), (std::vector<std::string>{"7", "Sieben", "Eva", "", ""}));
-  EXPECT_EQ(h.list.LabelBaseText(), "5 von 6");
-  EXPECT_TRUE(h.list.Sb1mEnabled());
-  EXPECT_TRUE(h.list.Sb1pEnabled());
+  EXPECT_EQ(h.list.PositionText(), "5 von 6");
+  EXPECT_TRUE(h.list.CanStepBack());
+  EXPECT_TRUE(h.list.CanStepForward());
   EXPECT_EQ(h.changes, changes + 1);
 
-  h.fields.SetText(RacerField::Name, "getippt");
+  h.fields.SetText(RacerField::FamilyName, "getippt");
   EXPECT_FALSE(h.list.SelectStarter(8));
   EXPECT_EQ(h.list.SelectedIndex(), 4);
-  EXPECT_EQ(h.fields.Text(RacerField::Name), "getippt");
+  EXPECT_EQ(h.fields.Text(RacerField::FamilyName), "getippt");
   EXPECT_EQ(h.changes, changes + 1);
 
   EXPECT_TRUE(h.list.SelectStarter(17));
@@ -237,17 +237,17 @@ TEST(StarterList, EntriesAreTheTextsUpToTheFirstTab) {
 TEST(StarterList, ASecondFileReplacesLinesAndEntries) {
   Harness h;
   h.list.Load(Racers(1, 20));
-  h.list.StepStarter(1);
+  h.list.StepStarters(1);
   h.list.Load("Nr.\tName\r\n40\tVierzig\r\n41\tEinundvierzig\r\n42\tZweiundvierzig\r\n");
   EXPECT_EQ(h.list.Entries(), (std::vector<std::string>{"40", "41", "42"}));
-  EXPECT_EQ(h.list.LabelBaseText(), "1 von 3");
+  EXPECT_EQ(h.list.PositionText(), "1 von 3");
   EXPECT_EQ(h.list.SelectedIndex(), 0);
 
   h.list.ChooseEntry(2);
   EXPECT_EQ(h.list.SelectedIndex(), 2);
   EXPECT_EQ(h.Fields()[1], "Zweiundvierzig");
-  EXPECT_EQ(h.list.LabelBaseText(), "3 von 3");
-  EXPECT_FALSE(h.list.Sb1pEnabled());
+  EXPECT_EQ(h.list.PositionText(), "3 von 3");
+  EXPECT_FALSE(h.list.CanStepForward());
 
   h.list.ChooseEntry(-1);  // no entry chosen
   h.list.ChooseEntry(3);
@@ -257,7 +257,7 @@ TEST(StarterList, ASecondFileReplacesLinesAndEntries) {
 TEST(StarterList, AListWithoutRacersKeepsFieldsLaneNumbersAndCounterText) {
   Harness h;
   h.list.Load(Racers(1, 5));
-  h.list.StepStarter(1);
+  h.list.StepStarters(1);
   h.lanes.clear();
   const std::vector<std::string> shown = h.Fields();
 
@@ -267,10 +267,10 @@ TEST(StarterList, AListWithoutRacersKeepsFieldsLaneNumbersAndCounterText) {
   EXPECT_EQ(h.list.SelectedIndex(), -1);
   EXPECT_EQ(h.Fields(), shown);
   EXPECT_TRUE(h.lanes.empty());
-  EXPECT_EQ(h.list.LabelBaseText(), "2 von 5");
-  EXPECT_FALSE(h.list.LabelBaseEnabled());
-  EXPECT_FALSE(h.list.Sb1mEnabled());
-  EXPECT_FALSE(h.list.Sb1pEnabled());
+  EXPECT_EQ(h.list.PositionText(), "2 von 5");
+  EXPECT_FALSE(h.list.PositionEnabled());
+  EXPECT_FALSE(h.list.CanStepBack());
+  EXPECT_FALSE(h.list.CanStepForward());
 
   h.list.Load("");
   EXPECT_EQ(h.list.SelectedIndex(), -1);

@@ -112,8 +112,8 @@ TEST_F(LaneTest, ARunOfZeroMillisecondsLeavesTheLaneIdle) {
   race.stop_command.Trigger();
   EXPECT_FALSE(lane1.Running());
   EXPECT_FALSE(lane1.Finished());
-  EXPECT_EQ(Cell(P::kZeit, 1), "0,00");
-  EXPECT_EQ(Cell(P::kKmh, 1), "0,0");
+  EXPECT_EQ(Cell(P::kTime, 1), "0,00");
+  EXPECT_EQ(Cell(P::kSpeed, 1), "0,0");
   race.reset_command.Trigger();
   EXPECT_EQ(lane1.CurrentStartNumber(), 1);  // not finished, so not advanced
 }

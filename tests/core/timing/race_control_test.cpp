@@ -49,13 +49,13 @@ TEST_F(RaceControlTest, StartStartStopStopAlternatesTheLanes) {
 
   // Lane 1 ran 2000 ms, lane 2 1500 ms: lane 2's racer ranks first.
   EXPECT_EQ(Rows(), 3);
-  EXPECT_EQ(Cell(P::kNr, 1), "2");
-  EXPECT_EQ(Cell(P::kZeit, 1), "1,50");
-  EXPECT_EQ(Cell(P::kPlatz, 1), "1");
-  EXPECT_EQ(Cell(P::kNr, 2), "1");
-  EXPECT_EQ(Cell(P::kZeit, 2), "2,00");
-  EXPECT_EQ(Cell(P::kKmh, 2), "1800,0");
-  EXPECT_EQ(Cell(P::kPlatz, 2), "2");
+  EXPECT_EQ(Cell(P::kStartNumber, 1), "2");
+  EXPECT_EQ(Cell(P::kTime, 1), "1,50");
+  EXPECT_EQ(Cell(P::kRank, 1), "1");
+  EXPECT_EQ(Cell(P::kStartNumber, 2), "1");
+  EXPECT_EQ(Cell(P::kTime, 2), "2,00");
+  EXPECT_EQ(Cell(P::kSpeed, 2), "1800,0");
+  EXPECT_EQ(Cell(P::kRank, 2), "2");
 }
 
 TEST_F(RaceControlTest, AThirdStartIsRefusedWhileBothLanesRun) {
@@ -133,9 +133,9 @@ TEST_F(RaceControlTest, RestartOfAFinishedLaneReusesItsRowAndClearsTheResult) {
   EXPECT_EQ(lane1.CurrentStartNumber(), 1);
   const int row = protocol.FindRunRow("1");
   ASSERT_GT(row, 0);
-  EXPECT_EQ(Cell(P::kZeit, row), "");
-  EXPECT_EQ(Cell(P::kKmh, row), "");
-  EXPECT_EQ(Cell(P::kPlatz, row), "");
+  EXPECT_EQ(Cell(P::kTime, row), "");
+  EXPECT_EQ(Cell(P::kSpeed, row), "");
+  EXPECT_EQ(Cell(P::kRank, row), "");
   EXPECT_EQ(Rows(), 3);
 }
 
@@ -144,7 +144,7 @@ TEST_F(RaceControlTest, ARunAcrossTheWrapOfTheTickCounterMeasuresCorrectly) {
   race.start_command.Trigger();
   Wait(83450);
   race.stop_command.Trigger();
-  EXPECT_EQ(Cell(P::kZeit, 1), "1.23,45");
+  EXPECT_EQ(Cell(P::kTime, 1), "1.23,45");
   EXPECT_EQ(frame1.Text(), "01.23,45");
 }
 
@@ -152,10 +152,10 @@ TEST_F(RaceControlTest, TheRacerFieldsGoIntoTheRowAndTheStarterLookupRunsFirst) 
   std::vector<int> looked_up;
   race.SelectStarter = [&](int n) {
     looked_up.push_back(n);
-    racer.SetText(RacerField::Name, "Huber");
-    racer.SetText(RacerField::Vorname, "Anna");
-    racer.SetText(RacerField::Jahrgang, "1990");
-    racer.SetText(RacerField::Reserve, "SC Berg");
+    racer.SetText(RacerField::FamilyName, "Huber");
+    racer.SetText(RacerField::FirstName, "Anna");
+    racer.SetText(RacerField::BirthYear, "1990");
+    racer.SetText(RacerField::Free, "SC Berg");
     return true;
   };
   race.start_command.Trigger();
@@ -171,36 +171,36 @@ TEST_F(RaceControlTest, AccidentOnAFinishedRowVoidsItAndDisablesItself) {
   race.stop_command.Trigger();
   EXPECT_FALSE(race.accident_command.Enabled());
   // The user clicks the row's name cell: the accident becomes possible.
-  protocol.Grid().SetCurrentCell(P::kName, 1);
+  protocol.Grid().SetCurrentCell(P::kFamilyName, 1);
   EXPECT_TRUE(race.accident_command.Enabled());
   EXPECT_EQ(race.Look(CommandButton::Accident).face, ColorRef::Rgb(255, 255, 0));
   race.accident_command.Trigger();
-  EXPECT_EQ(Cell(P::kKmh, 1), "-");
-  EXPECT_EQ(Cell(P::kZeit, 1), "-");
-  EXPECT_EQ(Cell(P::kPlatz, 1), "-");
+  EXPECT_EQ(Cell(P::kSpeed, 1), "-");
+  EXPECT_EQ(Cell(P::kTime, 1), "-");
+  EXPECT_EQ(Cell(P::kRank, 1), "-");
   EXPECT_FALSE(race.accident_command.Enabled());
   // A voided row cannot be voided again.
-  protocol.Grid().SetCurrentCell(P::kVorname, 1);
+  protocol.Grid().SetCurrentCell(P::kFirstName, 1);
   EXPECT_FALSE(race.accident_command.Enabled());
 }
 
 TEST_F(RaceControlTest, AccidentOnARunningRowChangesNoCellAndTheStopWritesTheTime) {
   race.start_command.Trigger();
-  protocol.Grid().SetCurrentCell(P::kName, 1);
+  protocol.Grid().SetCurrentCell(P::kFamilyName, 1);
   race.accident_command.Trigger();
-  EXPECT_EQ(Cell(P::kZeit, 1), "");
-  EXPECT_EQ(Cell(P::kPlatz, 1), "");
+  EXPECT_EQ(Cell(P::kTime, 1), "");
+  EXPECT_EQ(Cell(P::kRank, 1), "");
   EXPECT_TRUE(lane1.Running());
   Wait(1500);
   race.stop_command.Trigger();
-  EXPECT_EQ(Cell(P::kZeit, 1), "1,50");
-  EXPECT_EQ(Cell(P::kPlatz, 1), "1");
+  EXPECT_EQ(Cell(P::kTime, 1), "1,50");
+  EXPECT_EQ(Cell(P::kRank, 1), "1");
 }
 
 TEST_F(RaceControlTest, ClickingATimeCellSelectsTheRowButLeavesTheAccidentDisabled) {
   race.start_command.Trigger();
   race.stop_command.Trigger();
-  EXPECT_FALSE(protocol.Grid().SetCurrentCell(P::kZeit, 1));
+  EXPECT_FALSE(protocol.Grid().SetCurrentCell(P::kTime, 1));
   EXPECT_FALSE(race.accident_command.Enabled());
   EXPECT_EQ(protocol.Grid().Row(), 1);
   EXPECT_EQ(protocol.Grid().Selection().Right, P::kColCount - 1);
