@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, FunctionKeysDriveBothLanesAndTheProtocol) {
   Key(Qt::Key_F7);
   EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 3);
   EXPECT_EQ(w.Lane(2).CurrentStartNumber(), 4);
-  EXPECT_EQ(w.FrameT(1)->CurrentStartNumberBox()->value(), 3);
+  EXPECT_EQ(w.LaneFrameOf(1)->CurrentStartNumberBox()->value(), 3);
 }
 
 TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, TheStartButtonActsOnTheMousePress) {
 
 TEST_F(MainWindowTest, ADigitShowsLitSegmentsOnItsBackground) {
   MainWindow& w = Open();
-  DigitWidget* digit = w.FrameT(1)->Digit(8);
+  DigitWidget* digit = w.LaneFrameOf(1)->Digit(8);
   digit->SetValue(8);
   const QImage image = digit->grab().toImage();
   ASSERT_EQ(image.size(), QSize(45, 89));
@@ -96,8 +96,8 @@ TEST_F(MainWindowTest, ADigitShowsLitSegmentsOnItsBackground) {
 TEST_F(MainWindowTest, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
   {
     MainWindow& w = Open();
-    w.Settings().Port = 7;
-    w.Settings().Title = "Vereinsmeisterschaft";
+    w.CurrentSettings().port = 7;
+    w.CurrentSettings().title = "Vereinsmeisterschaft";
     w.resize(900, 600);
     w.close();
     window_.reset();
@@ -108,15 +108,15 @@ TEST_F(MainWindowTest, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
   EXPECT_EQ(stored.value("Length").toInt(), 1000);
   EXPECT_EQ(stored.value("Title").toString(), "Vereinsmeisterschaft");
   MainWindow& again = Open();
-  EXPECT_EQ(again.Settings().Title, "Vereinsmeisterschaft");
-  EXPECT_EQ(again.Settings().Width, 900);
+  EXPECT_EQ(again.CurrentSettings().title, "Vereinsmeisterschaft");
+  EXPECT_EQ(again.CurrentSettings().width, 900);
 }
 
 TEST_F(MainWindowTest, ClosingWhileALaneRunsAsksAndNeinKeepsTheProgram) {
   MainWindow& w = Open();
   Key(Qt::Key_F5);
   QTimer::singleShot(50, [&w] {
-    TFDlgYesNo* dialog = w.YesNoDialog();
+    YesNoDialog* dialog = w.ConfirmationDialog();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->Question(), "Beenden?");
     EXPECT_TRUE(dialog->YesButton()->hasFocus());
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ClosingWhileALaneRunsAsksAndNeinKeepsTheProgram) {
 
 TEST_F(MainWindowTest, TheDatePanelShowsDateAndTime) {
   MainWindow& w = Open();
-  const QString text = w.PanelDate()->text();
+  const QString text = w.DateLabel()->text();
   EXPECT_TRUE(text.contains("   ")) << text.toStdString();
   EXPECT_NE(text, "00:00");
 }

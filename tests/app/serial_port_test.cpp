@@ -5,7 +5,7 @@
 
 #include "app_fixture.h"
 #include "fakes/pty_folder.h"
-#include "windows/cfg_dialog.h"
+#include "windows/settings_dialog.h"
 
 namespace bz::app::test {
 namespace {
@@ -43,15 +43,15 @@ TEST_F(SerialPortTest, AMissingPortIsIgnoredAndTheIndicatorsStayVisible) {
   EXPECT_EQ(w.ComPortMask(), 0u);
   EXPECT_FALSE(w.ComPort().Connected());
   EXPECT_TRUE(w.Barriers().IndicatorsVisible());
-  EXPECT_EQ(w.Settings().Port, 4);  // kept for the next start
+  EXPECT_EQ(w.CurrentSettings().port, 4);  // kept for the next start
 }
 
 // Confirms the settings dialog with the port entry `entry` chosen.
 void ChoosePort(MainWindow& w, int entry) {
   QTimer::singleShot(0, &w, [&w, entry] {
-    TCfgDialog* dialog = w.CfgDialog();
+    SettingsDialog* dialog = w.SettingsWindow();
     ASSERT_TRUE(dialog->isVisible());
-    dialog->CbPort()->setCurrentIndex(entry);
+    dialog->PortBox()->setCurrentIndex(entry);
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     if (dialog->isVisible()) dialog->reject();
   });
@@ -67,7 +67,7 @@ TEST_F(SerialPortTest, KeinWithOkClosesTheOpenPortAndHidesTheIndicators) {
   w.Action("Einstellungen")->trigger();
   EXPECT_FALSE(w.ComPort().Connected());
   EXPECT_FALSE(w.Barriers().IndicatorsVisible());
-  EXPECT_EQ(w.Settings().Port, 0);
+  EXPECT_EQ(w.CurrentSettings().port, 0);
 }
 
 TEST_F(SerialPortTest, OkReopensTheChosenPortAfterAPause) {
@@ -78,7 +78,7 @@ TEST_F(SerialPortTest, OkReopensTheChosenPortAfterAPause) {
   MainWindow& w = Open();
   ChoosePort(w, 2);  // "Kein", COM1, COM3
   w.Action("Einstellungen")->trigger();
-  EXPECT_EQ(w.Settings().Port, 3);
+  EXPECT_EQ(w.CurrentSettings().port, 3);
   EXPECT_FALSE(w.ComPort().Connected());  // closed, opened again after 50 ms
   QTRY_VERIFY_WITH_TIMEOUT(w.ComPort().Connected(), 2000);
   EXPECT_EQ(w.ComPort().Port(), 3);

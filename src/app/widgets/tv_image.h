@@ -4,7 +4,7 @@
 
 namespace bz::app {
 
-// ImageTVAus / ImageTVEin: a 90 x 20 picture of a small monitor beside the
+// ShowDisplayIcon / HideDisplayIcon: a 90 x 20 picture of a small monitor beside the
 // words "Monitor 2", dark while the display window is off, lit while it is
 // on. Clicking it emits clicked().
 class TvImage : public QLabel {

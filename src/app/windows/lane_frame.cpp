@@ -61,10 +61,10 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
     digit->Model().SetColorOn(i < 3 ? kDimColor : kLitColor);
     digits_[i] = digit;
   }
-  lab_min_ = Separator(".", 108, this);
-  lab_sec_ = Separator(",", 236, this);
-  SetLabelColor(lab_min_, kDimColor);
-  SetLabelColor(lab_sec_, kLitColor);
+  minute_separator_ = Separator(".", 108, this);
+  second_separator_ = Separator(",", 236, this);
+  SetLabelColor(minute_separator_, kDimColor);
+  SetLabelColor(second_separator_, kLitColor);
 
   auto* strip = new QWidget(this);
   strip->setGeometry(4, 4, 356, 34);
@@ -103,11 +103,11 @@ void LaneFrame::SetDigitValue(int digit, int value) {
 void LaneFrame::SetDigitColor(int digit, Color color) {
   digits_[digit - 3]->SetColorOn(color);
 }
-void LaneFrame::SetLabMinColor(Color color) {
-  SetLabelColor(lab_min_, color);
+void LaneFrame::SetMinuteSeparatorColor(Color color) {
+  SetLabelColor(minute_separator_, color);
 }
-void LaneFrame::SetLabSecColor(Color color) {
-  SetLabelColor(lab_sec_, color);
+void LaneFrame::SetSecondSeparatorColor(Color color) {
+  SetLabelColor(second_separator_, color);
 }
 
 void LaneFrame::paintEvent(QPaintEvent*) {

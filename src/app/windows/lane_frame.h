@@ -22,12 +22,12 @@ class LaneFrame : public QWidget, public LaneDigitsView {
 
   void SetDigitValue(int digit, int value) override;
   void SetDigitColor(int digit, Color color) override;
-  void SetLabMinColor(Color color) override;
-  void SetLabSecColor(Color color) override;
+  void SetMinuteSeparatorColor(Color color) override;
+  void SetSecondSeparatorColor(Color color) override;
 
   DigitWidget* Digit(int digit) const { return digits_[digit - 3]; }
-  QLabel* LabMin() const { return lab_min_; }
-  QLabel* LabSec() const { return lab_sec_; }
+  QLabel* MinuteSeparator() const { return minute_separator_; }
+  QLabel* SecondSeparator() const { return second_separator_; }
   QSpinBox* CurrentStartNumberBox() const { return current_start_number_; }
   QSpinBox* NextStartNumberBox() const { return next_start_number_; }
 
@@ -39,8 +39,8 @@ class LaneFrame : public QWidget, public LaneDigitsView {
 
   LaneTimer& lane_;
   std::array<DigitWidget*, 6> digits_{};
-  QLabel* lab_min_;
-  QLabel* lab_sec_;
+  QLabel* minute_separator_;
+  QLabel* second_separator_;
   QSpinBox* current_start_number_;
   QSpinBox* next_start_number_;
 };

@@ -46,11 +46,11 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   paths_ = DeriveAppPaths(options_.executable_path.toStdString(), FileExists);
   const QString title = QString::fromStdString(paths_.title);
   setWindowTitle(QString::fromStdString(paths_.caption));
-  settings_.Title = "* * *";
+  settings_.title = "* * *";
 
   CreateCore();
 
-  setMinimumSize(TSettings::kMinWidth, TSettings::kMinHeight);
+  setMinimumSize(Settings::kMinWidth, Settings::kMinHeight);
   auto* central = new QWidget(this);
   central->setAutoFillBackground(true);
   QPalette palette = central->palette();
@@ -90,8 +90,8 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   UpdateDatePanel();
 
   com_port_mask_ = ScanComPorts(options_.device_folder.toStdString());
-  for (int year = 16; year <= 50; ++year) cb_vozrast_->addItem(QString::number(year));
-  cb_vozrast_->setEditText("");
+  for (int year = 16; year <= 50; ++year) birth_year_box_->addItem(QString::number(year));
+  birth_year_box_->setEditText("");
 
   OpenComPortAtStart();
   protocol_.WriteHeads();
@@ -110,7 +110,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
 
   // The windows that live as long as the main window, in their order.
   CreateSettingsDialog();
-  yes_no_ = new TFDlgYesNo(title, this);
+  yes_no_ = new YesNoDialog(title, this);
   protocol_.AskYesNo = [this](const std::string& question) {
     return yes_no_->Ask(QString::fromStdString(question));
   };
@@ -126,7 +126,7 @@ MainWindow::~MainWindow() {
 void MainWindow::CreateCore() {
   protocol_.WordTemplatePath = paths_.WordTemplatePath;
   protocol_.FileExists = FileExists;
-  protocol_.CourseLength = [this] { return settings_.Length; };
+  protocol_.CourseLength = [this] { return settings_.course_length_m; };
   lane1_ = std::make_unique<LaneTimer>(0, ticks_, timers_, protocol_, racer_fields_);
   lane2_ = std::make_unique<LaneTimer>(1, ticks_, timers_, protocol_, racer_fields_);
   race_ = std::make_unique<RaceControl>(*lane1_, *lane2_, protocol_, sound_);
@@ -145,8 +145,8 @@ void MainWindow::CreateCore() {
   };
   barriers_->OnIndicatorChanged = [this](LightBarriers&, Barrier b) { ApplyIndicator(b); };
   barriers_->OnIndicatorsVisibleChanged = [this](LightBarriers& l) {
-    image_ls_start_->setVisible(l.IndicatorsVisible());
-    image_ls_stop_->setVisible(l.IndicatorsVisible());
+    start_barrier_indicator_->setVisible(l.IndicatorsVisible());
+    finish_barrier_indicator_->setVisible(l.IndicatorsVisible());
   };
 }
 
@@ -157,15 +157,15 @@ void MainWindow::ReadSettingsAtStart() {
   store_ = std::make_unique<QtSettingsStore>(settings_title);
   const SettingsReadResult read = ReadSettings(*store_, settings_);
   if (read.WasRead(SettingsValue::Height)) {
-    setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
+    setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
   } else {
-    resize(settings_.Width, settings_.Height);
+    resize(settings_.width, settings_.height);
   }
-  race_->Sound = settings_.Sound;
-  barriers_->Alg = settings_.Alg;
-  barriers_->SetStartLockoutMs(settings_.WaitStart);
-  settings_.Monitor =
-      ClampMonitor(settings_.Monitor, static_cast<int>(QGuiApplication::screens().size()));
+  race_->Sound = settings_.sound;
+  barriers_->Alg = settings_.trigger_rule;
+  barriers_->SetStartLockoutMs(settings_.start_lockout_ms);
+  settings_.monitor =
+      ClampMonitor(settings_.monitor, static_cast<int>(QGuiApplication::screens().size()));
 }
 
 void MainWindow::Shutdown() {
@@ -177,13 +177,13 @@ void MainWindow::Shutdown() {
     backup_->Flush();
   }
   const QRect bounds = geometry();
-  settings_.Left = bounds.left();
-  settings_.Top = bounds.top();
-  settings_.Width = bounds.width();
-  settings_.Height = bounds.height();
-  settings_.Sound = race_->Sound;
-  settings_.Alg = barriers_->Alg;
-  settings_.WaitStart = static_cast<int32_t>(barriers_->StartLockoutMs());
+  settings_.left = bounds.left();
+  settings_.top = bounds.top();
+  settings_.width = bounds.width();
+  settings_.height = bounds.height();
+  settings_.sound = race_->Sound;
+  settings_.trigger_rule = barriers_->Alg;
+  settings_.start_lockout_ms = static_cast<int32_t>(barriers_->StartLockoutMs());
   if (store_) {
     WriteSettings(*store_, settings_);
     store_.reset();  // flushes the file
@@ -239,7 +239,7 @@ void MainWindow::UpdateDatePanel() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  panel_date_->setText(QString::fromStdString(FormatDatePanel(local, locale_)));
+  date_label_->setText(QString::fromStdString(FormatDatePanel(local, locale_)));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -250,21 +250,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // Top bar, left panel and the grid filling the rest.
 void MainWindow::LayOutCentral() {
   QWidget* central = centralWidget();
-  const int top = 38 + panel_left_->height();
-  panel_left_->setGeometry(0, 38, central->width(), panel_left_->height());
+  const int top = 38 + race_panel_->height();
+  race_panel_->setGeometry(0, 38, central->width(), race_panel_->height());
   grid_view_->setGeometry(0, top, central->width(), std::max(0, central->height() - top));
-  panel_date_->move(central->width() - panel_date_->width(), 0);
+  date_label_->move(central->width() - date_label_->width(), 0);
 }
 
 void MainWindow::ApplyResizeRule(int grid_client_width) {
-  const ResizeWidths widths = ComputeResizeWidths(grid_client_width, panel_left_->width(),
-                                                  e_name_->x(), e_vorname_->x(), e_reserve_->x());
+  const ResizeWidths widths = ComputeResizeWidths(grid_client_width, race_panel_->width(),
+                                                  family_name_edit_->x(), first_name_edit_->x(), free_field_edit_->x());
   for (int col = 0; col < ProtocolTable::kColCount; ++col) {
     protocol_.Grid().SetColWidth(col, widths.columns[col]);
   }
-  e_name_->resize(widths.name_edit, e_name_->height());
-  e_vorname_->resize(widths.vorname_edit, e_vorname_->height());
-  e_reserve_->resize(widths.reserve_edit, e_reserve_->height());
+  family_name_edit_->resize(widths.name_edit, family_name_edit_->height());
+  first_name_edit_->resize(widths.vorname_edit, first_name_edit_->height());
+  free_field_edit_->resize(widths.reserve_edit, free_field_edit_->height());
   grid_view_->Refresh();
 }
 
@@ -287,19 +287,19 @@ void MainWindow::ApplyCommandButton(CommandButton button) {
 }
 
 void MainWindow::ApplyProtocolActions() {
-  if (!sb_save_) return;
+  if (!save_button_) return;
   const ProtocolActions& b = protocol_.Buttons();
-  sb_save_->SetButtonEnabled(b.can_save);
-  sb_excel_->SetButtonEnabled(b.can_export_spreadsheet);
-  sb_word_->SetButtonEnabled(b.can_export_document);
-  sb_word_->setToolTip(QString::fromStdString(b.document_export_hint));
-  sb_inet_->SetButtonEnabled(b.can_open_web_page);
-  sb_print_->SetButtonEnabled(b.can_print);
-  sb_cls_->SetButtonEnabled(b.can_clear);
+  save_button_->SetButtonEnabled(b.can_save);
+  spreadsheet_button_->SetButtonEnabled(b.can_export_spreadsheet);
+  document_button_->SetButtonEnabled(b.can_export_document);
+  document_button_->setToolTip(QString::fromStdString(b.document_export_hint));
+  web_page_button_->SetButtonEnabled(b.can_open_web_page);
+  print_button_->SetButtonEnabled(b.can_print);
+  clear_button_->SetButtonEnabled(b.can_clear);
 }
 
 void MainWindow::ApplyIndicator(Barrier barrier) {
-  IndicatorImage* image = barrier == Barrier::Start ? image_ls_start_ : image_ls_stop_;
+  IndicatorImage* image = barrier == Barrier::Start ? start_barrier_indicator_ : finish_barrier_indicator_;
   if (image) image->SetPicture(barriers_->Mark(barrier));
 }
 

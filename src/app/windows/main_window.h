@@ -36,7 +36,7 @@ class IndicatorImage;
 class LaneFrame;
 class SortGridView;
 class SpeedButtonWidget;
-class TFDlgYesNo;
+class YesNoDialog;
 
 // Where the program finds its files and keeps its settings; tests point these
 // at temporary folders.
@@ -61,19 +61,19 @@ class MainWindow : public QMainWindow {
 
   // Parts tests and the other windows use.
   const AppPaths& Paths() const { return paths_; }
-  TSettings& Settings() { return settings_; }
+  Settings& CurrentSettings() { return settings_; }
   ProtocolTable& Protocol() { return protocol_; }
   RaceControl& Race() { return *race_; }
   LightBarriers& Barriers() { return *barriers_; }
   LaneTimer& Lane(int number) { return number == 1 ? *lane1_ : *lane2_; }
-  LaneFrame* FrameT(int number) const { return number == 1 ? frame_t1_ : frame_t2_; }
+  LaneFrame* LaneFrameOf(int number) const { return number == 1 ? lane_frame1_ : lane_frame2_; }
   SpeedButtonWidget* CommandButtonWidget(CommandButton button) const {
     return command_buttons_[static_cast<int>(button)];
   }
-  TFDlgYesNo* YesNoDialog() const { return yes_no_; }
+  YesNoDialog* ConfirmationDialog() const { return yes_no_; }
   QAction* Action(const QString& caption) const;
-  QWidget* PanelLeft() const { return panel_left_; }
-  QLabel* PanelDate() const { return panel_date_; }
+  QWidget* RacePanel() const { return race_panel_; }
+  QLabel* DateLabel() const { return date_label_; }
   SortGridView* GridView() const { return grid_view_; }
   uint32_t ComPortMask() const { return com_port_mask_; }
   const std::string& BackupPath() const { return backup_path_; }
@@ -108,9 +108,12 @@ class MainWindow : public QMainWindow {
   void CreateStarterList();
   void LoadBackupAtStart();
   void ScheduleBackup();
-  void sbSaveClick();
-  void sbLoadClick();
-  void sbInetClick(int tag);
+  void SaveProtocol();
+  void OpenProtocol();
+  void OpenWebPage();
+  void PrintWebPage();
+  // Writes the web page; false (after telling the operator) when it cannot be written.
+  bool WriteWebPage(QString& written_path);
   void LoadStarterList();
   void RefreshStarterControls();
   // The light barriers' serial port (main_window_serial.cpp).
@@ -126,18 +129,18 @@ class MainWindow : public QMainWindow {
   // Display window and settings dialog (main_window_display.cpp).
   void ShowDisplay();
   void PlaceDisplayWindow();
-  void ImageTVAusClick();
-  void ImageTVEinClick();
-  class TCfgDialog* cfg_dialog_ = nullptr;
-  class TFormMonitor2* display_ = nullptr;
-  class TvImage* image_tv_aus_ = nullptr;
-  class TvImage* image_tv_ein_ = nullptr;
+  void ShowDisplayClicked();
+  void HideDisplayClicked();
+  class SettingsDialog* settings_dialog_ = nullptr;
+  class PublicDisplayWindow* display_ = nullptr;
+  class TvImage* show_display_icon_ = nullptr;
+  class TvImage* hide_display_icon_ = nullptr;
 
  public:
-  TCfgDialog* CfgDialog() const { return cfg_dialog_; }
-  TFormMonitor2* DisplayWindow() const { return display_; }
-  TvImage* ImageTVAus() const { return image_tv_aus_; }
-  TvImage* ImageTVEin() const { return image_tv_ein_; }
+  SettingsDialog* SettingsWindow() const { return settings_dialog_; }
+  PublicDisplayWindow* DisplayWindow() const { return display_; }
+  TvImage* ShowDisplayIcon() const { return show_display_icon_; }
+  TvImage* HideDisplayIcon() const { return hide_display_icon_; }
 
  private:
   // End of display window and settings dialog.
@@ -145,7 +148,7 @@ class MainWindow : public QMainWindow {
   MainWindowOptions options_;
   Locale locale_;
   AppPaths paths_;
-  TSettings settings_;
+  Settings settings_;
   FileTypeNames file_type_names_;
   uint32_t com_port_mask_ = 0;
   std::unique_ptr<QtSettingsStore> store_;
@@ -166,32 +169,32 @@ class MainWindow : public QMainWindow {
   bool backup_scheduled_ = false;
   bool shut_down_ = false;
 
-  QWidget* panel_left_ = nullptr;
-  LaneFrame* frame_t1_ = nullptr;
-  LaneFrame* frame_t2_ = nullptr;
+  QWidget* race_panel_ = nullptr;
+  LaneFrame* lane_frame1_ = nullptr;
+  LaneFrame* lane_frame2_ = nullptr;
   std::array<SpeedButtonWidget*, 4> command_buttons_{};
-  IndicatorImage* image_ls_start_ = nullptr;
-  IndicatorImage* image_ls_stop_ = nullptr;
-  QLabel* panel_date_ = nullptr;
+  IndicatorImage* start_barrier_indicator_ = nullptr;
+  IndicatorImage* finish_barrier_indicator_ = nullptr;
+  QLabel* date_label_ = nullptr;
   QTimer* date_timer_ = nullptr;
-  QComboBox* cb_start_n_ = nullptr;
-  QLineEdit* e_name_ = nullptr;
-  QLineEdit* e_vorname_ = nullptr;
-  QComboBox* cb_vozrast_ = nullptr;
-  QLineEdit* e_reserve_ = nullptr;
-  SpeedButtonWidget* sb_save_ = nullptr;
-  SpeedButtonWidget* sb_load_ = nullptr;
-  SpeedButtonWidget* sb_excel_ = nullptr;
-  SpeedButtonWidget* sb_word_ = nullptr;
-  SpeedButtonWidget* sb_inet_ = nullptr;
-  SpeedButtonWidget* sb_print_ = nullptr;
-  SpeedButtonWidget* sb_cls_ = nullptr;
-  SpeedButtonWidget* starter_open_ = nullptr;
-  SpeedButtonWidget* sb_1m_ = nullptr;
-  SpeedButtonWidget* sb_1p_ = nullptr;
-  QLabel* label_base_ = nullptr;
+  QComboBox* start_number_box_ = nullptr;
+  QLineEdit* family_name_edit_ = nullptr;
+  QLineEdit* first_name_edit_ = nullptr;
+  QComboBox* birth_year_box_ = nullptr;
+  QLineEdit* free_field_edit_ = nullptr;
+  SpeedButtonWidget* save_button_ = nullptr;
+  SpeedButtonWidget* open_button_ = nullptr;
+  SpeedButtonWidget* spreadsheet_button_ = nullptr;
+  SpeedButtonWidget* document_button_ = nullptr;
+  SpeedButtonWidget* web_page_button_ = nullptr;
+  SpeedButtonWidget* print_button_ = nullptr;
+  SpeedButtonWidget* clear_button_ = nullptr;
+  SpeedButtonWidget* open_starters_button_ = nullptr;
+  SpeedButtonWidget* previous_starter_button_ = nullptr;
+  SpeedButtonWidget* next_starter_button_ = nullptr;
+  QLabel* starter_position_label_ = nullptr;
   SortGridView* grid_view_ = nullptr;
-  TFDlgYesNo* yes_no_ = nullptr;
+  YesNoDialog* yes_no_ = nullptr;
   QPointer<HelpWindow> help_window_;
   QList<QAction*> actions_;
 };

@@ -6,25 +6,25 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "shell/cfg_dialog_logic.h"
+#include "shell/settings_dialog_logic.h"
 #include "shell/display_layout.h"
 #include "widgets/tv_image.h"
-#include "windows/cfg_dialog.h"
-#include "windows/display_window.h"
+#include "windows/settings_dialog.h"
+#include "windows/public_display_window.h"
 #include "windows/main_window.h"
 
 namespace bz::app {
 
 void MainWindow::CreateSettingsDialog() {
-  cfg_dialog_ = new TCfgDialog(com_port_mask_, locale_, this);
+  settings_dialog_ = new SettingsDialog(com_port_mask_, locale_, this);
   // Creating the settings dialog gives the course length its default of one
   // kilometre when none was stored.
   ApplyDefaultLength(settings_);
 }
 
 void MainWindow::CreateDisplayWindow() {
-  display_ = new TFormMonitor2(this);
-  display_->SetTitle(QString::fromStdString(settings_.Title));
+  display_ = new PublicDisplayWindow(this);
+  display_->SetTitle(QString::fromStdString(settings_.title));
   PlaceDisplayWindow();
   // From now on the lanes mirror digits, colours and start numbers into it,
   // shown or not.
@@ -33,8 +33,8 @@ void MainWindow::CreateDisplayWindow() {
   // The race keys of the main window also work while the display has the
   // keyboard focus (after Ctrl+M on a single monitor).
   display_->addActions(actions());
-  connect(display_, &TFormMonitor2::visibilityChanged, this, [this](bool visible) {
-    image_tv_ein_->setVisible(visible);
+  connect(display_, &PublicDisplayWindow::visibilityChanged, this, [this](bool visible) {
+    hide_display_icon_->setVisible(visible);
     // Closed while it had the keyboard focus: the main window takes it, so
     // that the race keys keep working.
     if (!visible) {
@@ -46,14 +46,14 @@ void MainWindow::CreateDisplayWindow() {
 }
 
 void MainWindow::PlaceDisplayWindow() {
-  display_->PlaceDisplay(ScreenRects(), settings_.Monitor);
+  display_->PlaceDisplay(ScreenRects(), settings_.monitor);
 }
 
 void MainWindow::ShowDisplay() {
   PlaceDisplayWindow();
   display_->show();
   display_->raise();
-  image_tv_ein_->setVisible(true);
+  hide_display_icon_->setVisible(true);
   display_->SetStartCaption(0, StartNumberCaption(lane1_->CurrentStartNumber()));
   display_->SetStartCaption(1, StartNumberCaption(lane2_->CurrentStartNumber()));
   display_->SetNextCaption(0, NextNumberCaption(lane1_->NextStartNumber()));
@@ -69,9 +69,9 @@ void MainWindow::ToggleDisplay() {
   display_->activateWindow();
 }
 
-void MainWindow::ImageTVAusClick() {
+void MainWindow::ShowDisplayClicked() {
   // On a monitor of its own the display must not take the race keys away.
-  const bool keep_focus = settings_.Monitor != 0;
+  const bool keep_focus = settings_.monitor != 0;
   display_->setAttribute(Qt::WA_ShowWithoutActivating, keep_focus);
   ShowDisplay();
   display_->setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -82,23 +82,23 @@ void MainWindow::ImageTVAusClick() {
   }
 }
 
-void MainWindow::ImageTVEinClick() {
+void MainWindow::HideDisplayClicked() {
   display_->close();
 }
 
 void MainWindow::SettingsCommand() {
-  cfg_dialog_->SetFields(PrepareCfgDialog(settings_, cfg_dialog_->PortEntries(), locale_),
-                         settings_.Monitor);
-  const bool ok = cfg_dialog_->exec() == QDialog::Accepted;
+  settings_dialog_->SetFields(PrepareSettingsDialog(settings_, settings_dialog_->PortEntries(), locale_),
+                         settings_.monitor);
+  const bool ok = settings_dialog_->exec() == QDialog::Accepted;
   const int monitor_count = static_cast<int>(QGuiApplication::screens().size());
   const CfgApplyResult result =
-      ApplyCfgDialog(settings_, ok, cfg_dialog_->Values(), monitor_count, locale_);
+      ApplyCfgDialog(settings_, ok, settings_dialog_->Values(), monitor_count, locale_);
   settings_ = result.settings;
 
   for (const CfgAction& action : result.actions) {
     switch (action.kind) {
       case CfgAction::Kind::ApplyTitle:
-        display_->SetTitle(QString::fromStdString(settings_.Title));
+        display_->SetTitle(QString::fromStdString(settings_.title));
         break;
       case CfgAction::Kind::PlaceDisplay:
         PlaceDisplayWindow();
@@ -108,14 +108,14 @@ void MainWindow::SettingsCommand() {
                               QString::fromStdString(action.text));
         break;
       case CfgAction::Kind::SetStartLockout:
-        barriers_->SetStartLockoutMs(settings_.WaitStart);
+        barriers_->SetStartLockoutMs(settings_.start_lockout_ms);
         break;
       case CfgAction::Kind::ClosePort:
         CloseComPort();
         break;
       case CfgAction::Kind::OpenPort: {
-        barriers_->Alg = settings_.Alg;
-        const uint8_t port = settings_.Port;
+        barriers_->Alg = settings_.trigger_rule;
+        const uint8_t port = settings_.port;
         // The line settles before the port opens again; the program keeps
         // running meanwhile.
         QTimer::singleShot(static_cast<int>(action.delay_ms), this,
@@ -124,7 +124,7 @@ void MainWindow::SettingsCommand() {
       }
       case CfgAction::Kind::FocusMainPanel:
         activateWindow();
-        panel_left_->setFocus(Qt::OtherFocusReason);
+        race_panel_->setFocus(Qt::OtherFocusReason);
         break;
     }
   }

@@ -56,22 +56,22 @@ void MainWindow::CreateStarterList() {
 }
 
 void MainWindow::RefreshStarterControls() {
-  if (!sb_1m_) return;
-  sb_1m_->SetButtonEnabled(starters_->CanStepBack());
-  sb_1p_->SetButtonEnabled(starters_->CanStepForward());
-  label_base_->setText(QString::fromStdString(starters_->PositionText()));
-  label_base_->setEnabled(starters_->PositionEnabled());
+  if (!previous_starter_button_) return;
+  previous_starter_button_->SetButtonEnabled(starters_->CanStepBack());
+  next_starter_button_->SetButtonEnabled(starters_->CanStepForward());
+  starter_position_label_->setText(QString::fromStdString(starters_->PositionText()));
+  starter_position_label_->setEnabled(starters_->PositionEnabled());
   // The drop-down lists one entry per racer, once a list is loaded.
-  const QString shown = cb_start_n_->currentText();
+  const QString shown = start_number_box_->currentText();
   QStringList entries;
   for (const std::string& entry : starters_->Entries()) entries << QString::fromStdString(entry);
   QStringList current;
-  for (int i = 0; i < cb_start_n_->count(); ++i) current << cb_start_n_->itemText(i);
+  for (int i = 0; i < start_number_box_->count(); ++i) current << start_number_box_->itemText(i);
   if (current != entries) {
-    const QSignalBlocker block(cb_start_n_);
-    cb_start_n_->clear();
-    if (starters_->OffersDropDown()) cb_start_n_->addItems(entries);
-    cb_start_n_->setEditText(shown);
+    const QSignalBlocker block(start_number_box_);
+    start_number_box_->clear();
+    if (starters_->OffersDropDown()) start_number_box_->addItems(entries);
+    start_number_box_->setEditText(shown);
   }
 }
 
@@ -112,7 +112,7 @@ void MainWindow::ScheduleBackup() {
   });
 }
 
-void MainWindow::sbSaveClick() {
+void MainWindow::SaveProtocol() {
   const std::string filter = SaveDialogFilter(file_type_names_);
   const QStringList filters = QtFilters(filter);
   QFileDialog dialog(this);
@@ -120,12 +120,12 @@ void MainWindow::sbSaveClick() {
   dialog.setDefaultSuffix("txt");
   dialog.setDirectory(QString::fromStdString(paths_.program_folder));
   dialog.setNameFilters(filters);
-  const int preset = std::clamp(settings_.FilterInd, 1, static_cast<int>(filters.size()));
+  const int preset = std::clamp(settings_.save_filter_index, 1, static_cast<int>(filters.size()));
   dialog.selectNameFilter(filters.value(preset - 1));
   dialog.selectFile(QString::fromStdString(CurrentDateTimeFileName()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  if (chosen >= 1) settings_.FilterInd = chosen;
+  if (chosen >= 1) settings_.save_filter_index = chosen;
   const std::string path = dialog.selectedFiles().first().toStdString();
   switch (chosen) {
     case 2:
@@ -145,7 +145,7 @@ void MainWindow::sbSaveClick() {
   }
 }
 
-void MainWindow::sbLoadClick() {
+void MainWindow::OpenProtocol() {
   const QString path =
       QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(paths_.program_folder),
                                    QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
@@ -161,21 +161,29 @@ std::string MainWindow::WebPagePath() const {
   return DefaultWebPageName(QFileInfo(options_.executable_path).fileName().toStdString());
 }
 
-void MainWindow::sbInetClick(int tag) {
+bool MainWindow::WriteWebPage(QString& written_path) {
   const std::string path = WebPagePath();
   if (!WriteProtocolWebPage(path, paths_.title, protocol_.AllRows())) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(WebPageWriteErrorText(path)));
   }
   const QFileInfo page(QString::fromStdString(path));
-  if (!page.isFile()) return;
-  if (tag == 0) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page.absoluteFilePath()));
-    return;
-  }
+  if (!page.isFile()) return false;
+  written_path = page.absoluteFilePath();
+  return true;
+}
+
+void MainWindow::OpenWebPage() {
+  QString page;
+  if (WriteWebPage(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void MainWindow::PrintWebPage() {
+  QString page;
+  if (!WriteWebPage(page)) return;
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  QFile file(page.absoluteFilePath());
+  QFile file(page);
   if (!file.open(QIODevice::ReadOnly)) return;
   QTextDocument document;
   document.setHtml(QString::fromLatin1(file.readAll()));

@@ -153,48 +153,48 @@ void MainWindow::BuildTopBar(QWidget* parent) {
   suffix->adjustSize();
   suffix->move(mark->x() + mark->width() + 6, 14);
 
-  panel_date_ = new QLabel("00:00", parent);
-  panel_date_->setFixedSize(222, 38);
-  panel_date_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  panel_date_->setLineWidth(2);
-  panel_date_->setAlignment(Qt::AlignCenter);
-  panel_date_->setFont(PixelFont("Liberation Sans", 20, false));
-  panel_date_->setStyleSheet("QLabel { background: black; color: silver; }");
+  date_label_ = new QLabel("00:00", parent);
+  date_label_->setFixedSize(222, 38);
+  date_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  date_label_->setLineWidth(2);
+  date_label_->setAlignment(Qt::AlignCenter);
+  date_label_->setFont(PixelFont("Liberation Sans", 20, false));
+  date_label_->setStyleSheet("QLabel { background: black; color: silver; }");
 }
 
 void MainWindow::BuildLeftPanel(QWidget* parent) {
-  panel_left_ = new QWidget(parent);
-  panel_left_->setGeometry(0, 38, 792, 336);
-  panel_left_->setFocusPolicy(Qt::StrongFocus);
+  race_panel_ = new QWidget(parent);
+  race_panel_->setGeometry(0, 38, 792, 336);
+  race_panel_->setFocusPolicy(Qt::StrongFocus);
 
-  auto* top = new Strip(Qt::Horizontal, panel_left_);
+  auto* top = new Strip(Qt::Horizontal, race_panel_);
   top->setGeometry(0, 0, 393, 21);
-  auto* left = new Strip(Qt::Vertical, panel_left_);
+  auto* left = new Strip(Qt::Vertical, race_panel_);
   left->setGeometry(0, 21, 19, 281);
-  auto* bottom = new Strip(Qt::Horizontal, panel_left_);
+  auto* bottom = new Strip(Qt::Horizontal, race_panel_);
   bottom->setGeometry(0, 302, 393, 34);
 
-  frame_t1_ = new LaneFrame(*lane1_, panel_left_);
-  frame_t1_->move(19, 19);
-  frame_t2_ = new LaneFrame(*lane2_, panel_left_);
-  frame_t2_->move(19, 160);
+  lane_frame1_ = new LaneFrame(*lane1_, race_panel_);
+  lane_frame1_->move(19, 19);
+  lane_frame2_ = new LaneFrame(*lane2_, race_panel_);
+  lane_frame2_->move(19, 160);
 
   // The display window's marks on the lower strip: "off" only with a second
   // monitor, "on" at the same place while the window is shown.
-  image_tv_aus_ = new TvImage(false, panel_left_);
-  image_tv_aus_->move(132, 310);
-  image_tv_aus_->setToolTip("Strg+M");
-  image_tv_aus_->setVisible(QGuiApplication::screens().size() > 1);
-  connect(image_tv_aus_, &TvImage::clicked, this, [this] { ImageTVAusClick(); });
-  image_tv_ein_ = new TvImage(true, panel_left_);
-  image_tv_ein_->move(image_tv_aus_->x(), 310);
-  image_tv_ein_->setToolTip("Strg+M");
-  image_tv_ein_->setVisible(false);
-  connect(image_tv_ein_, &TvImage::clicked, this, [this] { ImageTVEinClick(); });
+  show_display_icon_ = new TvImage(false, race_panel_);
+  show_display_icon_->move(132, 310);
+  show_display_icon_->setToolTip("Strg+M");
+  show_display_icon_->setVisible(QGuiApplication::screens().size() > 1);
+  connect(show_display_icon_, &TvImage::clicked, this, [this] { ShowDisplayClicked(); });
+  hide_display_icon_ = new TvImage(true, race_panel_);
+  hide_display_icon_->move(show_display_icon_->x(), 310);
+  hide_display_icon_->setToolTip("Strg+M");
+  hide_display_icon_->setVisible(false);
+  connect(hide_display_icon_, &TvImage::clicked, this, [this] { HideDisplayClicked(); });
 
-  BuildCommandButtons(panel_left_);
-  BuildRacerFields(panel_left_);
-  BuildProtocolToolbar(panel_left_);
+  BuildCommandButtons(race_panel_);
+  BuildRacerFields(race_panel_);
+  BuildProtocolToolbar(race_panel_);
 }
 
 void MainWindow::BuildCommandButtons(QWidget* parent) {
@@ -239,45 +239,45 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
     }
   }
 
-  image_ls_start_ = new IndicatorImage(parent);
-  image_ls_start_->move(521, 198);
-  image_ls_start_->setToolTip(kStartIndicatorHint);
-  connect(image_ls_start_, &IndicatorImage::clicked, this,
+  start_barrier_indicator_ = new IndicatorImage(parent);
+  start_barrier_indicator_->move(521, 198);
+  start_barrier_indicator_->setToolTip(kStartIndicatorHint);
+  connect(start_barrier_indicator_, &IndicatorImage::clicked, this,
           [this] { barriers_->ToggleArmed(Barrier::Start); });
-  image_ls_stop_ = new IndicatorImage(parent);
-  image_ls_stop_->move(691, 198);
-  image_ls_stop_->setToolTip(kFinishIndicatorHint);
-  connect(image_ls_stop_, &IndicatorImage::clicked, this,
+  finish_barrier_indicator_ = new IndicatorImage(parent);
+  finish_barrier_indicator_->move(691, 198);
+  finish_barrier_indicator_->setToolTip(kFinishIndicatorHint);
+  connect(finish_barrier_indicator_, &IndicatorImage::clicked, this,
           [this] { barriers_->ToggleArmed(Barrier::Finish); });
 }
 
 void MainWindow::BuildRacerFields(QWidget* parent) {
   FieldLabel("Nr.:", 8, parent);
-  cb_start_n_ = new QComboBox(parent);
-  cb_start_n_->setEditable(true);
-  cb_start_n_->lineEdit()->setMaxLength(5);
-  cb_start_n_->setMaxVisibleItems(15);
-  cb_start_n_->setGeometry(576, 8, 70, 21);
+  start_number_box_ = new QComboBox(parent);
+  start_number_box_->setEditable(true);
+  start_number_box_->lineEdit()->setMaxLength(5);
+  start_number_box_->setMaxVisibleItems(15);
+  start_number_box_->setGeometry(576, 8, 70, 21);
 
   FieldLabel("Name:", 36, parent);
-  e_name_ = new QLineEdit(parent);
-  e_name_->setGeometry(576, 36, 200, 21);
+  family_name_edit_ = new QLineEdit(parent);
+  family_name_edit_->setGeometry(576, 36, 200, 21);
   FieldLabel("Vorname:", 64, parent);
-  e_vorname_ = new QLineEdit(parent);
-  e_vorname_->setGeometry(576, 64, 200, 21);
+  first_name_edit_ = new QLineEdit(parent);
+  first_name_edit_->setGeometry(576, 64, 200, 21);
   FieldLabel("Jahrgang:", 92, parent);
-  cb_vozrast_ = new QComboBox(parent);
-  cb_vozrast_->setEditable(true);
-  cb_vozrast_->setGeometry(576, 92, 70, 21);
+  birth_year_box_ = new QComboBox(parent);
+  birth_year_box_->setEditable(true);
+  birth_year_box_->setGeometry(576, 92, 70, 21);
   FieldLabel("Reserve:", 120, parent);
-  e_reserve_ = new QLineEdit(parent);
-  e_reserve_->setGeometry(576, 120, 200, 21);
+  free_field_edit_ = new QLineEdit(parent);
+  free_field_edit_->setGeometry(576, 120, 200, 21);
 
-  racer_fields_.start_number_box = cb_start_n_;
-  racer_fields_.family_name_edit = e_name_;
-  racer_fields_.first_name_edit = e_vorname_;
-  racer_fields_.birth_year_box = cb_vozrast_;
-  racer_fields_.free_field_edit = e_reserve_;
+  racer_fields_.start_number_box = start_number_box_;
+  racer_fields_.family_name_edit = family_name_edit_;
+  racer_fields_.first_name_edit = first_name_edit_;
+  racer_fields_.birth_year_box = birth_year_box_;
+  racer_fields_.free_field_edit = free_field_edit_;
 
   // The starter list's controls: open, step back, position, step forward.
   auto* open_list = new SpeedButtonWidget(parent);
@@ -287,26 +287,26 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   open_list->setToolTip(
       "Starterliste \xC3\xB6"
       "ffnen");
-  starter_open_ = open_list;
+  open_starters_button_ = open_list;
   connect(open_list, &SpeedButtonWidget::clicked, this, [this] { LoadStarterList(); });
-  sb_1m_ = new SpeedButtonWidget(parent);
-  sb_1m_->setGeometry(406, 150, 28, 25);
-  sb_1m_->SetCaption("<");
-  sb_1m_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
-  label_base_ = new QLabel("0 von 0", parent);
-  label_base_->setGeometry(436, 150, 110, 25);
-  label_base_->setAlignment(Qt::AlignCenter);
-  label_base_->setEnabled(false);
-  sb_1p_ = new SpeedButtonWidget(parent);
-  sb_1p_->setGeometry(548, 150, 28, 25);
-  sb_1p_->SetCaption(">");
-  sb_1p_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
-  sb_1m_->SetButtonEnabled(false);
-  sb_1p_->SetButtonEnabled(false);
-  connect(sb_1m_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(-1); });
-  connect(sb_1p_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(1); });
+  previous_starter_button_ = new SpeedButtonWidget(parent);
+  previous_starter_button_->setGeometry(406, 150, 28, 25);
+  previous_starter_button_->SetCaption("<");
+  previous_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
+  starter_position_label_ = new QLabel("0 von 0", parent);
+  starter_position_label_->setGeometry(436, 150, 110, 25);
+  starter_position_label_->setAlignment(Qt::AlignCenter);
+  starter_position_label_->setEnabled(false);
+  next_starter_button_ = new SpeedButtonWidget(parent);
+  next_starter_button_->setGeometry(548, 150, 28, 25);
+  next_starter_button_->SetCaption(">");
+  next_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
+  previous_starter_button_->SetButtonEnabled(false);
+  next_starter_button_->SetButtonEnabled(false);
+  connect(previous_starter_button_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(-1); });
+  connect(next_starter_button_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(1); });
   // Closing the drop-down list selects the chosen racer.
-  connect(cb_start_n_, &QComboBox::activated, this, [this](int index) {
+  connect(start_number_box_, &QComboBox::activated, this, [this](int index) {
     if (starters_->OffersDropDown()) starters_->ChooseEntry(index);
   });
 }
@@ -327,20 +327,20 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
     b->setCursor(Qt::PointingHandCursor);
     return b;
   };
-  sb_save_ = make(0, ToolbarGlyph::Save, "Speichern unter...");
-  sb_load_ = make(1, ToolbarGlyph::Open,
+  save_button_ = make(0, ToolbarGlyph::Save, "Speichern unter...");
+  open_button_ = make(1, ToolbarGlyph::Open,
                   "\xC3\x96"
                   "ffnen");
-  sb_excel_ = make(2, ToolbarGlyph::Spreadsheet, "Datei in MS Excel");
-  sb_word_ = make(3, ToolbarGlyph::Document, "");
-  sb_inet_ = make(4, ToolbarGlyph::Web, "Als Webseite");
-  sb_print_ = make(5, ToolbarGlyph::Print, "Drucken");
-  sb_cls_ = make(6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
-  connect(sb_cls_, &SpeedButtonWidget::clicked, this, [this] { protocol_.ClearProtocol(); });
-  connect(sb_save_, &SpeedButtonWidget::clicked, this, [this] { sbSaveClick(); });
-  connect(sb_load_, &SpeedButtonWidget::clicked, this, [this] { sbLoadClick(); });
-  connect(sb_inet_, &SpeedButtonWidget::clicked, this, [this] { sbInetClick(0); });
-  connect(sb_print_, &SpeedButtonWidget::clicked, this, [this] { sbInetClick(1); });
+  spreadsheet_button_ = make(2, ToolbarGlyph::Spreadsheet, "Datei in MS Excel");
+  document_button_ = make(3, ToolbarGlyph::Document, "");
+  web_page_button_ = make(4, ToolbarGlyph::Web, "Als Webseite");
+  print_button_ = make(5, ToolbarGlyph::Print, "Drucken");
+  clear_button_ = make(6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
+  connect(clear_button_, &SpeedButtonWidget::clicked, this, [this] { protocol_.ClearProtocol(); });
+  connect(save_button_, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });
+  connect(open_button_, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });
+  connect(web_page_button_, &SpeedButtonWidget::clicked, this, [this] { OpenWebPage(); });
+  connect(print_button_, &SpeedButtonWidget::clicked, this, [this] { PrintWebPage(); });
   ApplyProtocolActions();
 }
 

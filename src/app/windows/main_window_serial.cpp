@@ -30,8 +30,8 @@ void MainWindow::CreateComPort() {
 }
 
 void MainWindow::OpenComPortAtStart() {
-  if (settings_.Port == 0) return;
-  com_port_->SetPort(settings_.Port);
+  if (settings_.port == 0) return;
+  com_port_->SetPort(settings_.port);
   try {
     com_port_->Open();
   } catch (const SerialError&) {

@@ -9,7 +9,7 @@
 
 namespace bz::app {
 
-TFDlgYesNo::TFDlgYesNo(const QString& title, QWidget* parent) : QDialog(parent) {
+YesNoDialog::YesNoDialog(const QString& title, QWidget* parent) : QDialog(parent) {
   setWindowTitle(title);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -38,19 +38,19 @@ TFDlgYesNo::TFDlgYesNo(const QString& title, QWidget* parent) : QDialog(parent) 
   connect(no_, &QPushButton::clicked, this, &QDialog::reject);  // Escape rejects too
 }
 
-void TFDlgYesNo::SetQuestion(const QString& text) {
+void YesNoDialog::SetQuestion(const QString& text) {
   label_->setText(text);
 }
-QString TFDlgYesNo::Question() const {
+QString YesNoDialog::Question() const {
   return label_->text();
 }
 
-bool TFDlgYesNo::Ask(const QString& question) {
+bool YesNoDialog::Ask(const QString& question) {
   SetQuestion(question);
   return exec() == QDialog::Accepted;
 }
 
-void TFDlgYesNo::showEvent(QShowEvent* event) {
+void YesNoDialog::showEvent(QShowEvent* event) {
   // Centred over the main window, on its monitor.
   if (QWidget* owner = parentWidget()) {
     const QRect frame = owner->frameGeometry();

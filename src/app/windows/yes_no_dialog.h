@@ -9,10 +9,10 @@ namespace bz::app {
 
 // The shared yes/no question: "Ja" has the focus, "Nein" answers Escape, and
 // only "Ja" counts as consent.
-class TFDlgYesNo : public QDialog {
+class YesNoDialog : public QDialog {
   Q_OBJECT
  public:
-  TFDlgYesNo(const QString& title, QWidget* parent);
+  YesNoDialog(const QString& title, QWidget* parent);
 
   void SetQuestion(const QString& text);
   QString Question() const;

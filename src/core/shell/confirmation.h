@@ -15,7 +15,7 @@ constexpr bool NeedsCloseConfirmation(bool lane1_running, bool lane2_running) {
   return lane1_running || lane2_running;
 }
 
-// Fixed layout of the yes/no dialog TFDlgYesNo (client coordinates). "Ja" is
+// Fixed layout of the yes/no dialog YesNoDialog (client coordinates). "Ja" is
 // first in the tab order and has the focus; Escape triggers "Nein"; neither
 // is a default button. Only "Ja" counts as consent.
 struct DlgYesNoLayout {

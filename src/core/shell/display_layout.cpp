@@ -13,8 +13,8 @@ LaneFrameGeometry DesignLaneFrame() {
     g.digits[i] = Rect::FromBounds(lefts[i], 43, 45, 89);
     g.digit_thickness[i] = 5;
   }
-  g.lab_min = Rect::FromBounds(108, 70, 25, 81);
-  g.lab_sec = Rect::FromBounds(236, 70, 25, 81);
+  g.minute_separator = Rect::FromBounds(108, 70, 25, 81);
+  g.second_separator = Rect::FromBounds(236, 70, 25, 81);
   return g;
 }
 
@@ -46,10 +46,10 @@ DisplayLayout LayoutDisplay(int client_width, int client_height, const DisplaySc
   DisplayLayout l;
   // Row 1 and its separators, where lane 1 has them, scaled.
   l.row1 = ScaleDigits(lane1, scale);
-  l.lab_min = {ScaleRect(lane1.lab_min, scale),
-               RoundHalfEven(lane1.lab_min_font_size_pt * scale.horz)};
-  l.lab_sec = {ScaleRect(lane1.lab_sec, scale),
-               RoundHalfEven(lane1.lab_sec_font_size_pt * scale.horz)};
+  l.minute_separator = {ScaleRect(lane1.minute_separator, scale),
+               RoundHalfEven(lane1.minute_separator_font_size_pt * scale.horz)};
+  l.second_separator = {ScaleRect(lane1.second_separator, scale),
+               RoundHalfEven(lane1.second_separator_font_size_pt * scale.horz)};
 
   // Label strips: the frame's font scaled, one font height high, full width.
   l.strip_font_size_pt = RoundHalfEven(lane1.font_size_pt * scale.vert);
@@ -61,12 +61,12 @@ DisplayLayout LayoutDisplay(int client_width, int client_height, const DisplaySc
   for (auto& d : l.row2) d.bounds.MoveTop(row2_top);
   const int d = row2_top - l.row1[0].bounds.top;
 
-  l.lab_min2 = {ScaleRect(lane2.lab_min, scale),
-                RoundHalfEven(lane2.lab_min_font_size_pt * scale.horz)};
-  l.lab_sec2 = {ScaleRect(lane2.lab_sec, scale),
-                RoundHalfEven(lane2.lab_sec_font_size_pt * scale.horz)};
-  l.lab_min2.bounds.MoveTop(l.lab_min.bounds.top + d);
-  l.lab_sec2.bounds.MoveTop(l.lab_sec.bounds.top + d);
+  l.minute_separator2 = {ScaleRect(lane2.minute_separator, scale),
+                RoundHalfEven(lane2.minute_separator_font_size_pt * scale.horz)};
+  l.second_separator2 = {ScaleRect(lane2.second_separator, scale),
+                RoundHalfEven(lane2.second_separator_font_size_pt * scale.horz)};
+  l.minute_separator2.bounds.MoveTop(l.minute_separator.bounds.top + d);
+  l.second_separator2.bounds.MoveTop(l.second_separator.bounds.top + d);
 
   const int strip_gap = RoundHalfEven(strip_height * 1.2);
   l.panel_lab1 = Rect::FromBounds(0, l.row1[0].bounds.top - strip_gap, client_width, strip_height);

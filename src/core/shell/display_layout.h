@@ -20,10 +20,10 @@ struct LaneFrameGeometry {
   int font_size_pt = 14;
   std::array<Rect, 6> digits{};
   std::array<int, 6> digit_thickness{};
-  Rect lab_min;
-  int lab_min_font_size_pt = 48;
-  Rect lab_sec;
-  int lab_sec_font_size_pt = 48;
+  Rect minute_separator;
+  int minute_separator_font_size_pt = 48;
+  Rect second_separator;
+  int second_separator_font_size_pt = 48;
   friend bool operator==(const LaneFrameGeometry&, const LaneFrameGeometry&) = default;
 };
 
@@ -61,8 +61,8 @@ struct LabelPlacement {
 struct DisplayLayout {
   std::array<DigitPlacement, 6> row1{};  // Digit3 .. Digit8
   std::array<DigitPlacement, 6> row2{};  // Digit3a .. Digit8a
-  LabelPlacement lab_min, lab_sec;       // row 1 separators
-  LabelPlacement lab_min2, lab_sec2;     // row 2 separators
+  LabelPlacement minute_separator, second_separator;       // row 1 separators
+  LabelPlacement minute_separator2, second_separator2;     // row 2 separators
   // Label strips and title: full client width, one font height high. The
   // start-number labels take their strip's font; LabStart sits at the strip's
   // left edge, LabNext at its right edge with right-aligned text.

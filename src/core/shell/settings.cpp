@@ -41,7 +41,7 @@ bool SettingsReadResult::WasRead(SettingsValue value) const {
   return false;
 }
 
-SettingsReadResult ReadSettings(const SettingsStore& store, TSettings& settings) {
+SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings) {
   SettingsReadResult result;
   result.key_exists = store.KeyExists();
   if (!result.key_exists) return result;
@@ -49,7 +49,7 @@ SettingsReadResult ReadSettings(const SettingsStore& store, TSettings& settings)
   for (SettingsValue value : kSettingsReadOrder) {
     const std::string name(SettingsValueName(value));
     if (value == SettingsValue::Title) {
-      settings.Title = store.ReadString(name).value_or(std::string());
+      settings.title = store.ReadString(name).value_or(std::string());
       ++result.values_read;
       break;
     }
@@ -58,37 +58,37 @@ SettingsReadResult ReadSettings(const SettingsStore& store, TSettings& settings)
     const int32_t n = *number;
     switch (value) {
       case SettingsValue::Left:
-        settings.Left = n;
+        settings.left = n;
         break;
       case SettingsValue::Top:
-        settings.Top = n;
+        settings.top = n;
         break;
       case SettingsValue::Width:
-        settings.Width = std::max(n, TSettings::kMinWidth);
+        settings.width = std::max(n, Settings::kMinWidth);
         break;
       case SettingsValue::Height:
-        settings.Height = std::max(n, TSettings::kMinHeight);
+        settings.height = std::max(n, Settings::kMinHeight);
         break;
       case SettingsValue::Sound:
-        settings.Sound = n != 0;
+        settings.sound = n != 0;
         break;
       case SettingsValue::Port:
-        settings.Port = static_cast<uint8_t>(n & 0xFF);
+        settings.port = static_cast<uint8_t>(n & 0xFF);
         break;
       case SettingsValue::Alg:
-        settings.Alg = n;
+        settings.trigger_rule = n;
         break;
       case SettingsValue::WaitStart:
-        if (n > 0) settings.WaitStart = n;
+        if (n > 0) settings.start_lockout_ms = n;
         break;
       case SettingsValue::FilterInd:
-        settings.FilterInd = n;
+        settings.save_filter_index = n;
         break;
       case SettingsValue::Length:
-        settings.Length = n;
+        settings.course_length_m = n;
         break;
       case SettingsValue::Monitor:
-        settings.Monitor = n;
+        settings.monitor = n;
         break;
       case SettingsValue::Title:
         break;
@@ -102,46 +102,46 @@ int32_t ClampMonitor(int32_t monitor, int monitor_count) {
   return (monitor < 0 || monitor >= monitor_count) ? 0 : monitor;
 }
 
-bool WriteSettings(SettingsStore& store, const TSettings& settings) {
+bool WriteSettings(SettingsStore& store, const Settings& settings) {
   if (!store.OpenForWrite()) return false;
   for (SettingsValue value : kSettingsWriteOrder) {
     const std::string name(SettingsValueName(value));
     switch (value) {
       case SettingsValue::Left:
-        store.WriteInteger(name, settings.Left);
+        store.WriteInteger(name, settings.left);
         break;
       case SettingsValue::Top:
-        store.WriteInteger(name, settings.Top);
+        store.WriteInteger(name, settings.top);
         break;
       case SettingsValue::Width:
-        store.WriteInteger(name, settings.Width);
+        store.WriteInteger(name, settings.width);
         break;
       case SettingsValue::Height:
-        store.WriteInteger(name, settings.Height);
+        store.WriteInteger(name, settings.height);
         break;
       case SettingsValue::Port:
-        store.WriteInteger(name, settings.Port);
+        store.WriteInteger(name, settings.port);
         break;
       case SettingsValue::Alg:
-        store.WriteInteger(name, settings.Alg);
+        store.WriteInteger(name, settings.trigger_rule);
         break;
       case SettingsValue::Sound:
-        store.WriteInteger(name, settings.Sound ? 1 : 0);
+        store.WriteInteger(name, settings.sound ? 1 : 0);
         break;
       case SettingsValue::WaitStart:
-        store.WriteInteger(name, settings.WaitStart);
+        store.WriteInteger(name, settings.start_lockout_ms);
         break;
       case SettingsValue::FilterInd:
-        store.WriteInteger(name, settings.FilterInd);
+        store.WriteInteger(name, settings.save_filter_index);
         break;
       case SettingsValue::Length:
-        store.WriteInteger(name, settings.Length);
+        store.WriteInteger(name, settings.course_length_m);
         break;
       case SettingsValue::Monitor:
-        store.WriteInteger(name, settings.Monitor);
+        store.WriteInteger(name, settings.monitor);
         break;
       case SettingsValue::Title:
-        store.WriteString(name, settings.Title);
+        store.WriteString(name, settings.title);
         break;
     }
   }

@@ -10,25 +10,25 @@
 namespace bz {
 
 // The persisted settings, with the values they have when nothing is read.
-struct TSettings {
+struct Settings {
   // The main window's minimum size; stored sizes below it are raised.
   static constexpr int32_t kMinWidth = 792;
   static constexpr int32_t kMinHeight = 488;
 
-  int32_t Left = 242;
-  int32_t Top = 444;
-  int32_t Width = kMinWidth;
-  int32_t Height = kMinHeight;
-  bool Sound = true;
-  uint8_t Port = 0;          // 0 = no port ("Kein"), n = COMn
-  int32_t Alg = 0;           // light-barrier trigger rule: 0 = "Ein", 1 = "Aus"
-  int32_t WaitStart = 3000;  // start lock-out, ms
-  int32_t FilterInd = 1;     // save dialog filter: 1 text, 2 document, 3 web page
-  int32_t Length = 0;        // course length, m (1000 once the settings dialog exists)
-  int32_t Monitor = 0;       // index into the monitor list
-  std::string Title = "* * *";
+  int32_t left = 242;
+  int32_t top = 444;
+  int32_t width = kMinWidth;
+  int32_t height = kMinHeight;
+  bool sound = true;
+  uint8_t port = 0;          // 0 = no port ("Kein"), n = COMn
+  int32_t trigger_rule = 0;         // light-barrier trigger rule: 0 = "Ein", 1 = "Aus"
+  int32_t start_lockout_ms = 3000;  // start lock-out, ms
+  int32_t save_filter_index = 1;    // save dialog filter: 1 text, 2 document, 3 web page
+  int32_t course_length_m = 0;      // course length, m (1000 once the settings dialog exists)
+  int32_t monitor = 0;      // index into the monitor list
+  std::string title = "* * *";
 
-  friend bool operator==(const TSettings&, const TSettings&) = default;
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // The stored values, in the order in which they are read.
@@ -77,7 +77,7 @@ struct SettingsReadResult {
 // not read keeps what `settings` held. Width and Height are raised to the
 // window minimum; a stored WaitStart of 0 or less is ignored; Port takes the
 // low 8 bits of the stored number; a missing Title gives an empty title.
-SettingsReadResult ReadSettings(const SettingsStore& store, TSettings& settings);
+SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings);
 
 // Index of the monitor to use: `monitor` when it is a valid index among
 // `monitor_count` monitors, otherwise 0.
@@ -85,6 +85,6 @@ int32_t ClampMonitor(int32_t monitor, int monitor_count);
 
 // Writes every value in the write order, creating the key if needed. Writes
 // nothing and returns false when the key cannot be created.
-bool WriteSettings(SettingsStore& store, const TSettings& settings);
+bool WriteSettings(SettingsStore& store, const Settings& settings);
 
 }  // namespace bz

@@ -55,7 +55,7 @@ void LaneTimer::StopRun() {
 void LaneTimer::ResetLane() {
   auto light_up = [](LaneDigitsView& view, int first_digit) {
     for (int d = first_digit; d <= 8; ++d) view.SetDigitColor(d, kLitColor);
-    view.SetLabSecColor(kLitColor);
+    view.SetSecondSeparatorColor(kLitColor);
   };
   if (frame_view_) light_up(*frame_view_, 3);
   if (display_) light_up(display_->LaneDigits(tag_), 6);
@@ -91,7 +91,7 @@ void LaneTimer::ShowDigitsOn(LaneDigitsView& view, int m, int s, int h) {
   view.SetDigitValue(4, m % 10);
   const Color minute_color = m > 0 ? kLitColor : kDimColor;
   view.SetDigitColor(4, minute_color);
-  view.SetLabMinColor(minute_color);
+  view.SetMinuteSeparatorColor(minute_color);
   view.SetDigitValue(5, s / 10);
   view.SetDigitColor(5, s / 10 + m > 0 ? kLitColor : kDimColor);
   view.SetDigitValue(6, s % 10);

@@ -13,8 +13,8 @@ class LaneDigitsView {
   virtual ~LaneDigitsView() = default;
   virtual void SetDigitValue(int digit, int value) = 0;  // digit 3..8
   virtual void SetDigitColor(int digit, Color color) = 0;
-  virtual void SetLabMinColor(Color color) = 0;
-  virtual void SetLabSecColor(Color color) = 0;
+  virtual void SetMinuteSeparatorColor(Color color) = 0;
+  virtual void SetSecondSeparatorColor(Color color) = 0;
 };
 
 // The second-monitor window as the lanes see it; tag 0 is lane 1, 1 is lane 2.

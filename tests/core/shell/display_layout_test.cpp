@@ -46,13 +46,13 @@ TEST(PlaceDisplay, WorkedExampleOn600By450) {
   // 450 - 278 = 172 = round(143 x 1.2): a fifth of a digit stays free below.
   EXPECT_EQ(l.row2[0].bounds.bottom, 421);
 
-  EXPECT_EQ(l.lab_min.bounds, Rect::FromBounds(173, 112, 40, 130));
-  EXPECT_EQ(l.lab_sec.bounds, Rect::FromBounds(379, 112, 40, 130));
-  EXPECT_EQ(l.lab_min.font_size_pt, 77);  // 48 pt (64 px) x 1.6043
-  EXPECT_EQ(l.lab_sec.font_size_pt, 77);
-  EXPECT_EQ(l.lab_min2.bounds, Rect::FromBounds(173, 321, 40, 130));
-  EXPECT_EQ(l.lab_sec2.bounds, Rect::FromBounds(379, 321, 40, 130));
-  EXPECT_EQ(l.lab_min2.font_size_pt, 77);
+  EXPECT_EQ(l.minute_separator.bounds, Rect::FromBounds(173, 112, 40, 130));
+  EXPECT_EQ(l.second_separator.bounds, Rect::FromBounds(379, 112, 40, 130));
+  EXPECT_EQ(l.minute_separator.font_size_pt, 77);  // 48 pt (64 px) x 1.6043
+  EXPECT_EQ(l.second_separator.font_size_pt, 77);
+  EXPECT_EQ(l.minute_separator2.bounds, Rect::FromBounds(173, 321, 40, 130));
+  EXPECT_EQ(l.second_separator2.bounds, Rect::FromBounds(379, 321, 40, 130));
+  EXPECT_EQ(l.minute_separator2.font_size_pt, 77);
 
   EXPECT_EQ(l.strip_font_size_pt, 22);
   EXPECT_EQ(l.title_font_size_pt, 22);
@@ -100,7 +100,7 @@ TEST(LayoutDisplay, SmallWindowAndUnplacedWindow) {
   EXPECT_EQ(l.strip_font_size_pt, 12);
   EXPECT_EQ(l.panel_lab1, Rect::FromBounds(0, 37 - 19, 320, 16));
   EXPECT_EQ(l.row2[0].bounds.top, 240 - 91);  // height 76, round(91.2)
-  EXPECT_EQ(l.lab_min2.bounds.top - l.lab_min.bounds.top, l.row2[0].bounds.top - 37);
+  EXPECT_EQ(l.minute_separator2.bounds.top - l.minute_separator.bounds.top, l.row2[0].bounds.top - 37);
 
   // Before the first placement both scales are 0: everything collapses to
   // the origin row, the bottom row to the client's bottom edge.
@@ -115,7 +115,7 @@ TEST(LayoutDisplay, LanesWithDifferentGeometryKeepTheirOwnRectangles) {
   LaneFrameGeometry lane2 = DesignLaneFrame();
   lane2.digits[0] = Rect::FromBounds(10, 50, 40, 80);
   lane2.digit_thickness[0] = 3;
-  lane2.lab_min = Rect::FromBounds(100, 60, 20, 70);
+  lane2.minute_separator = Rect::FromBounds(100, 60, 20, 70);
   const DisplayLayout l = LayoutDisplay(374, 300, DisplayScale{1.0, 1.0}, lane1, lane2);
   // Row 2 takes its top from Digit3a's own height and keeps every height.
   EXPECT_EQ(l.row2[0].bounds, (Rect{10, 204, 50, 284}));
@@ -123,8 +123,8 @@ TEST(LayoutDisplay, LanesWithDifferentGeometryKeepTheirOwnRectangles) {
   EXPECT_EQ(l.row2[1].bounds, (Rect{52, 204, 97, 293}));
   // Separators keep lane 2's horizontal place and follow row 1's labels down.
   const int d = 204 - 43;
-  EXPECT_EQ(l.lab_min2.bounds, Rect::FromBounds(100, 70 + d, 20, 70));
-  EXPECT_EQ(l.lab_sec2.bounds, Rect::FromBounds(236, 70 + d, 25, 81));
+  EXPECT_EQ(l.minute_separator2.bounds, Rect::FromBounds(100, 70 + d, 20, 70));
+  EXPECT_EQ(l.second_separator2.bounds, Rect::FromBounds(236, 70 + d, 25, 81));
 }
 
 TEST(DisplayCaptions, StartAndNextNumbers) {

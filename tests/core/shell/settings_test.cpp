@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fakes/fake_settings_store.h"
-#include "shell/cfg_dialog_logic.h"
+#include "shell/settings_dialog_logic.h"
 #include "shell/settings.h"
 
 namespace bz {
@@ -28,55 +28,55 @@ test::FakeSettingsStore FullStore() {
   return store;
 }
 
-TSettings FullSettings() {
-  TSettings s;
-  s.Left = 10;
-  s.Top = 20;
-  s.Width = 1000;
-  s.Height = 700;
-  s.Sound = false;
-  s.Port = 3;
-  s.Alg = 1;
-  s.WaitStart = 4500;
-  s.FilterInd = 3;
-  s.Length = 2500;
-  s.Monitor = 1;
-  s.Title = "Landescup";
+Settings FullSettings() {
+  Settings s;
+  s.left = 10;
+  s.top = 20;
+  s.width = 1000;
+  s.height = 700;
+  s.sound = false;
+  s.port = 3;
+  s.trigger_rule = 1;
+  s.start_lockout_ms = 4500;
+  s.save_filter_index = 3;
+  s.course_length_m = 2500;
+  s.monitor = 1;
+  s.title = "Landescup";
   return s;
 }
 
 TEST(ReadSettings, FirstStartWithoutKeyKeepsEveryDefault) {
   test::FakeSettingsStore store;
-  TSettings s;
+  Settings s;
   const SettingsReadResult r = ReadSettings(store, s);
   EXPECT_FALSE(r.key_exists);
   EXPECT_EQ(r.values_read, 0);
   for (SettingsValue v : kSettingsReadOrder) EXPECT_FALSE(r.WasRead(v));
 
-  EXPECT_EQ(s.Left, 242);
-  EXPECT_EQ(s.Top, 444);
-  EXPECT_EQ(s.Width, 792);
-  EXPECT_EQ(s.Height, 488);
-  EXPECT_TRUE(s.Sound);
-  EXPECT_EQ(s.Port, 0);
-  EXPECT_EQ(s.Alg, 0);
-  EXPECT_EQ(s.WaitStart, 3000);
-  EXPECT_EQ(s.FilterInd, 1);
-  EXPECT_EQ(s.Length, 0);
-  EXPECT_EQ(s.Monitor, 0);
-  EXPECT_EQ(s.Title, "* * *");
+  EXPECT_EQ(s.left, 242);
+  EXPECT_EQ(s.top, 444);
+  EXPECT_EQ(s.width, 792);
+  EXPECT_EQ(s.height, 488);
+  EXPECT_TRUE(s.sound);
+  EXPECT_EQ(s.port, 0);
+  EXPECT_EQ(s.trigger_rule, 0);
+  EXPECT_EQ(s.start_lockout_ms, 3000);
+  EXPECT_EQ(s.save_filter_index, 1);
+  EXPECT_EQ(s.course_length_m, 0);
+  EXPECT_EQ(s.monitor, 0);
+  EXPECT_EQ(s.title, "* * *");
 
   // Creating the settings dialog then sets the course length to 1 km.
   ApplyDefaultLength(s);
-  EXPECT_EQ(s.Length, 1000);
-  s.Length = 2500;
+  EXPECT_EQ(s.course_length_m, 1000);
+  s.course_length_m = 2500;
   ApplyDefaultLength(s);
-  EXPECT_EQ(s.Length, 2500);
+  EXPECT_EQ(s.course_length_m, 2500);
 }
 
 TEST(ReadSettings, FullKeyReadsEveryValue) {
   test::FakeSettingsStore store = FullStore();
-  TSettings s;
+  Settings s;
   const SettingsReadResult r = ReadSettings(store, s);
   EXPECT_TRUE(r.key_exists);
   EXPECT_EQ(r.values_read, 12);
@@ -96,50 +96,50 @@ TEST(ReadSettings, StopsAtFirstMissingOrNonNumericValue) {
       } else {
         store.values.erase(name);
       }
-      TSettings s;
+      Settings s;
       const SettingsReadResult r = ReadSettings(store, s);
       SCOPED_TRACE(name + (as_text ? " as text" : " missing"));
       EXPECT_EQ(r.values_read, static_cast<int>(stop));
 
-      TSettings expected = FullSettings();
-      const TSettings defaults;
+      Settings expected = FullSettings();
+      const Settings defaults;
       for (size_t i = stop; i < kSettingsReadOrder.size(); ++i) {
         switch (kSettingsReadOrder[i]) {
           case SettingsValue::Left:
-            expected.Left = defaults.Left;
+            expected.left = defaults.left;
             break;
           case SettingsValue::Top:
-            expected.Top = defaults.Top;
+            expected.top = defaults.top;
             break;
           case SettingsValue::Width:
-            expected.Width = defaults.Width;
+            expected.width = defaults.width;
             break;
           case SettingsValue::Height:
-            expected.Height = defaults.Height;
+            expected.height = defaults.height;
             break;
           case SettingsValue::Sound:
-            expected.Sound = defaults.Sound;
+            expected.sound = defaults.sound;
             break;
           case SettingsValue::Port:
-            expected.Port = defaults.Port;
+            expected.port = defaults.port;
             break;
           case SettingsValue::Alg:
-            expected.Alg = defaults.Alg;
+            expected.trigger_rule = defaults.trigger_rule;
             break;
           case SettingsValue::WaitStart:
-            expected.WaitStart = defaults.WaitStart;
+            expected.start_lockout_ms = defaults.start_lockout_ms;
             break;
           case SettingsValue::FilterInd:
-            expected.FilterInd = defaults.FilterInd;
+            expected.save_filter_index = defaults.save_filter_index;
             break;
           case SettingsValue::Length:
-            expected.Length = defaults.Length;
+            expected.course_length_m = defaults.course_length_m;
             break;
           case SettingsValue::Monitor:
-            expected.Monitor = defaults.Monitor;
+            expected.monitor = defaults.monitor;
             break;
           case SettingsValue::Title:
-            expected.Title = defaults.Title;
+            expected.title = defaults.title;
             break;
         }
       }
@@ -151,16 +151,16 @@ TEST(ReadSettings, StopsAtFirstMissingOrNonNumericValue) {
 TEST(ReadSettings, MissingSoundAppliesWindowBoundsOnly) {
   test::FakeSettingsStore store = FullStore();
   store.values.erase("Sound");
-  TSettings s;
+  Settings s;
   const SettingsReadResult r = ReadSettings(store, s);
   EXPECT_TRUE(r.WasRead(SettingsValue::Height));
   EXPECT_FALSE(r.WasRead(SettingsValue::Sound));
   EXPECT_FALSE(r.WasRead(SettingsValue::Title));
-  EXPECT_EQ(s.Left, 10);
-  EXPECT_EQ(s.Height, 700);
-  EXPECT_TRUE(s.Sound);
-  EXPECT_EQ(s.Port, 0);
-  EXPECT_EQ(s.Title, "* * *");
+  EXPECT_EQ(s.left, 10);
+  EXPECT_EQ(s.height, 700);
+  EXPECT_TRUE(s.sound);
+  EXPECT_EQ(s.port, 0);
+  EXPECT_EQ(s.title, "* * *");
 }
 
 TEST(ReadSettings, MissingOrNonTextTitleGivesEmptyTitle) {
@@ -171,11 +171,11 @@ TEST(ReadSettings, MissingOrNonTextTitleGivesEmptyTitle) {
     } else {
       store.values.erase("Title");
     }
-    TSettings s;
+    Settings s;
     const SettingsReadResult r = ReadSettings(store, s);
     EXPECT_TRUE(r.WasRead(SettingsValue::Title));
-    EXPECT_EQ(s.Title, "");
-    EXPECT_EQ(s.Monitor, 1);
+    EXPECT_EQ(s.title, "");
+    EXPECT_EQ(s.monitor, 1);
   }
 }
 
@@ -183,36 +183,36 @@ TEST(ReadSettings, ValueRules) {
   struct Case {
     const char* name;
     int32_t stored;
-    int32_t TSettings::*field;  // null: check Port
+    int32_t Settings::*field;  // null: check Port
     int32_t expected;
   };
   const Case cases[] = {
       {"Port", 260, nullptr, 4},
       {"Port", 16, nullptr, 16},
       {"Port", -1, nullptr, 255},
-      {"WaitStart", 0, &TSettings::WaitStart, 3000},
-      {"WaitStart", -200, &TSettings::WaitStart, 3000},
-      {"WaitStart", 1, &TSettings::WaitStart, 1},
-      {"Width", 500, &TSettings::Width, 792},
-      {"Width", 792, &TSettings::Width, 792},
-      {"Width", 793, &TSettings::Width, 793},
-      {"Height", 487, &TSettings::Height, 488},
-      {"Height", 900, &TSettings::Height, 900},
-      {"Left", -1500, &TSettings::Left, -1500},
+      {"WaitStart", 0, &Settings::start_lockout_ms, 3000},
+      {"WaitStart", -200, &Settings::start_lockout_ms, 3000},
+      {"WaitStart", 1, &Settings::start_lockout_ms, 1},
+      {"Width", 500, &Settings::width, 792},
+      {"Width", 792, &Settings::width, 792},
+      {"Width", 793, &Settings::width, 793},
+      {"Height", 487, &Settings::height, 488},
+      {"Height", 900, &Settings::height, 900},
+      {"Left", -1500, &Settings::left, -1500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
     test::FakeSettingsStore store = FullStore();
     store.Set(c.name, c.stored);
-    TSettings s;
+    Settings s;
     const SettingsReadResult r = ReadSettings(store, s);
     // A value handled by a rule does not end the reading.
     EXPECT_EQ(r.values_read, 12);
-    EXPECT_EQ(s.Title, "Landescup");
+    EXPECT_EQ(s.title, "Landescup");
     if (c.field) {
       EXPECT_EQ(s.*c.field, c.expected);
     } else {
-      EXPECT_EQ(s.Port, c.expected);
+      EXPECT_EQ(s.port, c.expected);
     }
   }
 }
@@ -221,9 +221,9 @@ TEST(ReadSettings, SoundIsTrueForAnyNonZeroNumber) {
   for (int32_t stored : {1, 0, -1, 7}) {
     test::FakeSettingsStore store = FullStore();
     store.Set("Sound", stored);
-    TSettings s;
+    Settings s;
     ReadSettings(store, s);
-    EXPECT_EQ(s.Sound, stored != 0) << stored;
+    EXPECT_EQ(s.sound, stored != 0) << stored;
   }
 }
 
@@ -243,9 +243,9 @@ TEST(ClampMonitor, OutOfRangeIndexBecomesZero) {
 
 TEST(WriteSettings, WritesEveryValueInStoreOrder) {
   test::FakeSettingsStore store;
-  TSettings s = FullSettings();
-  s.Sound = true;
-  s.Port = 12;
+  Settings s = FullSettings();
+  s.sound = true;
+  s.port = 12;
   ASSERT_TRUE(WriteSettings(store, s));
   const std::vector<std::string> order = {"Left",      "Top",    "Width",   "Height",
                                           "Port",      "Alg",    "Sound",   "WaitStart",
@@ -258,11 +258,11 @@ TEST(WriteSettings, WritesEveryValueInStoreOrder) {
   EXPECT_EQ(std::get<std::string>(store.values.at("Title")), "Landescup");
 
   // What was written reads back as the same settings.
-  TSettings back;
+  Settings back;
   EXPECT_EQ(ReadSettings(store, back).values_read, 12);
   EXPECT_EQ(back, s);
 
-  s.Sound = false;
+  s.sound = false;
   WriteSettings(store, s);
   EXPECT_EQ(std::get<int32_t>(store.values.at("Sound")), 0);
 }

@@ -42,7 +42,7 @@ TEST_F(LaneTest, DigitColoursDimLeadingZeros) {
     EXPECT_EQ(frame1.Text(), c.shown) << c.ms;
     EXPECT_EQ(frame1.colors[3], c.d3 ? kLitColor : kDimColor) << c.ms;
     EXPECT_EQ(frame1.colors[4], c.d4 ? kLitColor : kDimColor) << c.ms;
-    EXPECT_EQ(frame1.lab_min, frame1.colors[4]) << c.ms;
+    EXPECT_EQ(frame1.minute_separator, frame1.colors[4]) << c.ms;
     EXPECT_EQ(frame1.colors[5], c.d5 ? kLitColor : kDimColor) << c.ms;
   }
 }

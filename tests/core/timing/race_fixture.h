@@ -19,8 +19,8 @@ class RecordingDigits final : public LaneDigitsView {
  public:
   void SetDigitValue(int digit, int value) override { values[digit] = value; }
   void SetDigitColor(int digit, Color color) override { colors[digit] = color; }
-  void SetLabMinColor(Color color) override { lab_min = color; }
-  void SetLabSecColor(Color color) override { lab_sec = color; }
+  void SetMinuteSeparatorColor(Color color) override { minute_separator = color; }
+  void SetSecondSeparatorColor(Color color) override { second_separator = color; }
 
   std::string Text() const {
     std::string s;
@@ -35,7 +35,7 @@ class RecordingDigits final : public LaneDigitsView {
 
   std::map<int, int> values;
   std::map<int, Color> colors;
-  Color lab_min{}, lab_sec{};
+  Color minute_separator{}, second_separator{};
 };
 
 class RecordingDisplayWindow final : public DisplayWindowView {

@@ -20,12 +20,12 @@ inline constexpr std::string_view kDefaultMonitorEntry = "Default";
 inline constexpr std::string_view kAlgEntries[] = {"Ein", "Aus"};
 
 // Ranges of the two number fields (sfeLen in km, seWait in s) and their decimals.
-struct CfgFieldRange {
+struct SettingsFieldRange {
   double min, max;
   int digits;
 };
-inline constexpr CfgFieldRange kLengthField{0.1, 999.0, 2};
-inline constexpr CfgFieldRange kWaitField{1.0, 600.0, 1};
+inline constexpr SettingsFieldRange kLengthField{0.1, 999.0, 2};
+inline constexpr SettingsFieldRange kWaitField{1.0, 600.0, 1};
 // Pause between closing and re-opening the port after OK.
 inline constexpr uint32_t kPortReopenDelayMs = 50;
 
@@ -44,7 +44,7 @@ std::vector<std::string> BuildPortList(uint32_t com_port_mask, const PortDescrib
 int PortNumberOfEntry(std::string_view entry);
 
 // At dialog creation a Length of 0 becomes the field's initial 1.0 km.
-void ApplyDefaultLength(TSettings& settings);
+void ApplyDefaultLength(Settings& settings);
 
 // cbAlg and seWait are enabled exactly when a port is chosen (index > 0).
 constexpr bool PortOptionsEnabled(int port_index) {
@@ -64,7 +64,7 @@ struct MonitorChoice {
 MonitorChoice BuildMonitorList(const std::vector<Rect>& monitors, int32_t monitor);
 
 // What the settings command puts into the dialog before showing it.
-struct CfgDialogFields {
+struct SettingsDialogFields {
   int port_index = 0;  // entry "COM" + Port, else 0 ("Kein")
   bool alg_enabled = false;
   bool wait_enabled = false;
@@ -76,12 +76,12 @@ struct CfgDialogFields {
   std::string title;
 };
 
-CfgDialogFields PrepareCfgDialog(const TSettings& settings,
+SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
                                  const std::vector<std::string>& port_entries,
                                  const Locale& locale);
 
 // What the dialog's controls hold when it closes.
-struct CfgDialogValues {
+struct SettingsDialogValues {
   int port_index = 0;
   std::string port_entry;  // text of the selected port entry
   int alg_index = 0;
@@ -94,12 +94,12 @@ struct CfgDialogValues {
 // Steps the main window carries out after the dialog, in order.
 struct CfgAction {
   enum class Kind {
-    ApplyTitle,       // the display window's title panel shows settings.Title
-    PlaceDisplay,     // place and lay out the display window again (settings.Monitor)
+    ApplyTitle,       // the display window's title panel shows settings.title
+    PlaceDisplay,     // place and lay out the display window again (settings.monitor)
     ShowError,        // message box with `text`; the steps after it are skipped
-    SetStartLockout,  // start lock-out timer interval = settings.WaitStart
+    SetStartLockout,  // start lock-out timer interval = settings.start_lockout_ms
     ClosePort,        // close the serial port, ignoring errors
-    OpenPort,         // wait `delay_ms`, then open settings.Port, ignoring errors
+    OpenPort,         // wait `delay_ms`, then open settings.port, ignoring errors
     FocusMainPanel,   // keyboard focus back to PanelLeft
   };
   Kind kind;
@@ -109,7 +109,7 @@ struct CfgAction {
 };
 
 struct CfgApplyResult {
-  TSettings settings;
+  Settings settings;
   std::vector<CfgAction> actions;
 };
 
@@ -120,7 +120,7 @@ struct CfgApplyResult {
 // value" and leaves length, lock-out time and port as they were), lock-out
 // time, then the port is closed and, when one is chosen, re-opened after 50 ms
 // with Alg taken from cbAlg. "Kein" keeps Alg and leaves the port closed.
-CfgApplyResult ApplyCfgDialog(const TSettings& settings, bool ok, const CfgDialogValues& values,
+CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsDialogValues& values,
                               int monitor_count, const Locale& locale);
 
 }  // namespace bz

@@ -1,4 +1,4 @@
-#include "windows/display_window.h"
+#include "windows/public_display_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,19 +46,19 @@ const char* const kSerifFamily = "Liberation Serif";  // Times New Roman
 }  // namespace
 
 // One row of digits as a lane sees it.
-class TFormMonitor2::RowView : public LaneDigitsView {
+class PublicDisplayWindow::RowView : public LaneDigitsView {
  public:
   explicit RowView(Row& row) : row_(row) {}
   void SetDigitValue(int digit, int value) override { row_.digits[digit - 3]->SetValue(value); }
   void SetDigitColor(int digit, Color color) override { row_.digits[digit - 3]->SetColorOn(color); }
-  void SetLabMinColor(Color color) override { SetTextColor(row_.lab_min, ToQColor(color)); }
-  void SetLabSecColor(Color color) override { SetTextColor(row_.lab_sec, ToQColor(color)); }
+  void SetMinuteSeparatorColor(Color color) override { SetTextColor(row_.minute_separator, ToQColor(color)); }
+  void SetSecondSeparatorColor(Color color) override { SetTextColor(row_.second_separator, ToQColor(color)); }
 
  private:
   Row& row_;
 };
 
-TFormMonitor2::TFormMonitor2(QWidget* parent)
+PublicDisplayWindow::PublicDisplayWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setWindowTitle("Monitor 2");
   setCursor(Qt::BlankCursor);
@@ -69,40 +69,40 @@ TFormMonitor2::TFormMonitor2(QWidget* parent)
   setFont(form_font);
   FillBlack(this);
 
-  panel_timer_ = new QWidget(this);
-  FillBlack(panel_timer_);
+  lanes_panel_ = new QWidget(this);
+  FillBlack(lanes_panel_);
 
-  panel_title_ = new QLabel("* * *", panel_timer_);
-  panel_title_->setAlignment(Qt::AlignCenter);
-  FillBlack(panel_title_);
+  title_label_ = new QLabel("* * *", lanes_panel_);
+  title_label_->setAlignment(Qt::AlignCenter);
+  FillBlack(title_label_);
 
   for (int i = 0; i < 2; ++i) BuildRow(rows_[i], i);
 
   // Until the first placement: the design positions of the 366 x 281 window.
   resize(366, 281);
-  panel_timer_->setGeometry(0, 0, 366, 281);
-  panel_title_->setGeometry(0, 0, 366, 25);
+  lanes_panel_->setGeometry(0, 0, 366, 281);
+  title_label_->setGeometry(0, 0, 366, 25);
 }
 
-TFormMonitor2::~TFormMonitor2() = default;
+PublicDisplayWindow::~PublicDisplayWindow() = default;
 
-void TFormMonitor2::BuildRow(Row& row, int index) {
+void PublicDisplayWindow::BuildRow(Row& row, int index) {
   row.view = std::make_unique<RowView>(row);
   const int design_top = index == 0 ? 51 : 179;
 
-  row.panel = new QWidget(panel_timer_);
+  row.panel = new QWidget(lanes_panel_);
   FillBlack(row.panel);
   row.panel->setGeometry(0, index == 0 ? 24 : 152, 366, index == 0 ? 22 : 23);
-  row.lab_start = new QLabel(QString(" Start-Nr.:%1").arg(index + 1), row.panel);
-  row.lab_start->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  SetTextColor(row.lab_start, ToQColor(colors::kLime));
-  row.lab_next = new QLabel(QString("Bereit: %1 ").arg(index + 3), row.panel);
-  row.lab_next->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  SetTextColor(row.lab_next, ToQColor(colors::kRed));
+  row.start_number_label = new QLabel(QString(" Start-Nr.:%1").arg(index + 1), row.panel);
+  row.start_number_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  SetTextColor(row.start_number_label, ToQColor(colors::kLime));
+  row.next_number_label = new QLabel(QString("Bereit: %1 ").arg(index + 3), row.panel);
+  row.next_number_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetTextColor(row.next_number_label, ToQColor(colors::kRed));
 
   const int design_lefts[6] = {8, 56, 136, 184, 264, 312};
   for (int d = 0; d < 6; ++d) {
-    auto* digit = new DigitWidget(panel_timer_);
+    auto* digit = new DigitWidget(lanes_panel_);
     digit->setGeometry(design_lefts[d], design_top, 45, 89);
     digit->Model().SetThickness(5);
     digit->Model().SetSeparation(1);
@@ -112,7 +112,7 @@ void TFormMonitor2::BuildRow(Row& row, int index) {
     row.digits[d] = digit;
   }
   auto separator = [this](const QString& text, int left, int top, Color color) {
-    auto* label = new QLabel(text, panel_timer_);
+    auto* label = new QLabel(text, lanes_panel_);
     label->setGeometry(left, top, 25, 81);
     label->setFont(BoldFont(kSerifFamily, 48));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -120,45 +120,45 @@ void TFormMonitor2::BuildRow(Row& row, int index) {
     SetTextColor(label, ToQColor(color));
     return label;
   };
-  row.lab_min = separator(".", 112, design_top + 27, kDimColor);
-  row.lab_sec = separator(",", 240, design_top + 27, kLitColor);
+  row.minute_separator = separator(".", 112, design_top + 27, kDimColor);
+  row.second_separator = separator(",", 240, design_top + 27, kLitColor);
 }
 
-LaneDigitsView& TFormMonitor2::LaneDigits(int tag) {
+LaneDigitsView& PublicDisplayWindow::LaneDigits(int tag) {
   return *rows_[tag == 0 ? 0 : 1].view;
 }
 
-void TFormMonitor2::SetStartCaption(int tag, const std::string& text) {
+void PublicDisplayWindow::SetStartCaption(int tag, const std::string& text) {
   const QString caption = QString::fromStdString(text);
-  QLabel* label = rows_[tag == 0 ? 0 : 1].lab_start;
+  QLabel* label = rows_[tag == 0 ? 0 : 1].start_number_label;
   if (label->text() != caption) label->setText(caption);
 }
 
-void TFormMonitor2::SetNextCaption(int tag, const std::string& text) {
+void PublicDisplayWindow::SetNextCaption(int tag, const std::string& text) {
   const QString caption = QString::fromStdString(text);
-  QLabel* label = rows_[tag == 0 ? 0 : 1].lab_next;
+  QLabel* label = rows_[tag == 0 ? 0 : 1].next_number_label;
   if (label->text() != caption) label->setText(caption);
 }
 
-void TFormMonitor2::SetTitle(const QString& title) {
-  panel_title_->setText(title);
+void PublicDisplayWindow::SetTitle(const QString& title) {
+  title_label_->setText(title);
 }
 
-QString TFormMonitor2::Title() const {
-  return panel_title_->text();
+QString PublicDisplayWindow::Title() const {
+  return title_label_->text();
 }
 
-void TFormMonitor2::PlaceDisplay(const std::vector<Rect>& monitors, int monitor) {
+void PublicDisplayWindow::PlaceDisplay(const std::vector<Rect>& monitors, int monitor) {
   monitor_ = monitor;
   const LaneFrameGeometry lane = DesignLaneFrame();
   const DisplayPlacement placement = ::bz::PlaceDisplay(monitors, monitor, lane, lane);
   scale_ = placement.scale;
   setGeometry(ToQRect(placement.window));
-  panel_timer_->setGeometry(0, 0, placement.window.Width(), placement.window.Height());
+  lanes_panel_->setGeometry(0, 0, placement.window.Width(), placement.window.Height());
   ApplyLayout(placement.layout);
 }
 
-void TFormMonitor2::ApplyLayout(const DisplayLayout& layout) {
+void PublicDisplayWindow::ApplyLayout(const DisplayLayout& layout) {
   const QFont strip_font = BoldFont(kSansFamily, layout.strip_font_size_pt);
   for (int i = 0; i < 2; ++i) {
     Row& row = rows_[i];
@@ -167,12 +167,12 @@ void TFormMonitor2::ApplyLayout(const DisplayLayout& layout) {
     row.panel->setFont(strip_font);
     // LabStart at the strip's left edge, LabNext at its right edge.
     const int half = panel.Width() / 2;
-    row.lab_start->setGeometry(0, 0, half, panel.Height());
-    row.lab_next->setGeometry(half, 0, panel.Width() - half, panel.Height());
-    row.lab_start->setFont(strip_font);
-    row.lab_next->setFont(strip_font);
-    SetTextColor(row.lab_start, ToQColor(layout.start_label_color));
-    SetTextColor(row.lab_next, ToQColor(layout.next_label_color));
+    row.start_number_label->setGeometry(0, 0, half, panel.Height());
+    row.next_number_label->setGeometry(half, 0, panel.Width() - half, panel.Height());
+    row.start_number_label->setFont(strip_font);
+    row.next_number_label->setFont(strip_font);
+    SetTextColor(row.start_number_label, ToQColor(layout.start_label_color));
+    SetTextColor(row.next_number_label, ToQColor(layout.next_label_color));
 
     const auto& digits = i == 0 ? layout.row1 : layout.row2;
     for (size_t d = 0; d < digits.size(); ++d) {
@@ -182,18 +182,18 @@ void TFormMonitor2::ApplyLayout(const DisplayLayout& layout) {
       row.digits[d]->Model().SetSize(digits[d].bounds.Width(), digits[d].bounds.Height());
       row.digits[d]->Model().SetThickness(digits[d].thickness);
     }
-    const LabelPlacement& min = i == 0 ? layout.lab_min : layout.lab_min2;
-    const LabelPlacement& sec = i == 0 ? layout.lab_sec : layout.lab_sec2;
-    row.lab_min->setGeometry(ToQRect(min.bounds));
-    row.lab_min->setFont(BoldFont(kSerifFamily, min.font_size_pt));
-    row.lab_sec->setGeometry(ToQRect(sec.bounds));
-    row.lab_sec->setFont(BoldFont(kSerifFamily, sec.font_size_pt));
+    const LabelPlacement& min = i == 0 ? layout.minute_separator : layout.minute_separator2;
+    const LabelPlacement& sec = i == 0 ? layout.second_separator : layout.second_separator2;
+    row.minute_separator->setGeometry(ToQRect(min.bounds));
+    row.minute_separator->setFont(BoldFont(kSerifFamily, min.font_size_pt));
+    row.second_separator->setGeometry(ToQRect(sec.bounds));
+    row.second_separator->setFont(BoldFont(kSerifFamily, sec.font_size_pt));
   }
-  panel_title_->setGeometry(ToQRect(layout.panel_title));
-  panel_title_->setFont(BoldFont(kSansFamily, layout.title_font_size_pt));
+  title_label_->setGeometry(ToQRect(layout.panel_title));
+  title_label_->setFont(BoldFont(kSansFamily, layout.title_font_size_pt));
 }
 
-void TFormMonitor2::keyPressEvent(QKeyEvent* event) {
+void PublicDisplayWindow::keyPressEvent(QKeyEvent* event) {
   // On the operator's own monitor Escape closes the window; on a monitor of
   // its own nobody is there to press it.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -204,21 +204,21 @@ void TFormMonitor2::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void TFormMonitor2::resizeEvent(QResizeEvent* event) {
+void PublicDisplayWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  panel_timer_->setGeometry(rect());
+  lanes_panel_->setGeometry(rect());
   if (scale_.horz > 0) {
     const LaneFrameGeometry lane = DesignLaneFrame();
     ApplyLayout(LayoutDisplay(width(), height(), scale_, lane, lane));
   }
 }
 
-void TFormMonitor2::showEvent(QShowEvent* event) {
+void PublicDisplayWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) emit visibilityChanged(true);
 }
 
-void TFormMonitor2::hideEvent(QHideEvent* event) {
+void PublicDisplayWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (!event->spontaneous()) emit visibilityChanged(false);
 }

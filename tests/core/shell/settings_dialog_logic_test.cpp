@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/locale.h"
-#include "shell/cfg_dialog_logic.h"
+#include "shell/settings_dialog_logic.h"
 #include "shell/decimal_text.h"
 
 namespace bz {
@@ -68,16 +68,16 @@ TEST(CfgMonitorList, DefaultOrOneEntryPerMonitor) {
   EXPECT_EQ(BuildMonitorList(two, 2).selected, -1);
 }
 
-TEST(CfgDialogPrepare, FieldsFromSettings) {
+TEST(SettingsDialogPrepare, FieldsFromSettings) {
   const std::vector<std::string> ports = {"Kein", "COM1", "COM3", "COM12 (ttyUSB7)"};
   const Locale german = Locale::German();
-  TSettings s;
-  s.Port = 3;
-  s.Alg = 1;
-  s.WaitStart = 3000;
-  s.Length = 2500;
-  s.Title = "Vereinsmeisterschaft";
-  CfgDialogFields f = PrepareCfgDialog(s, ports, german);
+  Settings s;
+  s.port = 3;
+  s.trigger_rule = 1;
+  s.start_lockout_ms = 3000;
+  s.course_length_m = 2500;
+  s.title = "Vereinsmeisterschaft";
+  SettingsDialogFields f = PrepareSettingsDialog(s, ports, german);
   EXPECT_EQ(f.port_index, 2);
   EXPECT_TRUE(f.alg_enabled);
   EXPECT_TRUE(f.wait_enabled);
@@ -96,43 +96,43 @@ TEST(CfgDialogPrepare, FieldsFromSettings) {
   // and no port select "Kein", which disables cbAlg and seWait.
   const PortCase port_cases[] = {{12, 3}, {1, 1}, {2, 0}, {0, 0}, {120, 0}};
   for (const PortCase& c : port_cases) {
-    s.Port = c.port;
-    f = PrepareCfgDialog(s, ports, german);
+    s.port = c.port;
+    f = PrepareSettingsDialog(s, ports, german);
     EXPECT_EQ(f.port_index, c.index) << int(c.port);
     EXPECT_EQ(f.alg_enabled, c.index > 0);
     EXPECT_EQ(f.wait_enabled, c.index > 0);
   }
 
   // The fields clamp into their ranges; Alg naming no entry selects none.
-  s.WaitStart = 700000;
-  s.Length = 50;
-  s.Alg = 2;
-  f = PrepareCfgDialog(s, ports, german);
+  s.start_lockout_ms = 700000;
+  s.course_length_m = 50;
+  s.trigger_rule = 2;
+  f = PrepareSettingsDialog(s, ports, german);
   EXPECT_EQ(f.wait_text, "600,0");
   EXPECT_EQ(f.length_text, "0,10");
   EXPECT_EQ(f.alg_index, -1);
   Locale english;
   english.decimal_separator = '.';
-  s.Length = 999000;
-  EXPECT_EQ(PrepareCfgDialog(s, ports, english).length_text, "999.00");
+  s.course_length_m = 999000;
+  EXPECT_EQ(PrepareSettingsDialog(s, ports, english).length_text, "999.00");
 }
 
-TEST(CfgDialogPrepare, EnablingFollowsPortIndex) {
+TEST(SettingsDialogPrepare, EnablingFollowsPortIndex) {
   EXPECT_FALSE(PortOptionsEnabled(0));
   EXPECT_TRUE(PortOptionsEnabled(1));
   EXPECT_TRUE(PortOptionsEnabled(5));
   EXPECT_FALSE(PortOptionsEnabled(-1));
 }
 
-class CfgDialogApply : public ::testing::Test {
+class SettingsDialogApply : public ::testing::Test {
  protected:
-  CfgDialogApply() {
-    before.Port = 3;
-    before.Alg = 1;
-    before.WaitStart = 3000;
-    before.Length = 1000;
-    before.Monitor = 0;
-    before.Title = "Alt";
+  SettingsDialogApply() {
+    before.port = 3;
+    before.trigger_rule = 1;
+    before.start_lockout_ms = 3000;
+    before.course_length_m = 1000;
+    before.monitor = 0;
+    before.title = "Alt";
     values.port_index = 2;
     values.port_entry = "COM3";
     values.alg_index = 1;
@@ -144,11 +144,11 @@ class CfgDialogApply : public ::testing::Test {
   CfgApplyResult Apply(bool ok = true, int monitors = 1) {
     return ApplyCfgDialog(before, ok, values, monitors, Locale::German());
   }
-  TSettings before;
-  CfgDialogValues values;
+  Settings before;
+  SettingsDialogValues values;
 };
 
-TEST_F(CfgDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
+TEST_F(SettingsDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
   values.port_index = 3;
   values.port_entry = "COM12 (ttyUSB7)";
   values.alg_index = 0;
@@ -157,12 +157,12 @@ TEST_F(CfgDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
   values.monitor_index = 1;
   values.title = "Neu";
   const CfgApplyResult r = Apply(true, 2);
-  EXPECT_EQ(r.settings.Title, "Neu");
-  EXPECT_EQ(r.settings.Monitor, 1);
-  EXPECT_EQ(r.settings.Length, 2500);
-  EXPECT_EQ(r.settings.WaitStart, 4500);
-  EXPECT_EQ(r.settings.Port, 12);
-  EXPECT_EQ(r.settings.Alg, 0);
+  EXPECT_EQ(r.settings.title, "Neu");
+  EXPECT_EQ(r.settings.monitor, 1);
+  EXPECT_EQ(r.settings.course_length_m, 2500);
+  EXPECT_EQ(r.settings.start_lockout_ms, 4500);
+  EXPECT_EQ(r.settings.port, 12);
+  EXPECT_EQ(r.settings.trigger_rule, 0);
   const std::vector<CfgAction> expected = {
       {Kind::ApplyTitle, "Neu", 0}, {Kind::PlaceDisplay, "", 0}, {Kind::SetStartLockout, "", 0},
       {Kind::ClosePort, "", 0},     {Kind::OpenPort, "", 50},    {Kind::FocusMainPanel, "", 0},
@@ -184,19 +184,19 @@ TEST_F(CfgDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
                                Kind::ClosePort, Kind::OpenPort, Kind::FocusMainPanel}));
 }
 
-TEST_F(CfgDialogApply, KeinClosesThePortAndKeepsAlg) {
+TEST_F(SettingsDialogApply, KeinClosesThePortAndKeepsAlg) {
   values.port_index = 0;
   values.port_entry = "Kein";
   values.alg_index = 0;  // disabled box, not taken
   const CfgApplyResult r = Apply();
-  EXPECT_EQ(r.settings.Port, 0);
-  EXPECT_EQ(r.settings.Alg, 1);
+  EXPECT_EQ(r.settings.port, 0);
+  EXPECT_EQ(r.settings.trigger_rule, 1);
   EXPECT_EQ(Kinds(r.actions),
             (std::vector<Kind>{Kind::ApplyTitle, Kind::PlaceDisplay, Kind::SetStartLockout,
                                Kind::ClosePort, Kind::FocusMainPanel}));
 }
 
-TEST_F(CfgDialogApply, CancelChangesNothingAndReturnsFocus) {
+TEST_F(SettingsDialogApply, CancelChangesNothingAndReturnsFocus) {
   values.title = "Neu";
   values.length_text = "5,00";
   values.port_index = 0;
@@ -205,7 +205,7 @@ TEST_F(CfgDialogApply, CancelChangesNothingAndReturnsFocus) {
   EXPECT_EQ(r.actions, (std::vector<CfgAction>{{Kind::FocusMainPanel, "", 0}}));
 }
 
-TEST_F(CfgDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
+TEST_F(SettingsDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
   for (const char* text : {"abc", "", "2.50", "1,2,3", "-", ","}) {
     SCOPED_TRACE(text);
     values.length_text = text;
@@ -214,11 +214,11 @@ TEST_F(CfgDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
     values.wait_seconds = 9.0;
     values.port_index = 0;
     const CfgApplyResult r = Apply(true, 2);
-    EXPECT_EQ(r.settings.Title, "Neu");
-    EXPECT_EQ(r.settings.Monitor, 1);
-    EXPECT_EQ(r.settings.Length, 1000);
-    EXPECT_EQ(r.settings.WaitStart, 3000);
-    EXPECT_EQ(r.settings.Port, 3);
+    EXPECT_EQ(r.settings.title, "Neu");
+    EXPECT_EQ(r.settings.monitor, 1);
+    EXPECT_EQ(r.settings.course_length_m, 1000);
+    EXPECT_EQ(r.settings.start_lockout_ms, 3000);
+    EXPECT_EQ(r.settings.port, 3);
     ASSERT_EQ(r.actions.size(), 4u);
     EXPECT_EQ(r.actions[0].kind, Kind::ApplyTitle);
     EXPECT_EQ(r.actions[1].kind, Kind::PlaceDisplay);
@@ -229,7 +229,7 @@ TEST_F(CfgDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
   }
 }
 
-TEST_F(CfgDialogApply, LengthAndWaitConversion) {
+TEST_F(SettingsDialogApply, LengthAndWaitConversion) {
   struct Case {
     const char* length_text;
     double wait_seconds;
@@ -252,27 +252,27 @@ TEST_F(CfgDialogApply, LengthAndWaitConversion) {
     values.length_text = c.length_text;
     values.wait_seconds = c.wait_seconds;
     const CfgApplyResult r = Apply();
-    EXPECT_EQ(r.settings.Length, c.length);
-    EXPECT_EQ(r.settings.WaitStart, c.wait);
+    EXPECT_EQ(r.settings.course_length_m, c.length);
+    EXPECT_EQ(r.settings.start_lockout_ms, c.wait);
   }
 }
 
-TEST_F(CfgDialogApply, MonitorIndexNamingNoMonitorStoresZero) {
+TEST_F(SettingsDialogApply, MonitorIndexNamingNoMonitorStoresZero) {
   for (int index : {-1, 2, 5}) {
     values.monitor_index = index;
-    EXPECT_EQ(Apply(true, 2).settings.Monitor, 0) << index;
+    EXPECT_EQ(Apply(true, 2).settings.monitor, 0) << index;
   }
   values.monitor_index = 0;  // "Default" with one monitor
-  EXPECT_EQ(Apply(true, 1).settings.Monitor, 0);
+  EXPECT_EQ(Apply(true, 1).settings.monitor, 0);
 }
 
-TEST_F(CfgDialogApply, PreparedFieldsRoundTrip) {
+TEST_F(SettingsDialogApply, PreparedFieldsRoundTrip) {
   const std::vector<std::string> ports = {"Kein", "COM1", "COM3"};
   for (int32_t length : {100, 1000, 1500, 2500, 999000}) {
     for (int32_t wait : {1000, 3000, 2500, 600000}) {
-      before.Length = length;
-      before.WaitStart = wait;
-      const CfgDialogFields f = PrepareCfgDialog(before, ports, Locale::German());
+      before.course_length_m = length;
+      before.start_lockout_ms = wait;
+      const SettingsDialogFields f = PrepareSettingsDialog(before, ports, Locale::German());
       values.length_text = f.length_text;
       values.wait_seconds = *ParseDecimal(f.wait_text, ',');
       values.port_index = f.port_index;

@@ -14,15 +14,15 @@ namespace bz::app {
 
 class DigitWidget;
 
-// TFormMonitor2: the borderless, always-on-top window that shows both lanes'
+// PublicDisplayWindow: the borderless, always-on-top window that shows both lanes'
 // times, start numbers and the event title to the public on a monitor of its
 // own. The lanes write into it whether it is shown or not; it never reads the
 // time itself.
-class TFormMonitor2 : public QWidget, public DisplayWindowView {
+class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   Q_OBJECT
  public:
-  explicit TFormMonitor2(QWidget* parent = nullptr);
-  ~TFormMonitor2() override;
+  explicit PublicDisplayWindow(QWidget* parent = nullptr);
+  ~PublicDisplayWindow() override;
 
   // DisplayWindowView: tag 0 is lane 1 (row 1), tag 1 is lane 2 (row 2).
   LaneDigitsView& LaneDigits(int tag) override;
@@ -43,12 +43,12 @@ class TFormMonitor2 : public QWidget, public DisplayWindowView {
 
   // The controls, row 0 for lane 1 and row 1 for lane 2; digit 3 .. 8.
   DigitWidget* Digit(int row, int digit) const { return rows_[row].digits[digit - 3]; }
-  QLabel* LabMin(int row) const { return rows_[row].lab_min; }
-  QLabel* LabSec(int row) const { return rows_[row].lab_sec; }
-  QLabel* LabStart(int row) const { return rows_[row].lab_start; }
-  QLabel* LabNext(int row) const { return rows_[row].lab_next; }
-  QWidget* PanelLab(int row) const { return rows_[row].panel; }
-  QLabel* PanelTitle() const { return panel_title_; }
+  QLabel* MinuteSeparator(int row) const { return rows_[row].minute_separator; }
+  QLabel* SecondSeparator(int row) const { return rows_[row].second_separator; }
+  QLabel* StartNumberLabel(int row) const { return rows_[row].start_number_label; }
+  QLabel* NextNumberLabel(int row) const { return rows_[row].next_number_label; }
+  QWidget* LaneRow(int row) const { return rows_[row].panel; }
+  QLabel* TitleLabel() const { return title_label_; }
 
  signals:
   // The window was shown (true) or hidden (false) by the program.
@@ -64,19 +64,19 @@ class TFormMonitor2 : public QWidget, public DisplayWindowView {
   class RowView;
   struct Row {
     QWidget* panel = nullptr;
-    QLabel* lab_start = nullptr;
-    QLabel* lab_next = nullptr;
+    QLabel* start_number_label = nullptr;
+    QLabel* next_number_label = nullptr;
     std::array<DigitWidget*, 6> digits{};
-    QLabel* lab_min = nullptr;
-    QLabel* lab_sec = nullptr;
+    QLabel* minute_separator = nullptr;
+    QLabel* second_separator = nullptr;
     std::unique_ptr<RowView> view;
   };
 
   void BuildRow(Row& row, int index);
   void ApplyLayout(const DisplayLayout& layout);
 
-  QWidget* panel_timer_ = nullptr;
-  QLabel* panel_title_ = nullptr;
+  QWidget* lanes_panel_ = nullptr;
+  QLabel* title_label_ = nullptr;
   std::array<Row, 2> rows_;
   DisplayScale scale_;
   int monitor_ = 0;

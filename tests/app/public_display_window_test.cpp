@@ -8,7 +8,7 @@
 #include "shell/display_layout.h"
 #include "widgets/digit_widget.h"
 #include "widgets/tv_image.h"
-#include "windows/display_window.h"
+#include "windows/public_display_window.h"
 #include "windows/lane_frame.h"
 
 namespace bz::app::test {
@@ -22,13 +22,13 @@ QColor TextColor(const QLabel* label) {
 
 TEST_F(DisplayWindowTest, TheLanesWriteIntoTheHiddenWindow) {
   MainWindow& w = Open();
-  TFormMonitor2* display = w.DisplayWindow();
+  PublicDisplayWindow* display = w.DisplayWindow();
   ASSERT_NE(display, nullptr);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_EQ(display->LabStart(0)->text(), " Start-Nr.:1");
-  EXPECT_EQ(display->LabNext(0)->text(), "Bereit: 3 ");
-  EXPECT_EQ(display->LabStart(1)->text(), " Start-Nr.:2");
-  EXPECT_EQ(display->LabNext(1)->text(), "Bereit: 4 ");
+  EXPECT_EQ(display->StartNumberLabel(0)->text(), " Start-Nr.:1");
+  EXPECT_EQ(display->NextNumberLabel(0)->text(), "Bereit: 3 ");
+  EXPECT_EQ(display->StartNumberLabel(1)->text(), " Start-Nr.:2");
+  EXPECT_EQ(display->NextNumberLabel(1)->text(), "Bereit: 4 ");
 
   Key(Qt::Key_F5);
   QTest::qWait(250);
@@ -36,7 +36,7 @@ TEST_F(DisplayWindowTest, TheLanesWriteIntoTheHiddenWindow) {
   ASSERT_TRUE(w.Lane(1).Finished());
   EXPECT_FALSE(display->isVisible());
 
-  LaneFrame* frame = w.FrameT(1);
+  LaneFrame* frame = w.LaneFrameOf(1);
   int lit_digits = 0;
   for (int d = 3; d <= 8; ++d) {
     SCOPED_TRACE(d);
@@ -45,30 +45,30 @@ TEST_F(DisplayWindowTest, TheLanesWriteIntoTheHiddenWindow) {
     if (frame->Digit(d)->Model().Value() != 0) ++lit_digits;
   }
   EXPECT_GT(lit_digits, 0);  // a quarter of a second shows
-  EXPECT_EQ(TextColor(display->LabMin(0)), TextColor(frame->LabMin()));
-  EXPECT_EQ(TextColor(display->LabSec(0)), TextColor(frame->LabSec()));
+  EXPECT_EQ(TextColor(display->MinuteSeparator(0)), TextColor(frame->MinuteSeparator()));
+  EXPECT_EQ(TextColor(display->SecondSeparator(0)), TextColor(frame->SecondSeparator()));
   // Lane 2 did not run: its row still shows zero.
   EXPECT_EQ(display->Digit(1, 7)->Model().Value(), 0);
 
   Key(Qt::Key_F7);  // reset: the numbers move on, on the display too
-  EXPECT_EQ(display->LabStart(0)->text(), " Start-Nr.:3");
-  EXPECT_EQ(display->LabNext(0)->text(), "Bereit: 5 ");
+  EXPECT_EQ(display->StartNumberLabel(0)->text(), " Start-Nr.:3");
+  EXPECT_EQ(display->NextNumberLabel(0)->text(), "Bereit: 5 ");
   EXPECT_EQ(display->Digit(0, 8)->Model().Value(), 0);
-  w.FrameT(2)->NextStartNumberBox()->setValue(12);
-  EXPECT_EQ(display->LabNext(1)->text(), "Bereit: 12 ");
+  w.LaneFrameOf(2)->NextStartNumberBox()->setValue(12);
+  EXPECT_EQ(display->NextNumberLabel(1)->text(), "Bereit: 12 ");
 }
 
 TEST_F(DisplayWindowTest, CtrlMShowsItOnTheOnlyMonitorAndEscapeClosesIt) {
   MainWindow& w = Open();
-  TFormMonitor2* display = w.DisplayWindow();
-  EXPECT_FALSE(w.ImageTVAus()->isVisible());  // one monitor
-  EXPECT_FALSE(w.ImageTVEin()->isVisible());
-  EXPECT_EQ(w.ImageTVAus()->toolTip(), "Strg+M");
-  EXPECT_EQ(w.ImageTVEin()->geometry(), QRect(132, 310, 90, 20));
+  PublicDisplayWindow* display = w.DisplayWindow();
+  EXPECT_FALSE(w.ShowDisplayIcon()->isVisible());  // one monitor
+  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
+  EXPECT_EQ(w.ShowDisplayIcon()->toolTip(), "Strg+M");
+  EXPECT_EQ(w.HideDisplayIcon()->geometry(), QRect(132, 310, 90, 20));
 
   Key(Qt::Key_M, Qt::ControlModifier);
   ASSERT_TRUE(display->isVisible());
-  EXPECT_TRUE(w.ImageTVEin()->isVisible());
+  EXPECT_TRUE(w.HideDisplayIcon()->isVisible());
   const QRect screen = QGuiApplication::screens().at(0)->geometry();
   EXPECT_EQ(display->geometry(), QRect(screen.topLeft(), QSize(std::min(screen.width(), 600),
                                                                std::min(screen.height(), 450))));
@@ -78,7 +78,7 @@ TEST_F(DisplayWindowTest, CtrlMShowsItOnTheOnlyMonitorAndEscapeClosesIt) {
 
   QTest::keyClick(display, Qt::Key_Escape);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_FALSE(w.ImageTVEin()->isVisible());
+  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
   // The main window takes the keyboard back.
   EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 1000));
 
@@ -88,17 +88,17 @@ TEST_F(DisplayWindowTest, CtrlMShowsItOnTheOnlyMonitorAndEscapeClosesIt) {
   EXPECT_FALSE(display->isVisible());
 
   // The marks: "off" shows the window, "on" closes it.
-  QTest::mouseClick(w.ImageTVAus(), Qt::LeftButton);
+  QTest::mouseClick(w.ShowDisplayIcon(), Qt::LeftButton);
   EXPECT_TRUE(display->isVisible());
-  ASSERT_TRUE(w.ImageTVEin()->isVisible());
-  QTest::mouseClick(w.ImageTVEin(), Qt::LeftButton);
+  ASSERT_TRUE(w.HideDisplayIcon()->isVisible());
+  QTest::mouseClick(w.HideDisplayIcon(), Qt::LeftButton);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_FALSE(w.ImageTVEin()->isVisible());
+  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
 }
 
 TEST_F(DisplayWindowTest, A600By450WindowIsLaidOutAsTheScaledLaneFrames) {
   MainWindow& w = Open();
-  TFormMonitor2* display = w.DisplayWindow();
+  PublicDisplayWindow* display = w.DisplayWindow();
   const std::vector<Rect> monitors{Rect::FromBounds(0, 0, 1024, 768)};
   display->PlaceDisplay(monitors, 0);
   ASSERT_EQ(display->size(), QSize(600, 450));
@@ -117,18 +117,18 @@ TEST_F(DisplayWindowTest, A600By450WindowIsLaidOutAsTheScaledLaneFrames) {
     EXPECT_EQ(display->Digit(1, d)->geometry().top(), 278);
     EXPECT_EQ(display->Digit(1, d)->geometry().left(), lefts[d - 3]);
   }
-  EXPECT_EQ(display->LabMin(0)->geometry(), QRect(173, 112, 40, 130));
-  EXPECT_EQ(display->LabSec(0)->geometry(), QRect(379, 112, 40, 130));
-  EXPECT_EQ(display->LabMin(0)->font().pixelSize(), FontPixelHeight(77));
-  EXPECT_EQ(display->LabMin(1)->geometry().top(), 321);
-  EXPECT_EQ(display->LabSec(1)->geometry().top(), 321);
-  EXPECT_EQ(display->PanelLab(0)->geometry(), QRect(0, 34, 600, 29));
-  EXPECT_EQ(display->PanelLab(1)->geometry(), QRect(0, 243, 600, 29));
-  EXPECT_EQ(display->PanelTitle()->geometry(), QRect(0, 0, 600, 29));
-  EXPECT_EQ(display->PanelTitle()->font().pixelSize(), FontPixelHeight(22));
-  EXPECT_EQ(display->LabStart(0)->font().pixelSize(), FontPixelHeight(22));
-  EXPECT_EQ(TextColor(display->LabStart(1)), QColor(0, 255, 0));
-  EXPECT_EQ(TextColor(display->LabNext(1)), QColor(255, 0, 0));
+  EXPECT_EQ(display->MinuteSeparator(0)->geometry(), QRect(173, 112, 40, 130));
+  EXPECT_EQ(display->SecondSeparator(0)->geometry(), QRect(379, 112, 40, 130));
+  EXPECT_EQ(display->MinuteSeparator(0)->font().pixelSize(), FontPixelHeight(77));
+  EXPECT_EQ(display->MinuteSeparator(1)->geometry().top(), 321);
+  EXPECT_EQ(display->SecondSeparator(1)->geometry().top(), 321);
+  EXPECT_EQ(display->LaneRow(0)->geometry(), QRect(0, 34, 600, 29));
+  EXPECT_EQ(display->LaneRow(1)->geometry(), QRect(0, 243, 600, 29));
+  EXPECT_EQ(display->TitleLabel()->geometry(), QRect(0, 0, 600, 29));
+  EXPECT_EQ(display->TitleLabel()->font().pixelSize(), FontPixelHeight(22));
+  EXPECT_EQ(display->StartNumberLabel(0)->font().pixelSize(), FontPixelHeight(22));
+  EXPECT_EQ(TextColor(display->StartNumberLabel(1)), QColor(0, 255, 0));
+  EXPECT_EQ(TextColor(display->NextNumberLabel(1)), QColor(255, 0, 0));
 
   // A smaller monitor gives a smaller window with everything scaled down.
   display->PlaceDisplay({Rect::FromBounds(0, 0, 374, 300)}, 0);
@@ -140,7 +140,7 @@ TEST_F(DisplayWindowTest, TheTitlePanelShowsTheStoredTitle) {
   {
     MainWindow& w = Open();
     EXPECT_EQ(w.DisplayWindow()->Title(), "* * *");
-    w.Settings().Title = "Vereinsmeisterschaft";
+    w.CurrentSettings().title = "Vereinsmeisterschaft";
     w.close();
     window_.reset();
   }
@@ -162,15 +162,15 @@ TEST_F(MultiMonitorTest, TheWindowTakesTheTopLeftOfTheSecondMonitor) {
   MainWindow& w = Open();
   const QRect second = QGuiApplication::screens().at(1)->geometry();
   ASSERT_EQ(second.size(), QSize(1920, 1080));
-  w.Settings().Monitor = 1;
-  ASSERT_TRUE(w.ImageTVAus()->isVisible());
+  w.CurrentSettings().monitor = 1;
+  ASSERT_TRUE(w.ShowDisplayIcon()->isVisible());
 
-  QTest::mouseClick(w.ImageTVAus(), Qt::LeftButton);
-  TFormMonitor2* display = w.DisplayWindow();
+  QTest::mouseClick(w.ShowDisplayIcon(), Qt::LeftButton);
+  PublicDisplayWindow* display = w.DisplayWindow();
   ASSERT_TRUE(display->isVisible());
   EXPECT_EQ(display->geometry(), QRect(second.topLeft(), QSize(600, 450)));
   EXPECT_EQ(display->screen(), QGuiApplication::screens().at(1));
-  EXPECT_TRUE(w.ImageTVEin()->isVisible());
+  EXPECT_TRUE(w.HideDisplayIcon()->isVisible());
   // The main window keeps the keyboard for the race keys.
   QTest::qWait(20);
   EXPECT_EQ(QApplication::activeWindow(), &w);
@@ -180,7 +180,7 @@ TEST_F(MultiMonitorTest, TheWindowTakesTheTopLeftOfTheSecondMonitor) {
   EXPECT_TRUE(display->isVisible());
   Key(Qt::Key_M, Qt::ControlModifier);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_FALSE(w.ImageTVEin()->isVisible());
+  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
 }
 
 }  // namespace

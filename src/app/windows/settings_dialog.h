@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/locale.h"
-#include "shell/cfg_dialog_logic.h"
+#include "shell/settings_dialog_logic.h"
 
 class QComboBox;
 class QGroupBox;
@@ -19,35 +19,35 @@ namespace bz::app {
 
 class FloatSpinEdit;
 
-// TCfgDialog: course length, light-barrier port with its rule and start
+// SettingsDialog: course length, light-barrier port with its rule and start
 // lock-out time, the display's monitor and the event title. It only edits:
 // the main window fills it before showing it and applies what it holds after.
-class TCfgDialog : public QDialog {
+class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
   // The port list is built once, from the scan result: "Kein", then the
   // usable ports with their device ("COM5 (ttyUSB0)").
-  TCfgDialog(uint32_t com_port_mask, const Locale& locale, QWidget* parent = nullptr);
+  SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWidget* parent = nullptr);
 
   // The entries of cbPort, as the settings logic reads them.
   const std::vector<std::string>& PortEntries() const { return port_entries_; }
   // Puts the settings into the controls before a showing; `monitor` is the
   // entry cbMonitor selects when it is rebuilt on showing.
-  void SetFields(const CfgDialogFields& fields, int32_t monitor);
+  void SetFields(const SettingsDialogFields& fields, int32_t monitor);
   // What the controls hold.
-  CfgDialogValues Values() const;
+  SettingsDialogValues Values() const;
 
   // The monitors, read on every showing; the screens of the desktop unless
   // replaced.
   std::function<std::vector<Rect>()> Monitors;
 
-  FloatSpinEdit* SfeLen() const { return sfe_len_; }
-  FloatSpinEdit* SeWait() const { return se_wait_; }
-  QComboBox* CbPort() const { return cb_port_; }
-  QComboBox* CbAlg() const { return cb_alg_; }
-  QComboBox* CbMonitor() const { return cb_monitor_; }
-  QLabel* LabMonitor() const { return lab_monitor_; }
-  QLineEdit* ETitle() const { return e_title_; }
+  FloatSpinEdit* CourseLengthEdit() const { return course_length_edit_; }
+  FloatSpinEdit* LockoutSecondsEdit() const { return lockout_seconds_edit_; }
+  QComboBox* PortBox() const { return port_box_; }
+  QComboBox* TriggerRuleBox() const { return trigger_rule_box_; }
+  QComboBox* MonitorBox() const { return monitor_box_; }
+  QLabel* MonitorLabel() const { return monitor_label_; }
+  QLineEdit* TitleEdit() const { return title_edit_; }
   QPushButton* OkButton() const { return ok_btn_; }
   QPushButton* CancelButton() const { return cancel_btn_; }
 
@@ -59,19 +59,19 @@ class TCfgDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void CbPortChange();
+  void OnPortChosen();
   void FillMonitorList();
 
   std::vector<std::string> port_entries_;
   int32_t monitor_ = 0;
-  FloatSpinEdit* sfe_len_ = nullptr;
-  QGroupBox* gb_ls_ = nullptr;
-  QComboBox* cb_port_ = nullptr;
-  QComboBox* cb_alg_ = nullptr;
-  FloatSpinEdit* se_wait_ = nullptr;
-  QLabel* lab_monitor_ = nullptr;
-  QComboBox* cb_monitor_ = nullptr;
-  QLineEdit* e_title_ = nullptr;
+  FloatSpinEdit* course_length_edit_ = nullptr;
+  QGroupBox* barrier_group_ = nullptr;
+  QComboBox* port_box_ = nullptr;
+  QComboBox* trigger_rule_box_ = nullptr;
+  FloatSpinEdit* lockout_seconds_edit_ = nullptr;
+  QLabel* monitor_label_ = nullptr;
+  QComboBox* monitor_box_ = nullptr;
+  QLineEdit* title_edit_ = nullptr;
   QPushButton* ok_btn_ = nullptr;
   QPushButton* cancel_btn_ = nullptr;
 };

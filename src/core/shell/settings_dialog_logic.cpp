@@ -1,4 +1,4 @@
-#include "shell/cfg_dialog_logic.h"
+#include "shell/settings_dialog_logic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-double ClampToField(double value, const CfgFieldRange& range) {
+double ClampToField(double value, const SettingsFieldRange& range) {
   if (std::isnan(value)) return range.min;
   return std::clamp(value, range.min, range.max);
 }
@@ -46,8 +46,8 @@ int PortNumberOfEntry(std::string_view entry) {
   return number;
 }
 
-void ApplyDefaultLength(TSettings& settings) {
-  if (settings.Length == 0) settings.Length = RoundHalfEven(1.0 * 1000);
+void ApplyDefaultLength(Settings& settings) {
+  if (settings.course_length_m == 0) settings.course_length_m = RoundHalfEven(1.0 * 1000);
 }
 
 MonitorChoice BuildMonitorList(const std::vector<Rect>& monitors, int32_t monitor) {
@@ -69,12 +69,12 @@ MonitorChoice BuildMonitorList(const std::vector<Rect>& monitors, int32_t monito
   return choice;
 }
 
-CfgDialogFields PrepareCfgDialog(const TSettings& settings,
+SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
                                  const std::vector<std::string>& port_entries,
                                  const Locale& locale) {
-  CfgDialogFields f;
-  if (settings.Port != 0) {
-    const std::string name = "COM" + std::to_string(settings.Port);
+  SettingsDialogFields f;
+  if (settings.port != 0) {
+    const std::string name = "COM" + std::to_string(settings.port);
     for (size_t i = 1; i < port_entries.size(); ++i) {
       const std::string& e = port_entries[i];
       if (e == name || e.starts_with(name + " ")) {
@@ -86,16 +86,16 @@ CfgDialogFields PrepareCfgDialog(const TSettings& settings,
   f.alg_enabled = PortOptionsEnabled(f.port_index);
   f.wait_enabled = f.alg_enabled;
   const int alg_count = static_cast<int>(std::size(kAlgEntries));
-  f.alg_index = (settings.Alg >= 0 && settings.Alg < alg_count) ? settings.Alg : -1;
-  f.wait_seconds = ClampToField(settings.WaitStart / 1000.0, kWaitField);
+  f.alg_index = (settings.trigger_rule >= 0 && settings.trigger_rule < alg_count) ? settings.trigger_rule : -1;
+  f.wait_seconds = ClampToField(settings.start_lockout_ms / 1000.0, kWaitField);
   f.wait_text = FormatFixed(f.wait_seconds, kWaitField.digits, locale.decimal_separator);
-  f.length_km = ClampToField(settings.Length / 1000.0, kLengthField);
+  f.length_km = ClampToField(settings.course_length_m / 1000.0, kLengthField);
   f.length_text = FormatFixed(f.length_km, kLengthField.digits, locale.decimal_separator);
-  f.title = settings.Title;
+  f.title = settings.title;
   return f;
 }
 
-CfgApplyResult ApplyCfgDialog(const TSettings& settings, bool ok, const CfgDialogValues& values,
+CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsDialogValues& values,
                               int monitor_count, const Locale& locale) {
   using Kind = CfgAction::Kind;
   CfgApplyResult r{settings, {}};
@@ -104,10 +104,10 @@ CfgApplyResult ApplyCfgDialog(const TSettings& settings, bool ok, const CfgDialo
     return r;
   }
 
-  r.settings.Title = values.title;
+  r.settings.title = values.title;
   r.actions.push_back({Kind::ApplyTitle, values.title, 0});
 
-  r.settings.Monitor = ClampMonitor(values.monitor_index, monitor_count);
+  r.settings.monitor = ClampMonitor(values.monitor_index, monitor_count);
   r.actions.push_back({Kind::PlaceDisplay, {}, 0});
 
   const std::optional<double> km = ParseDecimal(values.length_text, locale.decimal_separator);
@@ -120,18 +120,18 @@ CfgApplyResult ApplyCfgDialog(const TSettings& settings, bool ok, const CfgDialo
   // The field keeps its text within its range; a text that slipped past it
   // (such as "0,0" confirmed with Enter) is held to the range, so the course
   // never becomes shorter than 100 m.
-  r.settings.Length = RoundHalfEven(ClampToField(*km, kLengthField) * 1000.0);
+  r.settings.course_length_m = RoundHalfEven(ClampToField(*km, kLengthField) * 1000.0);
 
-  r.settings.WaitStart = RoundHalfEven(ClampToField(values.wait_seconds, kWaitField) * 1000.0);
+  r.settings.start_lockout_ms = RoundHalfEven(ClampToField(values.wait_seconds, kWaitField) * 1000.0);
   r.actions.push_back({Kind::SetStartLockout, {}, 0});
 
   r.actions.push_back({Kind::ClosePort, {}, 0});
-  r.settings.Port = 0;
+  r.settings.port = 0;
   if (values.port_index > 0) {
-    r.settings.Port = static_cast<uint8_t>(PortNumberOfEntry(values.port_entry));
+    r.settings.port = static_cast<uint8_t>(PortNumberOfEntry(values.port_entry));
     const int alg_count = static_cast<int>(std::size(kAlgEntries));
-    if (values.alg_index >= 0 && values.alg_index < alg_count) r.settings.Alg = values.alg_index;
-    if (r.settings.Port != 0) r.actions.push_back({Kind::OpenPort, {}, kPortReopenDelayMs});
+    if (values.alg_index >= 0 && values.alg_index < alg_count) r.settings.trigger_rule = values.alg_index;
+    if (r.settings.port != 0) r.actions.push_back({Kind::OpenPort, {}, kPortReopenDelayMs});
   }
 
   r.actions.push_back({Kind::FocusMainPanel, {}, 0});

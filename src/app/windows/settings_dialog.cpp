@@ -1,0 +1,203 @@
+#include "windows/settings_dialog.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "serial/com_port_names.h"
+#include "widgets/float_spin_edit.h"
+
+namespace bz::app {
+
+namespace {
+
+QLabel* MakeLabel(const QString& text, int x, int y, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->adjustSize();
+  label->move(x, y);
+  return label;
+}
+
+// A label whose text ends at the right edge of the given width; a text wider
+// than that grows to the left rather than being cut.
+QLabel* RightLabel(const QString& text, int x, int y, int width, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  const int needed = std::max(width, label->sizeHint().width());
+  label->setGeometry(std::max(0, x + width - needed), y, needed, label->sizeHint().height());
+  return label;
+}
+
+QComboBox* DropDownList(int x, int y, int width, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setEditable(false);
+  box->setGeometry(x, y, width, 21);
+  return box;
+}
+
+}  // namespace
+
+std::vector<Rect> ScreenRects() {
+  std::vector<Rect> rects;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry();
+    rects.push_back(Rect::FromBounds(g.x(), g.y(), g.width(), g.height()));
+  }
+  return rects;
+}
+
+SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+  setWindowTitle("Einstellungen");
+  setFixedSize(kClientWidth, kClientHeight);
+  setSizeGripEnabled(false);
+  QFont dialog_font("Liberation Sans");
+  dialog_font.setPixelSize(11);
+  setFont(dialog_font);
+  Monitors = ScreenRects;
+
+  // The course length in kilometres.
+  auto* label2 = MakeLabel("", 12, 10, this);
+  course_length_edit_ = new FloatSpinEdit(locale.decimal_separator, this);
+  course_length_edit_->setObjectName("sfeLen");
+  course_length_edit_->setGeometry(87, 5, 62, 22);
+  course_length_edit_->setToolTip("Km");
+  {
+    SpinFloatEdit& m = course_length_edit_->Model();
+    m.SetDigits(kLengthField.digits);
+    m.SetMax(kLengthField.max);
+    m.SetMin(kLengthField.min);
+    m.SetValue(1.0);
+    m.SetIncrement(0.1L);
+  }
+  MakeLabel("Km", 150, 11, this);
+
+  // The light barriers.
+  barrier_group_ = new QGroupBox("Lichtschranken", this);
+  barrier_group_->setGeometry(8, 28, 193, 69);
+  MakeLabel("Port:", 6, 20, barrier_group_);
+  port_box_ = DropDownList(31, 17, 94, barrier_group_);
+  port_box_->setObjectName("cbPort");
+  port_box_->setToolTip("START (4-6), STOPP (7-8)");
+  port_box_->setMaxVisibleItems(10);
+  port_entries_ = BuildPortList(
+      com_port_mask, [](int port) { return ComPortDeviceName(static_cast<uint8_t>(port)); });
+  for (const std::string& entry : port_entries_) port_box_->addItem(QString::fromStdString(entry));
+  port_box_->setCurrentIndex(0);
+
+  // Drawn over the group's frame line, like a second caption.
+  auto* label6 = MakeLabel("Algorithmus:", 130, 0, barrier_group_);
+  label6->setAutoFillBackground(true);
+  trigger_rule_box_ = DropDownList(136, 17, 51, barrier_group_);
+  trigger_rule_box_->setObjectName("cbAlg");
+  for (std::string_view entry : kAlgEntries) {
+    trigger_rule_box_->addItem(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
+  }
+  trigger_rule_box_->setEnabled(false);
+
+  RightLabel("Start-Sperrzeit:", 18, 44, 69, barrier_group_);
+  lockout_seconds_edit_ = new FloatSpinEdit(locale.decimal_separator, barrier_group_);
+  lockout_seconds_edit_->setObjectName("seWait");
+  lockout_seconds_edit_->setGeometry(90, 40, 58, 22);
+  {
+    SpinFloatEdit& m = lockout_seconds_edit_->Model();
+    m.SetDigits(kWaitField.digits);
+    m.SetMax(kWaitField.max);
+    m.SetMin(kWaitField.min);
+    m.SetValue(5.0);
+    m.SetIncrement(0.1L);
+  }
+  MakeLabel("Sek.", 150, 43, barrier_group_);
+
+  // The display's monitor and the event title.
+  monitor_label_ = RightLabel("Multimonitor:", 8, 106, 59, this);
+  monitor_box_ = DropDownList(72, 103, 129, this);
+  monitor_box_->setObjectName("cbMonitor");
+  MakeLabel("Titel:", 8, 129, this);
+  title_edit_ = new QLineEdit(this);
+  title_edit_->setObjectName("eTitle");
+  title_edit_->setGeometry(32, 126, 168, 21);
+
+  // The buttons on the bottom edge, 7 pixels above it.
+  const int buttons_top = kClientHeight - 7 - 25;
+  ok_btn_ = new QPushButton("OK", this);
+  ok_btn_->setGeometry(16, buttons_top, 81, 25);
+  ok_btn_->setDefault(true);
+  cancel_btn_ = new QPushButton("Abbrechen", this);
+  cancel_btn_->setGeometry(112, buttons_top, 81, 25);
+  connect(ok_btn_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_btn_, &QPushButton::clicked, this, &QDialog::reject);
+
+  connect(port_box_, &QComboBox::currentIndexChanged, this, [this] { OnPortChosen(); });
+
+  // Creation: the lock-out time reads from the left; the caption last.
+  lockout_seconds_edit_->Model().SetAlignment(EditAlignment::taLeftJustify);
+  label2->setText(QString::fromUtf8("Streckenl\xC3\xA4nge:"));
+  label2->adjustSize();
+  OnPortChosen();
+  setTabOrder(course_length_edit_, port_box_);
+  setTabOrder(port_box_, trigger_rule_box_);
+  setTabOrder(trigger_rule_box_, lockout_seconds_edit_);
+  setTabOrder(lockout_seconds_edit_, monitor_box_);
+  setTabOrder(monitor_box_, title_edit_);
+  setTabOrder(title_edit_, ok_btn_);
+  setTabOrder(ok_btn_, cancel_btn_);
+}
+
+void SettingsDialog::OnPortChosen() {
+  const bool enabled = PortOptionsEnabled(port_box_->currentIndex());
+  trigger_rule_box_->setEnabled(enabled);
+  lockout_seconds_edit_->setEnabled(trigger_rule_box_->isEnabled());
+}
+
+void SettingsDialog::SetFields(const SettingsDialogFields& fields, int32_t monitor) {
+  port_box_->setCurrentIndex(fields.port_index);
+  trigger_rule_box_->setEnabled(fields.alg_enabled);
+  lockout_seconds_edit_->setEnabled(fields.wait_enabled);
+  trigger_rule_box_->setCurrentIndex(fields.alg_index);
+  lockout_seconds_edit_->Model().SetValue(fields.wait_seconds);
+  course_length_edit_->Model().SetValue(fields.length_km);
+  title_edit_->setText(QString::fromStdString(fields.title));
+  monitor_ = monitor;
+}
+
+SettingsDialogValues SettingsDialog::Values() const {
+  SettingsDialogValues v;
+  v.port_index = port_box_->currentIndex();
+  if (v.port_index >= 0 && static_cast<size_t>(v.port_index) < port_entries_.size()) {
+    v.port_entry = port_entries_[static_cast<size_t>(v.port_index)];
+  }
+  v.alg_index = trigger_rule_box_->currentIndex();
+  v.wait_seconds = static_cast<double>(lockout_seconds_edit_->Model().Value());
+  v.length_text = course_length_edit_->Model().Text();
+  v.monitor_index = monitor_box_->isEnabled() ? monitor_box_->currentIndex() : 0;
+  v.title = title_edit_->text().toStdString();
+  return v;
+}
+
+void SettingsDialog::FillMonitorList() {
+  const MonitorChoice choice = BuildMonitorList(Monitors ? Monitors() : ScreenRects(), monitor_);
+  monitor_box_->setEnabled(choice.enabled);
+  monitor_label_->setEnabled(choice.enabled);
+  monitor_box_->clear();
+  for (const std::string& entry : choice.entries)
+    monitor_box_->addItem(QString::fromStdString(entry));
+  monitor_box_->setCurrentIndex(choice.selected);
+}
+
+void SettingsDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    port_box_->setEnabled(true);
+    FillMonitorList();
+  }
+  QDialog::showEvent(event);
+}
+
+}  // namespace bz::app
