@@ -14,12 +14,7 @@
 #include "platform/qt_timer_service.h"
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/sound.h"
-#include "protocol/protocol_table.h"
-#include "serial/modem_line_monitor.h"
-#include "starters/racer_fields.h"
-#include "timing/lane_timer.h"
-#include "timing/light_barriers.h"
-#include "timing/race_control.h"
+#include "session/race_session.h"
 
 namespace {
 
@@ -35,35 +30,25 @@ void Measure(bool polling, int samples) {
   bz::app::QtTimerService timers;
   bz::app::QtUiDispatcher ui;
   Silence sound;
-  bz::ProtocolTable protocol;
-  protocol.WriteHeads();
   bz::RacerFieldValues racer;
-  bz::LaneTimer lane1(0, ticks, timers, protocol, racer);
-  bz::LaneTimer lane2(1, ticks, timers, protocol, racer);
-  bz::RaceControl race(lane1, lane2, protocol, sound);
-  bz::LightBarriers barriers(timers, race.start_command, race.stop_command);
-  race.Barriers = &barriers;
-  barriers.SetStartLockoutMs(1);
-
   auto devices = std::make_shared<bz::test::FakeSerialDeviceFactory>();
   bz::test::FakeSerialLine& line = devices->Line(1);
   line.SetWaitSupported(!polling);
-  bz::ModemLineMonitor port(ui, devices);
-  port.SetPort(1);
-  port.SetEvents({bz::SerialEvent::evCTS, bz::SerialEvent::evDSR});
-  port.OnDSR = [&](bz::ModemLineMonitor&) { barriers.OnModemLinesChanged(); };
-  port.OnCTS = [&](bz::ModemLineMonitor&) { barriers.OnModemLinesChanged(); };
-  barriers.ModemStatus = [&] { return port.ModemStatus(); };
-  port.Open();
+  bz::RaceSession session(bz::RaceSessionSeams{ticks, timers, ui, sound, racer, devices}, {});
+  bz::RaceControl& race = session.Race();
+  bz::LightBarriers& barriers = session.Barriers();
+  barriers.SetStartLockoutMs(1);
+  session.OpenBarrierPort(1);
 
   Clock::time_point started_at;
   bool started = false;
-  auto start_command = race.start_command.OnExecute;
-  race.start_command.OnExecute = [&] {
-    started_at = Clock::now();  // the lane takes its start tick right here
-    started = true;
-    start_command();
-  };
+  // The lane has just taken its start tick.
+  for (bz::LaneId lane : {bz::LaneId::One, bz::LaneId::Two}) {
+    session.Lane(lane).OnRunStarted += [&](bz::LaneTimer&) {
+      started_at = Clock::now();
+      started = true;
+    };
+  }
 
   auto spin = [](int ms) {
     QEventLoop loop;
@@ -96,7 +81,7 @@ void Measure(bool polling, int samples) {
     spin(2);
     race.stop_command.Trigger();  // the lane that ran longer stops; the other keeps ticking
   }
-  port.Close();
+  session.CloseBarrierPort();
   std::sort(delays_ms.begin(), delays_ms.end());
   if (delays_ms.empty()) {
     std::printf("%s: no start arrived\n", polling ? "polling" : "waiting");

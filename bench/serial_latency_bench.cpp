@@ -34,7 +34,7 @@ class UiThreadPort {
     OnUi([this] {
       port_ = std::make_unique<ModemLineMonitor>(ui_, devices_);
       port_->SetEvents({bz::SerialEvent::evCTS, bz::SerialEvent::evDSR});
-      port_->OnCTS = [this](ModemLineMonitor&) {
+      port_->OnCTS += [this](ModemLineMonitor&) {
         const Clock::time_point now = Clock::now();  // the handler takes its tick
         std::lock_guard lock(mutex_);
         handled_at_ = now;

@@ -15,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   RacerFieldValues fields;
   StarterList list(&fields);
-  list.OnSetHead = [](StarterList&, int col, const std::string& text) {
+  list.OnSetHead += [](StarterList&, int col, const std::string& text) {
     FUZZ_CHECK(col >= 0 && col < 5);
     FUZZ_CHECK(!text.empty());
   };
   int lane_calls = 0;
-  list.OnLaneNumber = [&](StarterList&, int lane, bool, int) {
+  list.OnLaneNumber += [&](StarterList&, int lane, bool, int) {
     FUZZ_CHECK(lane == 1 || lane == 2);
     ++lane_calls;
   };

@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, AFirstStartWithoutBackupGivesAnEmptyProtocol) {
   MainWindow& w = Open();
   EXPECT_EQ(w.Protocol().Grid().RowCount(), 2);
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "");
-  EXPECT_FALSE(w.Protocol().Buttons().can_save);
+  EXPECT_FALSE(w.Protocol().Actions().can_save);
 }
 
 TEST_F(MainWindowTest, AStarterListFillsTheRacerAndPresetsTheLanes) {

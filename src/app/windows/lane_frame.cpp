@@ -87,8 +87,8 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   ShowNumbers();
   connect(current_start_number_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetCurrentStartNumber(n); });
   connect(next_start_number_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetNextStartNumber(n); });
-  lane_.OnStartNumbersChanged = [this](LaneTimer&) { ShowNumbers(); };
-  lane_.OnStartNumberEditableChanged = [this](LaneTimer& l) { current_start_number_->setEnabled(l.StartNumberEditable()); };
+  lane_.OnStartNumbersChanged += [this](LaneTimer&) { ShowNumbers(); };
+  lane_.OnStartNumberEditableChanged += [this](LaneTimer& l) { current_start_number_->setEnabled(l.StartNumberEditable()); };
   lane_.SetFrameView(this);
 }
 

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "platform/qt_locale.h"
+#include "serial/posix_serial_device.h"
 #include "shell/confirmation.h"
 #include "shell/date_panel.h"
 #include "shell/port_scan.h"
@@ -41,14 +42,17 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
-    : QMainWindow(parent), options_(options), locale_(SystemLocale()), protocol_(locale_) {
-  // Application title, settings key, word template, caption, sound paths.
-  paths_ = DeriveAppPaths(options_.executable_path.toStdString(), FileExists);
+    : QMainWindow(parent),
+      options_(options),
+      locale_(SystemLocale()),
+      // Application title, settings key, word template, caption, sound paths.
+      paths_(DeriveAppPaths(options_.executable_path.toStdString(), FileExists)),
+      session_(SessionSeams(), SessionOptions()) {
   const QString title = QString::fromStdString(paths_.title);
   setWindowTitle(QString::fromStdString(paths_.caption));
   settings_.title = "* * *";
 
-  CreateCore();
+  ConnectSession();
 
   setMinimumSize(Settings::kMinWidth, Settings::kMinHeight);
   auto* central = new QWidget(this);
@@ -63,16 +67,16 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
 
   BuildTopBar(central);
   BuildLeftPanel(central);
-  grid_view_ = new SortGridView(protocol_.Grid(), central);
+  grid_view_ = new SortGridView(session_.Protocol().Grid(), central);
   connect(grid_view_, &SortGridView::popupRequested, this, [this](const QPoint& at) {
-    protocol_.UpdateProtocolActions();
+    session_.Protocol().UpdateProtocolActions();
     QMenu menu(this);
     QAction* erase = menu.addAction("Zeile entfernen (Strg+0)");
-    if (menu.exec(at) == erase) protocol_.DeleteProtocolRow();
+    if (menu.exec(at) == erase) session_.Protocol().DeleteProtocolRow();
   });
   grid_view_->OnViewportResized = [this](int width) { ApplyResizeRule(width); };
   grid_view_->OnCellEdited = [this](int col, int row, const std::string& text) {
-    protocol_.SetEditedCell(col, row, text);
+    session_.Protocol().SetEditedCell(col, row, text);
   };
 
   file_type_names_ =
@@ -93,14 +97,14 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   for (int year = 16; year <= 50; ++year) birth_year_box_->addItem(QString::number(year));
   birth_year_box_->setEditText("");
 
-  OpenComPortAtStart();
-  protocol_.WriteHeads();
-  protocol_.UpdateProtocolActions();
-  LoadBackupAtStart();
+  // A barrier port that cannot be opened leaves the keys and buttons working.
+  session_.OpenBarrierPort(settings_.port);
+  session_.Protocol().UpdateProtocolActions();
+  session_.LoadBackup();
 
-  race_->SetCommandButton(CommandButton::Stop, false);
-  race_->SetCommandButton(CommandButton::Reset, false);
-  race_->SetCommandButton(CommandButton::Accident, false);
+  session_.Race().SetCommandButton(CommandButton::Stop, false);
+  session_.Race().SetCommandButton(CommandButton::Reset, false);
+  session_.Race().SetCommandButton(CommandButton::Accident, false);
   for (int b = 0; b < 4; ++b) ApplyCommandButton(static_cast<CommandButton>(b));
   ApplyIndicator(Barrier::Start);
   ApplyIndicator(Barrier::Finish);
@@ -111,9 +115,6 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   // The windows that live as long as the main window, in their order.
   CreateSettingsDialog();
   yes_no_ = new YesNoDialog(title, this);
-  protocol_.AskYesNo = [this](const std::string& question) {
-    return yes_no_->Ask(QString::fromStdString(question));
-  };
   CreateDisplayWindow();
   LayOutCentral();
   grid_view_->Refresh();
@@ -123,28 +124,42 @@ MainWindow::~MainWindow() {
   Shutdown();
 }
 
-void MainWindow::CreateCore() {
-  protocol_.WordTemplatePath = paths_.WordTemplatePath;
-  protocol_.FileExists = FileExists;
-  protocol_.CourseLength = [this] { return settings_.course_length_m; };
-  lane1_ = std::make_unique<LaneTimer>(0, ticks_, timers_, protocol_, racer_fields_);
-  lane2_ = std::make_unique<LaneTimer>(1, ticks_, timers_, protocol_, racer_fields_);
-  race_ = std::make_unique<RaceControl>(*lane1_, *lane2_, protocol_, sound_);
-  race_->StartSoundPath = paths_.StartSoundPath;
-  race_->FinishSoundPath = paths_.FinishSoundPath;
-  barriers_ = std::make_unique<LightBarriers>(timers_, race_->start_command, race_->stop_command);
-  race_->Barriers = barriers_.get();
-  CreateComPort();
-  CreateStarterList();
+RaceSessionSeams MainWindow::SessionSeams() {
+  std::shared_ptr<SerialDeviceFactory> devices = options_.serial_devices;
+  if (!devices) {
+    devices = std::make_shared<PosixSerialDeviceFactory>(options_.device_folder.toStdString());
+  }
+  return RaceSessionSeams{ticks_, timers_, ui_dispatcher_, sound_, racer_fields_, devices};
+}
 
-  race_->OnButtonChanged = [this](RaceControl&, CommandButton b) { ApplyCommandButton(b); };
-  protocol_.OnButtonsChanged = [this](ProtocolTable&) { ApplyProtocolActions(); };
-  protocol_.OnChanged = [this](ProtocolTable&) {
-    if (grid_view_) grid_view_->Refresh();
-    ScheduleBackup();
+RaceSessionOptions MainWindow::SessionOptions() {
+  RaceSessionOptions session;
+  session.locale = locale_;
+  session.sounds = RaceSounds{true, paths_.StartSoundPath, paths_.FinishSoundPath};
+  session.document_template_path = paths_.WordTemplatePath;
+  session.file_exists = FileExists;
+  session.ask_yes_no = [this](const std::string& question) {
+    return yes_no_ && yes_no_->Ask(QString::fromStdString(question));
   };
-  barriers_->OnIndicatorChanged = [this](LightBarriers&, Barrier b) { ApplyIndicator(b); };
-  barriers_->OnIndicatorsVisibleChanged = [this](LightBarriers& l) {
+  session.backup_path =
+      BackupFilePath(paths_.program_folder, paths_.title, options_.user_data_folder.toStdString());
+  return session;
+}
+
+// The widgets follow the session.
+void MainWindow::ConnectSession() {
+  ConnectStarterList();
+  session_.Race().OnButtonChanged += [this](RaceControl&, CommandButton b) {
+    ApplyCommandButton(b);
+  };
+  session_.Protocol().OnActionsChanged += [this](ProtocolTable&) { ApplyProtocolActions(); };
+  session_.Protocol().OnChanged += [this](ProtocolTable&) {
+    if (grid_view_) grid_view_->Refresh();
+  };
+  session_.Barriers().OnIndicatorChanged += [this](LightBarriers&, Barrier b) {
+    ApplyIndicator(b);
+  };
+  session_.Barriers().OnIndicatorsVisibleChanged += [this](LightBarriers& l) {
     start_barrier_indicator_->setVisible(l.IndicatorsVisible());
     finish_barrier_indicator_->setVisible(l.IndicatorsVisible());
   };
@@ -161,9 +176,7 @@ void MainWindow::ReadSettingsAtStart() {
   } else {
     resize(settings_.width, settings_.height);
   }
-  race_->Sound = settings_.sound;
-  barriers_->Alg = settings_.trigger_rule;
-  barriers_->SetStartLockoutMs(settings_.start_lockout_ms);
+  session_.ApplySettings(settings_);
   settings_.monitor =
       ClampMonitor(settings_.monitor, static_cast<int>(QGuiApplication::screens().size()));
 }
@@ -171,24 +184,19 @@ void MainWindow::ReadSettingsAtStart() {
 void MainWindow::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
-  // The backup first: the last table, and wait until it is on the disk.
-  if (backup_) {
-    backup_->Submit(protocol_.AllRows());
-    backup_->Flush();
-  }
+  // The port first, so that a change it still dispatches reaches the protocol; then the last
+  // backup, waiting until it is on the disk.
+  session_.Finish();
   const QRect bounds = geometry();
   settings_.left = bounds.left();
   settings_.top = bounds.top();
   settings_.width = bounds.width();
   settings_.height = bounds.height();
-  settings_.sound = race_->Sound;
-  settings_.trigger_rule = barriers_->Alg;
-  settings_.start_lockout_ms = static_cast<int32_t>(barriers_->StartLockoutMs());
+  session_.StoreSettings(settings_);
   if (store_) {
     WriteSettings(*store_, settings_);
     store_.reset();  // flushes the file
   }
-  CloseComPort();
 }
 
 QAction* MainWindow::Action(const QString& caption) const {
@@ -213,21 +221,21 @@ void MainWindow::BuildActions() {
     QAction* action =
         add(QString::fromStdString(command.Caption()), key, [&command] { command.Trigger(); });
     action->setEnabled(command.Enabled());
-    command.OnEnabledChanged = [action](Command& c) { action->setEnabled(c.Enabled()); };
+    command.OnEnabledChanged += [action](Command& c) { action->setEnabled(c.Enabled()); };
   };
-  bind_command(race_->start_command, Qt::Key_F5);
-  bind_command(race_->stop_command, Qt::Key_F9);
-  bind_command(race_->reset_command, Qt::Key_F7);
-  bind_command(race_->accident_command, Qt::Key_F10);
-  add("New", Qt::Key_F8, [this] { protocol_.ClearProtocol(); });
+  bind_command(session_.Race().start_command, Qt::Key_F5);
+  bind_command(session_.Race().stop_command, Qt::Key_F9);
+  bind_command(session_.Race().reset_command, Qt::Key_F7);
+  bind_command(session_.Race().accident_command, Qt::Key_F10);
+  add("New", Qt::Key_F8, [this] { session_.Protocol().ClearProtocol(); });
   add("Modus", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ToggleDisplay(); });
   add("H&ilfe", QKeySequence(Qt::ALT | Qt::Key_I), [this] { ShowHelp(); });
   add("Einstellungen", Qt::Key_F2, [this] { SettingsCommand(); });
   add("Hilfe", Qt::Key_F1, [this] { ShowHelp(); });
   add("Zeile entfernen", QKeySequence(Qt::CTRL | Qt::Key_0),
-      [this] { protocol_.DeleteProtocolRow(); });
-  add("Lock LS1", Qt::Key_F11, [this] { barriers_->ToggleArmed(Barrier::Start); });
-  add("Lock LS2", Qt::Key_F12, [this] { barriers_->ToggleArmed(Barrier::Finish); });
+      [this] { session_.Protocol().DeleteProtocolRow(); });
+  add("Lock LS1", Qt::Key_F11, [this] { session_.Barriers().ToggleArmed(Barrier::Start); });
+  add("Lock LS2", Qt::Key_F12, [this] { session_.Barriers().ToggleArmed(Barrier::Finish); });
 }
 
 void MainWindow::ShowHelp() {
@@ -260,7 +268,7 @@ void MainWindow::ApplyResizeRule(int grid_client_width) {
   const ResizeWidths widths = ComputeResizeWidths(grid_client_width, race_panel_->width(),
                                                   family_name_edit_->x(), first_name_edit_->x(), free_field_edit_->x());
   for (int col = 0; col < ProtocolTable::kColCount; ++col) {
-    protocol_.Grid().SetColWidth(col, widths.columns[col]);
+    session_.Protocol().Grid().SetColWidth(col, widths.columns[col]);
   }
   family_name_edit_->resize(widths.name_edit, family_name_edit_->height());
   first_name_edit_->resize(widths.vorname_edit, first_name_edit_->height());
@@ -271,7 +279,7 @@ void MainWindow::ApplyResizeRule(int grid_client_width) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   yes_no_->SetQuestion(
       QString::fromUtf8(kCloseQuestion.data(), static_cast<int>(kCloseQuestion.size())));
-  if (NeedsCloseConfirmation(lane1_->Running(), lane2_->Running()) &&
+  if (NeedsCloseConfirmation(session_.Lane(LaneId::One).Running(), session_.Lane(LaneId::Two).Running()) &&
       yes_no_->exec() != QDialog::Accepted) {
     event->ignore();
     return;
@@ -282,13 +290,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::ApplyCommandButton(CommandButton button) {
   if (SpeedButtonWidget* widget = command_buttons_[static_cast<int>(button)]) {
-    widget->ApplyLook(race_->Look(button));
+    widget->ApplyLook(session_.Race().Look(button));
   }
 }
 
 void MainWindow::ApplyProtocolActions() {
   if (!save_button_) return;
-  const ProtocolActions& b = protocol_.Buttons();
+  const ProtocolActions& b = session_.Protocol().Actions();
   save_button_->SetButtonEnabled(b.can_save);
   spreadsheet_button_->SetButtonEnabled(b.can_export_spreadsheet);
   document_button_->SetButtonEnabled(b.can_export_document);
@@ -300,7 +308,7 @@ void MainWindow::ApplyProtocolActions() {
 
 void MainWindow::ApplyIndicator(Barrier barrier) {
   IndicatorImage* image = barrier == Barrier::Start ? start_barrier_indicator_ : finish_barrier_indicator_;
-  if (image) image->SetPicture(barriers_->Mark(barrier));
+  if (image) image->SetPicture(session_.Barriers().Mark(barrier));
 }
 
 }  // namespace bz::app

@@ -12,16 +12,11 @@
 #include "platform/qt_timer_service.h"
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/tick_counter.h"
-#include "protocol/backup_writer.h"
-#include "protocol/protocol_table.h"
-#include "serial/modem_line_monitor.h"
+#include "serial/serial_device.h"
+#include "session/race_session.h"
 #include "shell/app_paths.h"
 #include "shell/file_type_names.h"
 #include "shell/settings.h"
-#include "starters/starter_list.h"
-#include "timing/lane_timer.h"
-#include "timing/light_barriers.h"
-#include "timing/race_control.h"
 #include "windows/widget_racer_fields.h"
 
 class QComboBox;
@@ -45,10 +40,12 @@ struct MainWindowOptions {
   QString settings_title;          // empty: the application title
   QString user_data_folder;        // for the backup when the program folder is read-only
   QString device_folder = "/dev";  // where the serial ports COM1..COM16 live
+  // Opens the light barriers' serial devices; null: the devices in `device_folder`.
+  std::shared_ptr<SerialDeviceFactory> serial_devices;
 };
 
-// TFormMain: the lanes, race control, the protocol, the light barriers, the
-// settings and every control of the operator's window.
+// The operator's window: it shows the race session (lanes, race control, light barriers,
+// protocol, starter list) in widgets, keeps the settings and owns the other windows.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -62,10 +59,11 @@ class MainWindow : public QMainWindow {
   // Parts tests and the other windows use.
   const AppPaths& Paths() const { return paths_; }
   Settings& CurrentSettings() { return settings_; }
-  ProtocolTable& Protocol() { return protocol_; }
-  RaceControl& Race() { return *race_; }
-  LightBarriers& Barriers() { return *barriers_; }
-  LaneTimer& Lane(int number) { return number == 1 ? *lane1_ : *lane2_; }
+  RaceSession& Session() { return session_; }
+  ProtocolTable& Protocol() { return session_.Protocol(); }
+  RaceControl& Race() { return session_.Race(); }
+  LightBarriers& Barriers() { return session_.Barriers(); }
+  LaneTimer& Lane(int number) { return session_.Lane(LaneOfNumber(number)); }
   LaneFrame* LaneFrameOf(int number) const { return number == 1 ? lane_frame1_ : lane_frame2_; }
   SpeedButtonWidget* CommandButtonWidget(CommandButton button) const {
     return command_buttons_[static_cast<int>(button)];
@@ -76,20 +74,22 @@ class MainWindow : public QMainWindow {
   QLabel* DateLabel() const { return date_label_; }
   SortGridView* GridView() const { return grid_view_; }
   uint32_t ComPortMask() const { return com_port_mask_; }
-  const std::string& BackupPath() const { return backup_path_; }
-  StarterList& Starters() { return *starters_; }
+  const std::string& BackupPath() const { return session_.BackupPath(); }
+  StarterList& Starters() { return session_.Starters(); }
   // Loads a starter list file as the open button does after its dialog.
   bool LoadStarterListFile(const QString& path);
   // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
   std::string WebPagePath() const;
-  ModemLineMonitor& ComPort() { return *com_port_; }
+  ModemLineMonitor& ComPort() { return session_.BarrierPort(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void CreateCore();
+  RaceSessionSeams SessionSeams();
+  RaceSessionOptions SessionOptions();
+  void ConnectSession();
   void BuildTopBar(QWidget* parent);
   void BuildLeftPanel(QWidget* parent);
   void BuildCommandButtons(QWidget* parent);
@@ -104,10 +104,8 @@ class MainWindow : public QMainWindow {
   void ApplyProtocolActions();
   void ApplyIndicator(Barrier barrier);
   void ShowHelp();
-  // Protocol files, backup, web page and the starter list (main_window_files.cpp).
-  void CreateStarterList();
-  void LoadBackupAtStart();
-  void ScheduleBackup();
+  // Protocol files, web page and the starter list (main_window_files.cpp).
+  void ConnectStarterList();
   void SaveProtocol();
   void OpenProtocol();
   void OpenWebPage();
@@ -116,10 +114,6 @@ class MainWindow : public QMainWindow {
   bool WriteWebPage(QString& written_path);
   void LoadStarterList();
   void RefreshStarterControls();
-  // The light barriers' serial port (main_window_serial.cpp).
-  void CreateComPort();
-  void OpenComPortAtStart();
-  void CloseComPort();
   void ReopenComPort(uint8_t port);
   // The settings dialog and the display window (main_window_display.cpp).
   void CreateSettingsDialog();
@@ -152,21 +146,13 @@ class MainWindow : public QMainWindow {
   FileTypeNames file_type_names_;
   uint32_t com_port_mask_ = 0;
   std::unique_ptr<QtSettingsStore> store_;
+  // The platform the race session runs on, then the session itself.
   SteadyTickCounter ticks_;
   QtTimerService timers_;
   QtSoundPlayer sound_;
   WidgetRacerFields racer_fields_;
-  ProtocolTable protocol_;
-  std::unique_ptr<LaneTimer> lane1_;
-  std::unique_ptr<LaneTimer> lane2_;
-  std::unique_ptr<RaceControl> race_;
-  std::unique_ptr<LightBarriers> barriers_;
   QtUiDispatcher ui_dispatcher_;
-  std::unique_ptr<ModemLineMonitor> com_port_;
-  std::unique_ptr<StarterList> starters_;
-  std::string backup_path_;
-  std::unique_ptr<BackupWriter> backup_;
-  bool backup_scheduled_ = false;
+  RaceSession session_;
   bool shut_down_ = false;
 
   QWidget* race_panel_ = nullptr;

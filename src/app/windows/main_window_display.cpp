@@ -20,6 +20,7 @@ void MainWindow::CreateSettingsDialog() {
   // Creating the settings dialog gives the course length its default of one
   // kilometre when none was stored.
   ApplyDefaultLength(settings_);
+  session_.SetCourseLengthM(settings_.course_length_m);
 }
 
 void MainWindow::CreateDisplayWindow() {
@@ -28,8 +29,8 @@ void MainWindow::CreateDisplayWindow() {
   PlaceDisplayWindow();
   // From now on the lanes mirror digits, colours and start numbers into it,
   // shown or not.
-  lane1_->SetDisplayWindow(display_);
-  lane2_->SetDisplayWindow(display_);
+  session_.Lane(LaneId::One).SetDisplayWindow(display_);
+  session_.Lane(LaneId::Two).SetDisplayWindow(display_);
   // The race keys of the main window also work while the display has the
   // keyboard focus (after Ctrl+M on a single monitor).
   display_->addActions(actions());
@@ -54,10 +55,10 @@ void MainWindow::ShowDisplay() {
   display_->show();
   display_->raise();
   hide_display_icon_->setVisible(true);
-  display_->SetStartCaption(0, StartNumberCaption(lane1_->CurrentStartNumber()));
-  display_->SetStartCaption(1, StartNumberCaption(lane2_->CurrentStartNumber()));
-  display_->SetNextCaption(0, NextNumberCaption(lane1_->NextStartNumber()));
-  display_->SetNextCaption(1, NextNumberCaption(lane2_->NextStartNumber()));
+  display_->SetStartCaption(LaneId::One, StartNumberCaption(session_.Lane(LaneId::One).CurrentStartNumber()));
+  display_->SetStartCaption(LaneId::Two, StartNumberCaption(session_.Lane(LaneId::Two).CurrentStartNumber()));
+  display_->SetNextCaption(LaneId::One, NextNumberCaption(session_.Lane(LaneId::One).NextStartNumber()));
+  display_->SetNextCaption(LaneId::Two, NextNumberCaption(session_.Lane(LaneId::Two).NextStartNumber()));
 }
 
 void MainWindow::ToggleDisplay() {
@@ -94,6 +95,7 @@ void MainWindow::SettingsCommand() {
   const CfgApplyResult result =
       ApplyCfgDialog(settings_, ok, settings_dialog_->Values(), monitor_count, locale_);
   settings_ = result.settings;
+  session_.SetCourseLengthM(settings_.course_length_m);
 
   for (const CfgAction& action : result.actions) {
     switch (action.kind) {
@@ -108,13 +110,13 @@ void MainWindow::SettingsCommand() {
                               QString::fromStdString(action.text));
         break;
       case CfgAction::Kind::SetStartLockout:
-        barriers_->SetStartLockoutMs(settings_.start_lockout_ms);
+        session_.Barriers().SetStartLockoutMs(settings_.start_lockout_ms);
         break;
       case CfgAction::Kind::ClosePort:
-        CloseComPort();
+        session_.CloseBarrierPort();
         break;
       case CfgAction::Kind::OpenPort: {
-        barriers_->Alg = settings_.trigger_rule;
+        session_.SetTriggerRule(settings_.trigger_rule);
         const uint8_t port = settings_.port;
         // The line settles before the port opens again; the program keeps
         // running meanwhile.

@@ -37,47 +37,36 @@ QStringList QtFilters(const std::string& filter) {
 
 }  // namespace
 
-void MainWindow::CreateStarterList() {
-  starters_ = std::make_unique<StarterList>(&racer_fields_);
-  starters_->OnSetHead = [this](StarterList&, int col, const std::string& text) {
-    protocol_.Grid().SetCell(col, 0, text);
+void MainWindow::ConnectStarterList() {
+  session_.Starters().OnSetHead += [this](StarterList&, int, const std::string&) {
     if (grid_view_) grid_view_->Refresh();
   };
-  starters_->OnLaneNumber = [this](StarterList&, int lane, bool ready, int number) {
-    LaneTimer& frame = Lane(lane);
-    if (ready) {
-      frame.SetNextStartNumber(number);
-    } else {
-      frame.SetCurrentStartNumber(number);
-    }
-  };
-  starters_->OnChanged = [this](StarterList&) { RefreshStarterControls(); };
-  race_->SelectStarter = [this](int number) { return starters_->SelectStarter(number); };
+  session_.Starters().OnChanged += [this](StarterList&) { RefreshStarterControls(); };
 }
 
 void MainWindow::RefreshStarterControls() {
   if (!previous_starter_button_) return;
-  previous_starter_button_->SetButtonEnabled(starters_->CanStepBack());
-  next_starter_button_->SetButtonEnabled(starters_->CanStepForward());
-  starter_position_label_->setText(QString::fromStdString(starters_->PositionText()));
-  starter_position_label_->setEnabled(starters_->PositionEnabled());
+  previous_starter_button_->SetButtonEnabled(session_.Starters().CanStepBack());
+  next_starter_button_->SetButtonEnabled(session_.Starters().CanStepForward());
+  starter_position_label_->setText(QString::fromStdString(session_.Starters().PositionText()));
+  starter_position_label_->setEnabled(session_.Starters().PositionEnabled());
   // The drop-down lists one entry per racer, once a list is loaded.
   const QString shown = start_number_box_->currentText();
   QStringList entries;
-  for (const std::string& entry : starters_->Entries()) entries << QString::fromStdString(entry);
+  for (const std::string& entry : session_.Starters().Entries()) entries << QString::fromStdString(entry);
   QStringList current;
   for (int i = 0; i < start_number_box_->count(); ++i) current << start_number_box_->itemText(i);
   if (current != entries) {
     const QSignalBlocker block(start_number_box_);
     start_number_box_->clear();
-    if (starters_->OffersDropDown()) start_number_box_->addItems(entries);
+    if (session_.Starters().OffersDropDown()) start_number_box_->addItems(entries);
     start_number_box_->setEditText(shown);
   }
 }
 
 bool MainWindow::LoadStarterListFile(const QString& path) {
   std::string error;
-  if (!starters_->LoadFromFile(path.toStdString(), error)) {
+  if (!session_.Starters().LoadFromFile(path.toStdString(), error)) {
     QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
     return false;
   }
@@ -89,27 +78,6 @@ void MainWindow::LoadStarterList() {
   const QString path = QFileDialog::getOpenFileName(
       this, QString(), QString::fromStdString(paths_.program_folder), "Tabstopp-getrennt (*.txt)");
   if (!path.isEmpty()) LoadStarterListFile(path);
-}
-
-void MainWindow::LoadBackupAtStart() {
-  backup_path_ =
-      BackupFilePath(paths_.program_folder, paths_.title, options_.user_data_folder.toStdString());
-  if (auto rows = ReadProtocolFile(backup_path_, protocol_.Grid().ColCount())) {
-    protocol_.ReplaceDataRows(*rows);
-  }
-  backup_ = std::make_unique<BackupWriter>(backup_path_);
-}
-
-// Every change of the protocol reaches the backup. A command changes the table
-// several times; the copy is taken once, after the command, and written by the
-// backup's own thread.
-void MainWindow::ScheduleBackup() {
-  if (backup_scheduled_ || !backup_) return;
-  backup_scheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
-    backup_scheduled_ = false;
-    if (backup_ && !shut_down_) backup_->Submit(protocol_.AllRows());
-  });
 }
 
 void MainWindow::SaveProtocol() {
@@ -134,13 +102,13 @@ void MainWindow::SaveProtocol() {
                                "enthalten. Bitte als Textdatei oder Webseite speichern.");
       break;
     case 3:
-      if (!WriteProtocolWebPage(path, paths_.title, protocol_.AllRows())) {
+      if (!WriteProtocolWebPage(path, paths_.title, session_.Protocol().AllRows())) {
         QMessageBox::critical(this, windowTitle(),
                               QString::fromStdString(WebPageWriteErrorText(path)));
       }
       break;
     default:
-      WriteProtocolFile(path, protocol_.AllRows());
+      WriteProtocolFile(path, session_.Protocol().AllRows());
       break;
   }
 }
@@ -151,8 +119,8 @@ void MainWindow::OpenProtocol() {
                                    QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
   if (path.isEmpty()) return;
   // A file that cannot be read leaves the protocol as it was.
-  if (auto rows = ReadProtocolFile(path.toStdString(), protocol_.Grid().ColCount())) {
-    protocol_.ReplaceDataRows(*rows);
+  if (auto rows = ReadProtocolFile(path.toStdString(), session_.Protocol().Grid().ColCount())) {
+    session_.Protocol().ReplaceDataRows(*rows);
   }
 }
 
@@ -163,7 +131,7 @@ std::string MainWindow::WebPagePath() const {
 
 bool MainWindow::WriteWebPage(QString& written_path) {
   const std::string path = WebPagePath();
-  if (!WriteProtocolWebPage(path, paths_.title, protocol_.AllRows())) {
+  if (!WriteProtocolWebPage(path, paths_.title, session_.Protocol().AllRows())) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(WebPageWriteErrorText(path)));
   }
   const QFileInfo page(QString::fromStdString(path));

@@ -174,9 +174,9 @@ void MainWindow::BuildLeftPanel(QWidget* parent) {
   auto* bottom = new Strip(Qt::Horizontal, race_panel_);
   bottom->setGeometry(0, 302, 393, 34);
 
-  lane_frame1_ = new LaneFrame(*lane1_, race_panel_);
+  lane_frame1_ = new LaneFrame(session_.Lane(LaneId::One), race_panel_);
   lane_frame1_->move(19, 19);
-  lane_frame2_ = new LaneFrame(*lane2_, race_panel_);
+  lane_frame2_ = new LaneFrame(session_.Lane(LaneId::Two), race_panel_);
   lane_frame2_->move(19, 160);
 
   // The display window's marks on the lower strip: "off" only with a second
@@ -230,7 +230,7 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
     button->SetFontColors(spec.black_text ? QColor(Qt::black) : QColor(Qt::white),
                           spec.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
     command_buttons_[static_cast<int>(spec.id)] = button;
-    Command& command = race_->CommandOf(spec.id);
+    Command& command = session_.Race().CommandOf(spec.id);
     if (spec.id == CommandButton::Start || spec.id == CommandButton::Stop) {
       // Acts on the press of any mouse button, so a start is not delayed by the click.
       connect(button, &SpeedButtonWidget::mousePressed, this, [&command] { command.Trigger(); });
@@ -243,12 +243,12 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
   start_barrier_indicator_->move(521, 198);
   start_barrier_indicator_->setToolTip(kStartIndicatorHint);
   connect(start_barrier_indicator_, &IndicatorImage::clicked, this,
-          [this] { barriers_->ToggleArmed(Barrier::Start); });
+          [this] { session_.Barriers().ToggleArmed(Barrier::Start); });
   finish_barrier_indicator_ = new IndicatorImage(parent);
   finish_barrier_indicator_->move(691, 198);
   finish_barrier_indicator_->setToolTip(kFinishIndicatorHint);
   connect(finish_barrier_indicator_, &IndicatorImage::clicked, this,
-          [this] { barriers_->ToggleArmed(Barrier::Finish); });
+          [this] { session_.Barriers().ToggleArmed(Barrier::Finish); });
 }
 
 void MainWindow::BuildRacerFields(QWidget* parent) {
@@ -303,11 +303,11 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   next_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   previous_starter_button_->SetButtonEnabled(false);
   next_starter_button_->SetButtonEnabled(false);
-  connect(previous_starter_button_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(-1); });
-  connect(next_starter_button_, &SpeedButtonWidget::clicked, this, [this] { starters_->StepStarters(1); });
+  connect(previous_starter_button_, &SpeedButtonWidget::clicked, this, [this] { session_.Starters().StepStarters(-1); });
+  connect(next_starter_button_, &SpeedButtonWidget::clicked, this, [this] { session_.Starters().StepStarters(1); });
   // Closing the drop-down list selects the chosen racer.
   connect(start_number_box_, &QComboBox::activated, this, [this](int index) {
-    if (starters_->OffersDropDown()) starters_->ChooseEntry(index);
+    if (session_.Starters().OffersDropDown()) session_.Starters().ChooseEntry(index);
   });
 }
 
@@ -336,7 +336,7 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   web_page_button_ = make(4, ToolbarGlyph::Web, "Als Webseite");
   print_button_ = make(5, ToolbarGlyph::Print, "Drucken");
   clear_button_ = make(6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
-  connect(clear_button_, &SpeedButtonWidget::clicked, this, [this] { protocol_.ClearProtocol(); });
+  connect(clear_button_, &SpeedButtonWidget::clicked, this, [this] { session_.Protocol().ClearProtocol(); });
   connect(save_button_, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });
   connect(open_button_, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });
   connect(web_page_button_, &SpeedButtonWidget::clicked, this, [this] { OpenWebPage(); });

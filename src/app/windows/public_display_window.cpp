@@ -124,19 +124,19 @@ void PublicDisplayWindow::BuildRow(Row& row, int index) {
   row.second_separator = separator(",", 240, design_top + 27, kLitColor);
 }
 
-LaneDigitsView& PublicDisplayWindow::LaneDigits(int tag) {
-  return *rows_[tag == 0 ? 0 : 1].view;
+LaneDigitsView& PublicDisplayWindow::LaneDigits(LaneId lane) {
+  return *rows_[LaneIndex(lane)].view;
 }
 
-void PublicDisplayWindow::SetStartCaption(int tag, const std::string& text) {
+void PublicDisplayWindow::SetStartCaption(LaneId lane, const std::string& text) {
   const QString caption = QString::fromStdString(text);
-  QLabel* label = rows_[tag == 0 ? 0 : 1].start_number_label;
+  QLabel* label = rows_[LaneIndex(lane)].start_number_label;
   if (label->text() != caption) label->setText(caption);
 }
 
-void PublicDisplayWindow::SetNextCaption(int tag, const std::string& text) {
+void PublicDisplayWindow::SetNextCaption(LaneId lane, const std::string& text) {
   const QString caption = QString::fromStdString(text);
-  QLabel* label = rows_[tag == 0 ? 0 : 1].next_number_label;
+  QLabel* label = rows_[LaneIndex(lane)].next_number_label;
   if (label->text() != caption) label->setText(caption);
 }
 

@@ -24,10 +24,10 @@ class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   explicit PublicDisplayWindow(QWidget* parent = nullptr);
   ~PublicDisplayWindow() override;
 
-  // DisplayWindowView: tag 0 is lane 1 (row 1), tag 1 is lane 2 (row 2).
-  LaneDigitsView& LaneDigits(int tag) override;
-  void SetStartCaption(int tag, const std::string& text) override;
-  void SetNextCaption(int tag, const std::string& text) override;
+  // DisplayWindowView: lane 1 in row 1, lane 2 in row 2.
+  LaneDigitsView& LaneDigits(LaneId lane) override;
+  void SetStartCaption(LaneId lane, const std::string& text) override;
+  void SetNextCaption(LaneId lane, const std::string& text) override;
 
   // The caption of PanelTitle.
   void SetTitle(const QString& title);

@@ -23,7 +23,8 @@ bool IsUnranked(const std::string& key) {
 
 }  // namespace
 
-ProtocolTable::ProtocolTable(Locale locale) : locale_(locale), grid_(locale) {
+ProtocolTable::ProtocolTable(Locale locale, ProtocolServices services)
+    : locale_(locale), services_(std::move(services)), grid_(locale) {
   grid_.SetColCount(kColCount);
   grid_.SetRowCount(2);
   auto& options = grid_.SortOptions();
@@ -96,7 +97,7 @@ void ProtocolTable::AddRunRow(const std::string& start_number, const std::string
 void ProtocolTable::SetRunResult(const std::string& start_number, int32_t elapsed_ms) {
   const int row = FindRunRow(start_number);
   if (row < 0) return;
-  const int length = CourseLength ? CourseLength() : 0;
+  const int length = services_.course_length_m ? services_.course_length_m() : 0;
   grid_.SetCell(kTime, row, RunTimeText(elapsed_ms));
   grid_.SetCell(kSpeed, row, SpeedText(length, elapsed_ms, locale_.decimal_separator));
   SelectProtocolRow(row);
@@ -108,7 +109,7 @@ void ProtocolTable::VoidRunRow() {
   for (int col = kSpeed; col < grid_.ColCount(); ++col) {
     if (!grid_.Cell(col, row).empty()) grid_.SetCell(col, row, "-");
   }
-  if (OnAccidentUsed) OnAccidentUsed(*this);
+  OnAccidentUsed(*this);
   RankProtocol();
 }
 
@@ -132,8 +133,8 @@ void ProtocolTable::RankProtocol() {
     }
   }
 
-  if (LastStoppedLaneNumberText) {
-    const int row = FindRunRow(LastStoppedLaneNumberText());
+  if (services_.start_number_to_reselect) {
+    const int row = FindRunRow(services_.start_number_to_reselect());
     if (row >= 0) SelectProtocolRow(row);
   }
   NotifyChanged();
@@ -153,21 +154,21 @@ void ProtocolTable::UpdateProtocolActions() {
   b.can_clear = filled;
   b.can_print = b.can_clear;
   b.can_export_spreadsheet = b.can_print;
-  b.can_export_document = b.can_print && FileExists && FileExists(WordTemplatePath);
+  b.can_export_document = b.can_print && services_.file_exists && services_.file_exists(services_.document_template_path);
   if (b.can_export_document) {
     b.document_export_hint = "Datei in MS Word";
   } else {
     b.document_export_hint = "Nein die Datei ";
-    b.document_export_hint += WordTemplatePath;
+    b.document_export_hint += services_.document_template_path;
   }
   b.can_save = b.can_clear;
   b.can_open_web_page = b.can_clear;
-  buttons_ = b;
-  if (OnButtonsChanged) OnButtonsChanged(*this);
+  actions_ = b;
+  OnActionsChanged(*this);
 }
 
 void ProtocolTable::ClearProtocol() {
-  if (!AskYesNo || !AskYesNo(kClearQuestion)) return;
+  if (!services_.ask_yes_no || !services_.ask_yes_no(kClearQuestion)) return;
   grid_.SetRowCount(2);
   EmptyRow(1);
   UpdateProtocolActions();
@@ -237,11 +238,11 @@ void ProtocolTable::OnRowSelected(SortGrid& sender) {
   for (int col = kFamilyName; col < sender.ColCount(); ++col) {
     if (sender.Cell(col, row) == "-") allowed = false;
   }
-  if (OnAccidentSelectable) OnAccidentSelectable(*this, allowed);
+  OnAccidentSelectable(*this, allowed);
 }
 
 void ProtocolTable::NotifyChanged() {
-  if (OnChanged) OnChanged(*this);
+  OnChanged(*this);
 }
 
 }  // namespace bz

@@ -6,6 +6,7 @@
 
 #include "controls/sort_grid.h"
 #include "platform/locale.h"
+#include "platform/signal.h"
 
 namespace bz {
 
@@ -21,6 +22,16 @@ struct ProtocolActions {
   friend bool operator==(const ProtocolActions&, const ProtocolActions&) = default;
 };
 
+// What the protocol asks of the program around it; every member may be left empty.
+struct ProtocolServices {
+  std::function<int()> course_length_m;  // for the speed
+  // The start number whose row ranking keeps selected (the racer stopped last).
+  std::function<std::string()> start_number_to_reselect;
+  std::function<bool(const std::string& question)> ask_yes_no;  // true only on "Ja"
+  std::string document_template_path;  // the word-processor template
+  std::function<bool(const std::string& path)> file_exists;
+};
+
 // The results protocol on the sortable grid: one row per start number, heads
 // in row 0, ranked by the current sort column after every change of a result.
 class ProtocolTable {
@@ -29,7 +40,7 @@ class ProtocolTable {
   static constexpr int kColCount = 9;
   static constexpr const char* kClearQuestion = "Zeitenprotokoll  l\xC3\xB6schen?";
 
-  explicit ProtocolTable(Locale locale = Locale::German());
+  explicit ProtocolTable(Locale locale = Locale::German(), ProtocolServices services = {});
   ProtocolTable(const ProtocolTable&) = delete;
   ProtocolTable& operator=(const ProtocolTable&) = delete;
 
@@ -58,21 +69,14 @@ class ProtocolTable {
   // Row 0 and every data row, for the files, the web page and the backup.
   const std::vector<std::vector<std::string>>& AllRows() const { return grid_.AllRowTexts(); }
 
-  const ProtocolActions& Buttons() const { return buttons_; }
+  const ProtocolActions& Actions() const { return actions_; }
 
-  // What the protocol needs from the program around it.
-  std::function<int()> CourseLength;                        // metres, for the speed
-  std::function<std::string()> LastStoppedLaneNumberText;   // start number of the lane stopped last
-  std::function<bool(const std::string& path)> FileExists;  // for the word template
-  std::string WordTemplatePath;
-  std::function<bool(const std::string& question)> AskYesNo;  // true only on "Ja"
+  const std::string& DocumentTemplatePath() const { return services_.document_template_path; }
 
-  // Notifications.
-  std::function<void(ProtocolTable&)> OnButtonsChanged;
-  std::function<void(ProtocolTable&, bool allowed)>
-      OnAccidentSelectable;                            // a row was selected by the user
-  std::function<void(ProtocolTable&)> OnAccidentUsed;  // the accident voided a row
-  std::function<void(ProtocolTable&)> OnChanged;       // any change of the data
+  Signal<ProtocolTable&> OnActionsChanged;
+  Signal<ProtocolTable&, bool> OnAccidentSelectable;  // a row was selected by the user
+  Signal<ProtocolTable&> OnAccidentUsed;              // the accident voided a row
+  Signal<ProtocolTable&> OnChanged;                   // any change of the data
 
   // Grid callbacks, installed on the grid at construction.
   void SortStyleFor(SortGrid& sender, int col, SortKind& style);
@@ -87,8 +91,9 @@ class ProtocolTable {
   void NotifyChanged();
 
   Locale locale_;
+  ProtocolServices services_;
   SortGrid grid_;
-  ProtocolActions buttons_;
+  ProtocolActions actions_;
 };
 
 }  // namespace bz

@@ -77,7 +77,7 @@ void ModemLineMonitor::Open() {
   thread_ = std::make_unique<ModemLineWatcher>(*device_, EventMask(events_), hand_over_);
   connected_ = true;
   ++connection_;
-  if (OnOpen) OnOpen(*this);
+  OnOpen(*this);
 }
 
 void ModemLineMonitor::Close() {
@@ -106,7 +106,7 @@ void ModemLineMonitor::Close() {
   device_.reset();
   connected_ = false;
   closing_ = false;
-  if (OnClose) OnClose(*this);
+  OnClose(*this);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -122,7 +122,7 @@ void ModemLineMonitor::ServeHandOver() {
 void ModemLineMonitor::Dispatch(uint32_t events) {
   const uint64_t connection = connection_;
   auto same_port = [&] { return connected_ && connection_ == connection; };
-  using Handler = std::function<void(ModemLineMonitor&)> ModemLineMonitor::*;
+  using Handler = Signal<ModemLineMonitor&> ModemLineMonitor::*;
   struct Entry {
     uint32_t bit;
     Handler handler;
@@ -134,15 +134,14 @@ void ModemLineMonitor::Dispatch(uint32_t events) {
       {com_event::kRLSD, &ModemLineMonitor::OnRLSD},       {com_event::kError, &ModemLineMonitor::OnError},
   };
   if ((events & com_event::kRxChar) && OnRxChar) {
-    const std::function<void(ModemLineMonitor&, int)> handler = OnRxChar;
-    handler(*this, InQueCount());
+    OnRxChar(*this, InQueCount());
     if (!same_port()) return;
   }
   for (const Entry& e : kOrder) {
     if (!(events & e.bit)) continue;
-    const std::function<void(ModemLineMonitor&)> handler = this->*(e.handler);  // may reassign itself
-    if (!handler) continue;
-    handler(*this);
+    const Signal<ModemLineMonitor&>& notification = this->*(e.handler);
+    if (!notification) continue;
+    notification(*this);
     if (!same_port()) return;
   }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/signal.h"
 #include "platform/ui_dispatcher.h"
 #include "serial/serial_errors.h"
 #include "serial/line_event_hand_over.h"
@@ -84,20 +85,20 @@ class ModemLineMonitor {
   LineSettings CurrentLineSettings() const;
 
   // --- notifications; the first argument is the sender. OnRxChar gets InQueCount().
-  std::function<void(ModemLineMonitor&, int)> OnRxChar;
-  std::function<void(ModemLineMonitor&)> OnTxEmpty;
-  std::function<void(ModemLineMonitor&)> OnBreak;
-  std::function<void(ModemLineMonitor&)> OnRing;
-  std::function<void(ModemLineMonitor&)> OnCTS;
-  std::function<void(ModemLineMonitor&)> OnDSR;
-  std::function<void(ModemLineMonitor&)> OnRLSD;
-  std::function<void(ModemLineMonitor&)> OnRxFlag;
-  std::function<void(ModemLineMonitor&)> OnError;
-  std::function<void(ModemLineMonitor&)> OnOpen;
-  std::function<void(ModemLineMonitor&)> OnClose;
+  Signal<ModemLineMonitor&, int> OnRxChar;
+  Signal<ModemLineMonitor&> OnTxEmpty;
+  Signal<ModemLineMonitor&> OnBreak;
+  Signal<ModemLineMonitor&> OnRing;
+  Signal<ModemLineMonitor&> OnCTS;
+  Signal<ModemLineMonitor&> OnDSR;
+  Signal<ModemLineMonitor&> OnRLSD;
+  Signal<ModemLineMonitor&> OnRxFlag;
+  Signal<ModemLineMonitor&> OnError;
+  Signal<ModemLineMonitor&> OnOpen;
+  Signal<ModemLineMonitor&> OnClose;
 
   // Runs the notifications of an event mask, in this order, each only if its bit is set and it
-  // is assigned: OnRxChar, OnTxEmpty, OnBreak, OnRing, OnCTS, OnDSR, OnRxFlag, OnRLSD, OnError.
+  // has subscribers: OnRxChar, OnTxEmpty, OnBreak, OnRing, OnCTS, OnDSR, OnRxFlag, OnRLSD, OnError.
   // Stops early when a notification closed or reopened the port.
   void Dispatch(uint32_t events);
 

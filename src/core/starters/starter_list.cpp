@@ -46,7 +46,7 @@ void StarterList::Load(std::string_view bytes) {
     if (first.find("Nr.") != std::string::npos || first.find("Name") != std::string::npos) {
       const std::vector<std::string> heads = ReadStarterFields(first, kHeadFields);
       for (int col = 0; col < kHeadFields; ++col) {
-        if (!heads[col].empty() && OnSetHead) OnSetHead(*this, col, heads[col]);
+        if (!heads[col].empty()) OnSetHead(*this, col, heads[col]);
       }
       lines_.erase(lines_.begin());
     }
@@ -70,7 +70,7 @@ void StarterList::Load(std::string_view bytes) {
   drop_down_ = true;
   FillRacerFields();
   AssignLaneNumbers([this](int lane, bool ready, int number) {
-    if (OnLaneNumber) OnLaneNumber(*this, lane, ready, number);
+    OnLaneNumber(*this, lane, ready, number);
   });
   Changed();
 }
@@ -154,7 +154,7 @@ void StarterList::RefreshBrowsing() {
 }
 
 void StarterList::Changed() {
-  if (OnChanged) OnChanged(*this);
+  OnChanged(*this);
 }
 
 }  // namespace bz

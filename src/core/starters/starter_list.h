@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/signal.h"
 #include "starters/racer_fields.h"
 
 namespace bz {
@@ -25,12 +26,12 @@ class StarterList {
   explicit StarterList(RacerFields* fields = nullptr) : fields_(fields) {}
 
   // A head line of a loaded file names protocol column `col` (0 to 4) `text`.
-  std::function<void(StarterList& sender, int col, const std::string& text)> OnSetHead;
+  Signal<StarterList&, int, const std::string&> OnSetHead;
   // Loading presets a lane's start number: lane 1 or 2, its current (ready false) or its ready
   // number (ready true).
-  std::function<void(StarterList& sender, int lane, bool ready, int number)> OnLaneNumber;
+  Signal<StarterList&, int, bool, int> OnLaneNumber;
   // The lines, the selection or the browsing state have changed.
-  std::function<void(StarterList& sender)> OnChanged;
+  Signal<StarterList&> OnChanged;
 
   // Replaces the list by the lines of a file's bytes (Windows-1252 or UTF-8; line ends CR LF, LF
   // or CR). Empty lines are dropped; a first line containing "Nr." or "Name" is a head line that

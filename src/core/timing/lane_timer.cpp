@@ -20,15 +20,15 @@ int ParseStartNumber(const std::string& text) {
   return static_cast<int>(std::clamp<long long>(value, 1, 9999));
 }
 
-LaneTimer::LaneTimer(int tag, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
+LaneTimer::LaneTimer(LaneId id, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
                  const RacerFields& racer_fields)
-    : tag_(tag),
+    : id_(id),
       ticks_(ticks),
       protocol_(protocol),
       racer_fields_(racer_fields),
       clock_(timers.CreateTimer(10, [this] { OnClockTick(); })),
-      current_start_number_(tag == 0 ? 1 : 2),
-      next_start_number_(tag == 0 ? 3 : 4) {}
+      current_start_number_(LaneNumber(id)),
+      next_start_number_(LaneNumber(id) + 2) {}
 
 void LaneTimer::SetDisplayWindow(DisplayWindowView* window) {
   display_ = window;
@@ -36,18 +36,19 @@ void LaneTimer::SetDisplayWindow(DisplayWindowView* window) {
 }
 
 void LaneTimer::StartRun() {
-  StartTick = ticks_.Now();
+  start_tick_ = ticks_.Now();
   clock_->SetEnabled(true);
   SetStartNumberEditable(false);
   protocol_.AddRunRow(
       CurrentStartNumberText(), racer_fields_.Text(RacerField::FamilyName), racer_fields_.Text(RacerField::FirstName),
       racer_fields_.Text(RacerField::BirthYear), racer_fields_.Text(RacerField::Free));
+  OnRunStarted(*this);
 }
 
 void LaneTimer::StopRun() {
-  StopTick = ticks_.Now();
+  stop_tick_ = ticks_.Now();
   clock_->SetEnabled(false);
-  const int32_t elapsed = ElapsedMs(StartTick, StopTick);
+  const int32_t elapsed = ElapsedMs(start_tick_, stop_tick_);
   ShowTime(elapsed);
   protocol_.SetRunResult(CurrentStartNumberText(), elapsed);
 }
@@ -58,20 +59,20 @@ void LaneTimer::ResetLane() {
     view.SetSecondSeparatorColor(kLitColor);
   };
   if (frame_view_) light_up(*frame_view_, 3);
-  if (display_) light_up(display_->LaneDigits(tag_), 6);
+  if (display_) light_up(display_->LaneDigits(id_), 6);
   ShowTime(0);
-  if (StopTick != 0) {
+  if (stop_tick_ != 0) {
     current_start_number_ = next_start_number_;
     next_start_number_ = ClampStartNumber(next_start_number_ + 2);
     UpdateCaptions();
-    if (OnStartNumbersChanged) OnStartNumbersChanged(*this);
+    OnStartNumbersChanged(*this);
   }
-  StopTick = StartTick;
+  stop_tick_ = start_tick_;
   SetStartNumberEditable(true);
 }
 
 void LaneTimer::OnClockTick() {
-  ShowTime(ElapsedMs(StartTick, ticks_.Now()));
+  ShowTime(ElapsedMs(start_tick_, ticks_.Now()));
 }
 
 void LaneTimer::ShowTime(int32_t elapsed_ms) {
@@ -82,7 +83,7 @@ void LaneTimer::ShowTime(int32_t elapsed_ms) {
 
 void LaneTimer::ShowDigits(int minutes, int seconds, int hundredths) {
   if (frame_view_) ShowDigitsOn(*frame_view_, minutes, seconds, hundredths);
-  if (display_) ShowDigitsOn(display_->LaneDigits(tag_), minutes, seconds, hundredths);
+  if (display_) ShowDigitsOn(display_->LaneDigits(id_), minutes, seconds, hundredths);
 }
 
 void LaneTimer::ShowDigitsOn(LaneDigitsView& view, int m, int s, int h) {
@@ -104,7 +105,7 @@ void LaneTimer::SetCurrentStartNumber(int number) {
   if (number == current_start_number_) return;
   current_start_number_ = number;
   UpdateCaptions();
-  if (OnStartNumbersChanged) OnStartNumbersChanged(*this);
+  OnStartNumbersChanged(*this);
 }
 
 void LaneTimer::SetNextStartNumber(int number) {
@@ -112,19 +113,19 @@ void LaneTimer::SetNextStartNumber(int number) {
   if (number == next_start_number_) return;
   next_start_number_ = number;
   UpdateCaptions();
-  if (OnStartNumbersChanged) OnStartNumbersChanged(*this);
+  OnStartNumbersChanged(*this);
 }
 
 void LaneTimer::SetStartNumberEditable(bool enabled) {
   if (enabled == start_number_editable_) return;
   start_number_editable_ = enabled;
-  if (OnStartNumberEditableChanged) OnStartNumberEditableChanged(*this);
+  OnStartNumberEditableChanged(*this);
 }
 
 void LaneTimer::UpdateCaptions() {
   if (!display_) return;
-  display_->SetStartCaption(tag_, " Start-Nr.:" + std::to_string(current_start_number_));
-  display_->SetNextCaption(tag_, "Bereit: " + std::to_string(next_start_number_) + " ");
+  display_->SetStartCaption(id_, " Start-Nr.:" + std::to_string(current_start_number_));
+  display_->SetNextCaption(id_, "Bereit: " + std::to_string(next_start_number_) + " ");
 }
 
 }  // namespace bz

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/color.h"
+#include "platform/signal.h"
 #include "platform/tick_counter.h"
 #include "platform/timer_service.h"
 #include "protocol/protocol_table.h"
@@ -21,22 +21,26 @@ inline constexpr Color kLitColor{255, 255, 0};
 int ParseStartNumber(const std::string& text);
 int ClampStartNumber(int number);
 
-// One timer lane. Race control decides when it starts, stops and resets.
+// One lane's timer: its running clock, its start numbers (the current racer's and the next one's)
+// and its row in the protocol. Race control decides when it starts, stops and resets.
 class LaneTimer {
  public:
-  LaneTimer(int tag, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
-          const RacerFields& racer_fields);
+  LaneTimer(LaneId id, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
+            const RacerFields& racer_fields);
+  LaneTimer(const LaneTimer&) = delete;
+  LaneTimer& operator=(const LaneTimer&) = delete;
 
-  int Tag() const { return tag_; }
+  LaneId Id() const { return id_; }
   void SetFrameView(LaneDigitsView* view) { frame_view_ = view; }
   // The display window, once it exists; null before.
   void SetDisplayWindow(DisplayWindowView* window);
 
-  uint32_t StartTick = 0;
-  uint32_t StopTick = 0;
+  // Tick counter readings of the last start and stop; equal while no run has finished.
+  uint32_t StartTick() const { return start_tick_; }
+  uint32_t StopTick() const { return stop_tick_; }
 
   bool Running() const { return clock_->Enabled(); }
-  bool Finished() const { return !Running() && StopTick != StartTick; }
+  bool Finished() const { return !Running() && stop_tick_ != start_tick_; }
 
   void StartRun();
   void StopRun();
@@ -45,7 +49,7 @@ class LaneTimer {
   void ShowTime(int32_t elapsed_ms);
   void ShowDigits(int minutes, int seconds, int hundredths);
 
-  // editStartN1 (current) and editStartN2 (ready).
+  // The start number of the racer on the course (or the next to start) and the one after.
   int CurrentStartNumber() const { return current_start_number_; }
   int NextStartNumber() const { return next_start_number_; }
   std::string CurrentStartNumberText() const { return std::to_string(current_start_number_); }
@@ -53,21 +57,24 @@ class LaneTimer {
   void SetNextStartNumber(int number);
   bool StartNumberEditable() const { return start_number_editable_; }
 
-  std::function<void(LaneTimer&)> OnStartNumbersChanged;
-  std::function<void(LaneTimer&)> OnStartNumberEditableChanged;
+  Signal<LaneTimer&> OnStartNumbersChanged;
+  Signal<LaneTimer&> OnStartNumberEditableChanged;
+  Signal<LaneTimer&> OnRunStarted;  // after the start tick was taken and the row added
 
  private:
   void SetStartNumberEditable(bool enabled);
   void ShowDigitsOn(LaneDigitsView& view, int minutes, int seconds, int hundredths);
   void UpdateCaptions();
 
-  int tag_;
+  LaneId id_;
   const TickCounter& ticks_;
   ProtocolTable& protocol_;
   const RacerFields& racer_fields_;
   std::unique_ptr<Timer> clock_;
   LaneDigitsView* frame_view_ = nullptr;
   DisplayWindowView* display_ = nullptr;
+  uint32_t start_tick_ = 0;
+  uint32_t stop_tick_ = 0;
   int current_start_number_;
   int next_start_number_;
   bool start_number_editable_ = true;

@@ -6,8 +6,22 @@
 
 namespace bz {
 
-// Where a lane shows its time: the six digits Digit3..Digit8 and the two
-// separator labels of its frame, or of its row on the display window.
+// The two lanes: lane 1 and lane 2.
+enum class LaneId { One, Two };
+
+inline int LaneNumber(LaneId lane) {
+  return lane == LaneId::One ? 1 : 2;
+}
+// Lane 1 for 1, lane 2 for anything else.
+inline LaneId LaneOfNumber(int number) {
+  return number == 1 ? LaneId::One : LaneId::Two;
+}
+inline int LaneIndex(LaneId lane) {
+  return lane == LaneId::One ? 0 : 1;
+}
+
+// Where a lane shows its time: the six digits 3..8 (tens of minutes to hundredths) and the two
+// separators "." and "," of its frame, or of its row on the public display.
 class LaneDigitsView {
  public:
   virtual ~LaneDigitsView() = default;
@@ -17,13 +31,13 @@ class LaneDigitsView {
   virtual void SetSecondSeparatorColor(Color color) = 0;
 };
 
-// The second-monitor window as the lanes see it; tag 0 is lane 1, 1 is lane 2.
+// The public display window as the lanes see it.
 class DisplayWindowView {
  public:
   virtual ~DisplayWindowView() = default;
-  virtual LaneDigitsView& LaneDigits(int tag) = 0;
-  virtual void SetStartCaption(int tag, const std::string& text) = 0;
-  virtual void SetNextCaption(int tag, const std::string& text) = 0;
+  virtual LaneDigitsView& LaneDigits(LaneId lane) = 0;
+  virtual void SetStartCaption(LaneId lane, const std::string& text) = 0;
+  virtual void SetNextCaption(LaneId lane, const std::string& text) = 0;
 };
 
 }  // namespace bz

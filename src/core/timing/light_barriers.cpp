@@ -8,17 +8,21 @@ LightBarriers::LightBarriers(TimerService& timers, Command& start, Command& stop
       start_lockout_(timers.CreateTimer(3000, [this] { OnLockoutElapsed(Barrier::Start); })),
       finish_lockout_(timers.CreateTimer(500, [this] { OnLockoutElapsed(Barrier::Finish); })) {}
 
-void LightBarriers::OnModemLinesChanged() {
-  if (!ModemStatus) return;
-  const uint32_t status = ModemStatus();
-  if (status == LastModemStatus) return;
+std::optional<TriggerRule> TriggerRuleFromStored(int32_t stored) {
+  if (stored == 0) return TriggerRule::LineOn;
+  if (stored == 1) return TriggerRule::LineOff;
+  return std::nullopt;
+}
+
+void LightBarriers::OnModemLinesChanged(uint32_t status) {
+  if (status == last_status_) return;
   const bool cts = (status & kStatusCts) != 0;
   const bool dsr = (status & kStatusDsr) != 0;
-  LastModemStatus = status;
+  last_status_ = status;
 
   bool act = false;
-  if (Alg == 0) act = cts || dsr;
-  if (Alg == 1) act = !cts || !dsr;
+  if (rule_ == TriggerRule::LineOn) act = cts || dsr;
+  if (rule_ == TriggerRule::LineOff) act = !cts || !dsr;
   if (!act) return;
 
   if (cts && !finish_lockout_->Enabled() && Armed(Barrier::Finish)) stop_.Trigger();
@@ -29,7 +33,7 @@ void LightBarriers::OnModemLinesChanged() {
 void LightBarriers::ToggleArmed(Barrier barrier) {
   int& mark = barrier == Barrier::Start ? start_mark_ : finish_mark_;
   mark = 1 - mark;
-  if (OnIndicatorChanged) OnIndicatorChanged(*this, barrier);
+  OnIndicatorChanged(*this, barrier);
 }
 
 void LightBarriers::LockStartBarrier() {
@@ -63,7 +67,7 @@ bool LightBarriers::LockOutRunning(Barrier barrier) const {
 void LightBarriers::SetIndicatorsVisible(bool visible) {
   if (visible == indicators_visible_) return;
   indicators_visible_ = visible;
-  if (OnIndicatorsVisibleChanged) OnIndicatorsVisibleChanged(*this);
+  OnIndicatorsVisibleChanged(*this);
 }
 
 }  // namespace bz

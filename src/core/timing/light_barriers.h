@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/signal.h"
 #include "platform/timer_service.h"
 #include "timing/barrier_control.h"
 #include "timing/command.h"
@@ -17,24 +18,34 @@ inline constexpr uint32_t kStatusDsr = 0x20;  // start barrier, pins 4-6
 inline constexpr const char* kStartIndicatorHint = "Blockieren LS START (F11)";
 inline constexpr const char* kFinishIndicatorHint = "Blockieren LS STOPP (F12)";
 
-// The start and finish light barriers: which line changes count, when a
-// barrier may act (armed, and its lock-out timer idle), and the indicators.
+// Which line level makes a barrier act (stored as "Alg": 0 "Ein", 1 "Aus").
+enum class TriggerRule {
+  LineOn = 0,   // a barrier acts when its line is on
+  LineOff = 1,  // a barrier acts while the other line is off
+};
+
+// The stored rule; nothing for a stored value that names no rule (the barriers then never act).
+std::optional<TriggerRule> TriggerRuleFromStored(int32_t stored);
+
+// The start and finish light barriers: which line changes count, when a barrier may act (armed,
+// and its lock-out timer idle), and the indicators.
 class LightBarriers final : public BarrierControl {
  public:
-  // start_command and stop_command are the hidden-menu commands the barriers trigger; their
-  // enabled state is also the START and STOPP buttons' enabled state.
+  // `start` and `stop` are the race commands the barriers trigger; their enabled state is also
+  // the START and STOPP buttons' enabled state.
   LightBarriers(TimerService& timers, Command& start, Command& stop);
 
-  // 0 "Ein": a line that is on acts; 1 "Aus": a line acts while the other is
-  // off; any other value never acts.
-  int Alg = 0;
-  uint32_t LastModemStatus = 0x55555555;
-  std::function<uint32_t()> ModemStatus;
+  std::optional<TriggerRule> Rule() const { return rule_; }
+  void SetTriggerRule(std::optional<TriggerRule> rule) { rule_ = rule; }
 
-  void OnModemLinesChanged();
+  // The modem lines changed; `status` is the modem status word after the change. The same status
+  // as last time is ignored.
+  void OnModemLinesChanged(uint32_t status);
+  // The status evaluated last; nothing before the first change.
+  std::optional<uint32_t> LastModemStatus() const { return last_status_; }
 
   bool Armed(Barrier barrier) const override { return Mark(barrier) == 1; }
-  void ToggleArmed(Barrier barrier) override;
+  void ToggleArmed(Barrier barrier) override;  // F11 for the start, F12 for the finish
   void LockStartBarrier() override;
   void LockFinishBarrier() override;
   void OnLockoutElapsed(Barrier which);
@@ -49,8 +60,8 @@ class LightBarriers final : public BarrierControl {
   uint32_t StartLockoutMs() const { return start_lockout_->Interval(); }
   bool LockOutRunning(Barrier barrier) const;
 
-  std::function<void(LightBarriers&, Barrier)> OnIndicatorChanged;
-  std::function<void(LightBarriers&)> OnIndicatorsVisibleChanged;
+  Signal<LightBarriers&, Barrier> OnIndicatorChanged;
+  Signal<LightBarriers&> OnIndicatorsVisibleChanged;
 
  private:
   void SetIndicatorsVisible(bool visible);
@@ -59,6 +70,8 @@ class LightBarriers final : public BarrierControl {
   Command& stop_;
   std::unique_ptr<Timer> start_lockout_;
   std::unique_ptr<Timer> finish_lockout_;
+  std::optional<TriggerRule> rule_ = TriggerRule::LineOn;
+  std::optional<uint32_t> last_status_;
   int start_mark_ = 0;
   int finish_mark_ = 0;
   bool indicators_visible_ = true;

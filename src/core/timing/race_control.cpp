@@ -10,8 +10,15 @@ constexpr ColorRef kButtonHighlight = ColorRef::Sys(SystemColor::ButtonHighlight
 }  // namespace
 
 RaceControl::RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& protocol,
-                         SoundPlayer& sound)
-    : lane1_(lane1), lane2_(lane2), protocol_(protocol), sound_(sound) {
+                         SoundPlayer& sound, BarrierControl& barriers, RaceSounds sounds,
+                         StarterLookup look_up_starter)
+    : lane1_(lane1),
+      lane2_(lane2),
+      protocol_(protocol),
+      sound_(sound),
+      barriers_(barriers),
+      sounds_(std::move(sounds)),
+      look_up_starter_(std::move(look_up_starter)) {
   looks_[0].caption = "START 1";
   looks_[1].caption = "STOPP 1";
   looks_[2].caption = "00:00";
@@ -21,23 +28,17 @@ RaceControl::RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& prot
   SetCommandButton(CommandButton::Reset, false);
   SetCommandButton(CommandButton::Accident, false);
 
-  start_command.OnExecute = [this] { StartNextLane(); };
-  stop_command.OnExecute = [this] { StopNextLane(); };
-  reset_command.OnExecute = [this] { ResetFinishedLanes(); };
-  accident_command.OnExecute = [this] { RecordAccident(); };
-
-  protocol_.LastStoppedLaneNumberText = [this] {
-    return (last_stopped_lane_ == 1 ? lane1_ : lane2_).CurrentStartNumberText();
-  };
-  protocol_.OnAccidentSelectable = [this](ProtocolTable&, bool allowed) {
-    SetCommandButton(CommandButton::Accident, allowed);
-    auto look = Look(CommandButton::Accident);
-    look.face = allowed ? ColorRef::Rgb(255, 255, 0) : kButtonFace;
-    SetLook(CommandButton::Accident, look);
-  };
-  protocol_.OnAccidentUsed = [this](ProtocolTable&) {
+  protocol_.OnAccidentSelectable += [this](ProtocolTable&, bool allowed) { AllowAccident(allowed); };
+  protocol_.OnAccidentUsed += [this](ProtocolTable&) {
     SetCommandButton(CommandButton::Accident, false);
   };
+}
+
+void RaceControl::AllowAccident(bool allowed) {
+  SetCommandButton(CommandButton::Accident, allowed);
+  auto look = Look(CommandButton::Accident);
+  look.face = allowed ? ColorRef::Rgb(255, 255, 0) : kButtonFace;
+  SetLook(CommandButton::Accident, look);
 }
 
 Command& RaceControl::CommandOf(CommandButton button) {
@@ -58,7 +59,7 @@ void RaceControl::SetLook(CommandButton button, CommandButtonLook look) {
   auto& current = looks_[static_cast<int>(button)];
   if (current == look) return;
   current = std::move(look);
-  if (OnButtonChanged) OnButtonChanged(*this, button);
+  OnButtonChanged(*this, button);
 }
 
 void RaceControl::SetCommandButton(CommandButton button, bool enabled) {
@@ -97,21 +98,21 @@ void RaceControl::SetCommandButton(CommandButton button, bool enabled) {
 }
 
 void RaceControl::PlayEventSound(const std::string& path) {
-  if (Sound && !path.empty()) sound_.Play(path);
+  if (sounds_.enabled && !path.empty()) sound_.Play(path);
 }
 
 void RaceControl::ArmIfBlocked(Barrier barrier) {
-  if (Barriers && !Barriers->Armed(barrier)) Barriers->ToggleArmed(barrier);
+  if (!barriers_.Armed(barrier)) barriers_.ToggleArmed(barrier);
 }
 
 void RaceControl::StartNextLane() {
   last_started_lane_ = last_started_lane_ % 2 + 1;
-  LaneTimer& lane = Lane(last_started_lane_);
-  if (SelectStarter) SelectStarter(lane.CurrentStartNumber());
+  LaneTimer& lane = Lane(LaneOfNumber(last_started_lane_));
+  if (look_up_starter_) look_up_starter_(lane.CurrentStartNumber());
   lane.StartRun();
   const int row = protocol_.FindRunRow(lane.CurrentStartNumberText());
   if (row >= 0) protocol_.SelectProtocolRow(row);
-  PlayEventSound(StartSoundPath);
+  PlayEventSound(sounds_.start_path);
   const bool next_free = (last_started_lane_ == 1 && last_stopped_lane_ != 1) ||
                          (last_started_lane_ == 2 && last_stopped_lane_ == 1);
   SetCommandButton(CommandButton::Start, next_free);
@@ -120,15 +121,15 @@ void RaceControl::StartNextLane() {
   SetLook(CommandButton::Start, start_look);
   SetCommandButton(CommandButton::Stop, true);
   ArmIfBlocked(Barrier::Finish);
-  if (Barriers) Barriers->LockStartBarrier();
+  barriers_.LockStartBarrier();
   SetCommandButton(CommandButton::Reset, false);
 }
 
 void RaceControl::StopNextLane() {
   last_stopped_lane_ = last_stopped_lane_ % 2 + 1;
-  LaneTimer& lane = Lane(last_stopped_lane_);
+  LaneTimer& lane = Lane(LaneOfNumber(last_stopped_lane_));
   lane.StopRun();
-  PlayEventSound(FinishSoundPath);
+  PlayEventSound(sounds_.finish_path);
   protocol_.RankProtocol();
   const bool next_running = (last_stopped_lane_ == 1 && last_started_lane_ == 2) ||
                             (last_stopped_lane_ == 2 && last_started_lane_ != 2);
@@ -137,7 +138,7 @@ void RaceControl::StopNextLane() {
   stop_look.caption = "STOPP " + std::to_string(last_stopped_lane_ % 2 + 1);
   SetLook(CommandButton::Stop, stop_look);
   SetCommandButton(CommandButton::Start, true);
-  if (Barriers) Barriers->LockFinishBarrier();
+  barriers_.LockFinishBarrier();
   if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
   SetCommandButton(CommandButton::Reset, true);
 }

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/color.h"
+#include "platform/signal.h"
 #include "platform/sound.h"
 #include "protocol/protocol_table.h"
 #include "timing/barrier_control.h"
@@ -26,21 +28,40 @@ struct CommandButtonLook {
   friend bool operator==(const CommandButtonLook&, const CommandButtonLook&) = default;
 };
 
-// The four race commands: start and stop alternate over the two lanes, so the
-// racer started first is stopped first; reset and accident ("UNFALL").
+// The sounds played at a start and at a stop; an empty path plays nothing.
+struct RaceSounds {
+  bool enabled = true;
+  std::string start_path;
+  std::string finish_path;
+};
+
+// Looks a start number up in the starter list and fills the racer fields from it.
+using StarterLookup = std::function<void(int start_number)>;
+
+// The four race commands: start and stop alternate over the two lanes, so the racer started first
+// is stopped first; reset and accident ("UNFALL").
 class RaceControl {
  public:
-  RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& protocol, SoundPlayer& sound);
+  // `barriers` is only stored here: it may be constructed after race control (the barriers trigger
+  // race control's commands, race control arms and locks the barriers).
+  RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& protocol, SoundPlayer& sound,
+              BarrierControl& barriers, RaceSounds sounds = {}, StarterLookup look_up_starter = {});
   RaceControl(const RaceControl&) = delete;
   RaceControl& operator=(const RaceControl&) = delete;
 
-  Command start_command{"Start", true};
-  Command stop_command{"Stopp", false};
-  Command reset_command{"0,00", false};
-  Command accident_command{"Unfall", false};
+  Command start_command{"Start", true, [this] { StartNextLane(); }};
+  Command stop_command{"Stopp", false, [this] { StopNextLane(); }};
+  Command reset_command{"0,00", false, [this] { ResetFinishedLanes(); }};
+  Command accident_command{"Unfall", false, [this] { RecordAccident(); }};
 
+  // The lane started and the lane stopped last: 1 or 2, 0 before the first.
   int LastStartedLane() const { return last_started_lane_; }
   int LastStoppedLane() const { return last_stopped_lane_; }
+  // The current start number of the lane stopped last (lane 2 before the first stop): ranking
+  // keeps that racer's row selected.
+  std::string LastStoppedStartNumberText() const {
+    return (last_stopped_lane_ == 1 ? lane1_ : lane2_).CurrentStartNumberText();
+  }
 
   void StartNextLane();
   void StopNextLane();
@@ -48,33 +69,30 @@ class RaceControl {
   void RecordAccident();
 
   void SetCommandButton(CommandButton button, bool enabled);
-  void PlayEventSound(const std::string& path);
   const CommandButtonLook& Look(CommandButton button) const {
     return looks_[static_cast<int>(button)];
   }
   Command& CommandOf(CommandButton button);
-  LaneTimer& Lane(int number) { return number == 1 ? lane1_ : lane2_; }
+  LaneTimer& Lane(LaneId lane) { return lane == LaneId::One ? lane1_ : lane2_; }
 
-  // Settings and paths fixed at start.
-  bool Sound = true;
-  std::string StartSoundPath;
-  std::string FinishSoundPath;
+  bool SoundEnabled() const { return sounds_.enabled; }
+  void SetSoundEnabled(bool enabled) { sounds_.enabled = enabled; }
 
-  // The starter-list lookup: fills the racer fields for a start number.
-  std::function<bool(int start_number)> SelectStarter;
-  // The light barriers; null while none are wired.
-  BarrierControl* Barriers = nullptr;
-
-  std::function<void(RaceControl&, CommandButton)> OnButtonChanged;
+  Signal<RaceControl&, CommandButton> OnButtonChanged;
 
  private:
+  void PlayEventSound(const std::string& path);
   void ArmIfBlocked(Barrier barrier);
   void SetLook(CommandButton button, CommandButtonLook look);
+  void AllowAccident(bool allowed);
 
   LaneTimer& lane1_;
   LaneTimer& lane2_;
   ProtocolTable& protocol_;
   SoundPlayer& sound_;
+  BarrierControl& barriers_;
+  RaceSounds sounds_;
+  StarterLookup look_up_starter_;
   int last_started_lane_ = 0;
   int last_stopped_lane_ = 0;
   std::array<CommandButtonLook, 4> looks_;

@@ -15,9 +15,28 @@ class ProtocolTableTest : public ::testing::Test {
  protected:
   ProtocolTableTest() {
     protocol.WriteHeads();
-    protocol.CourseLength = [] { return 1000; };
     protocol.UpdateProtocolActions();
   }
+
+  // What the program answers: the clear question, and whether the template exists.
+  std::vector<std::string> asked;
+  bool answer = false;
+  bool template_exists = false;
+  const std::string template_path = "/prog/Protokollvorlage.doc";
+  ProtocolTable protocol{
+      Locale::German(),
+      ProtocolServices{.course_length_m = [] { return 1000; },
+                       .start_number_to_reselect = {},
+                       .ask_yes_no =
+                           [this](const std::string& q) {
+                             asked.push_back(q);
+                             return answer;
+                           },
+                       .document_template_path = template_path,
+                       .file_exists =
+                           [this](const std::string& p) {
+                             return template_exists && p == template_path;
+                           }}};
 
   void Finish(const std::string& nr, const std::string& name, int32_t ms,
               const std::string& year = "") {
@@ -33,7 +52,6 @@ class ProtocolTableTest : public ::testing::Test {
   }
 
   using Strings = std::vector<std::string>;
-  ProtocolTable protocol;
 };
 
 TEST(CompareRunTimes, LongerTextsAreLongerTimesAndUntimedRowsGoLast) {
@@ -123,12 +141,6 @@ TEST_F(ProtocolTableTest, FindRunRowIsExact) {
 TEST_F(ProtocolTableTest, ClearingAsksAndLeavesOneEmptyRowThatTheNextStartFills) {
   Finish("1", "A", 10000);
   Finish("2", "B", 11000);
-  std::vector<std::string> asked;
-  bool answer = false;
-  protocol.AskYesNo = [&](const std::string& q) {
-    asked.push_back(q);
-    return answer;
-  };
   protocol.ClearProtocol();
   EXPECT_EQ(protocol.Grid().RowCount(), 3);
   answer = true;
@@ -137,23 +149,23 @@ TEST_F(ProtocolTableTest, ClearingAsksAndLeavesOneEmptyRowThatTheNextStartFills)
             (Strings{"Zeitenprotokoll  l\xC3\xB6schen?", "Zeitenprotokoll  l\xC3\xB6schen?"}));
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
   EXPECT_EQ(protocol.Grid().Cell(P::kTime, 0), "Zeit");
-  EXPECT_FALSE(protocol.Buttons().can_clear);
+  EXPECT_FALSE(protocol.Actions().can_clear);
   protocol.AddRunRow("3", "C", "", "", "");
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
   EXPECT_EQ(protocol.Grid().Cell(P::kStartNumber, 1), "3");
-  EXPECT_TRUE(protocol.Buttons().can_clear);
+  EXPECT_TRUE(protocol.Actions().can_clear);
 }
 
 TEST_F(ProtocolTableTest, RemovingTheOnlyRowLeavesAnEmptyRowAndDisablesTheToolbar) {
   Finish("1", "A", 10000);
-  EXPECT_TRUE(protocol.Buttons().can_save);
+  EXPECT_TRUE(protocol.Actions().can_save);
   protocol.SelectProtocolRow(1);
   protocol.DeleteProtocolRow();
   EXPECT_EQ(protocol.Grid().RowCount(), 2);
   EXPECT_EQ(protocol.Grid().RowTexts(1), Strings(9, ""));
   const ProtocolActions none{
-      false, false, false, false, false, false, "Nein die Datei " + protocol.WordTemplatePath};
-  EXPECT_EQ(protocol.Buttons(), none);
+      false, false, false, false, false, false, "Nein die Datei " + template_path};
+  EXPECT_EQ(protocol.Actions(), none);
 }
 
 TEST_F(ProtocolTableTest, RemovingARowRanksTheRestAgain) {
@@ -168,18 +180,13 @@ TEST_F(ProtocolTableTest, RemovingARowRanksTheRestAgain) {
 }
 
 TEST_F(ProtocolTableTest, TheWordButtonNeedsTheTemplate) {
-  protocol.WordTemplatePath = "/prog/Protokollvorlage.doc";
-  bool exists = false;
-  protocol.FileExists = [&](const std::string& p) {
-    return exists && p == protocol.WordTemplatePath;
-  };
   Finish("1", "A", 10000);
-  EXPECT_FALSE(protocol.Buttons().can_export_document);
-  EXPECT_EQ(protocol.Buttons().document_export_hint, "Nein die Datei /prog/Protokollvorlage.doc");
-  exists = true;
+  EXPECT_FALSE(protocol.Actions().can_export_document);
+  EXPECT_EQ(protocol.Actions().document_export_hint, "Nein die Datei /prog/Protokollvorlage.doc");
+  template_exists = true;
   protocol.UpdateProtocolActions();
-  EXPECT_TRUE(protocol.Buttons().can_export_document);
-  EXPECT_EQ(protocol.Buttons().document_export_hint, "Datei in MS Word");
+  EXPECT_TRUE(protocol.Actions().can_export_document);
+  EXPECT_EQ(protocol.Actions().document_export_hint, "Datei in MS Word");
 }
 
 TEST_F(ProtocolTableTest, OnlyNameToReserveCellsAreEditable) {
@@ -214,7 +221,7 @@ TEST_F(ProtocolTableTest, ALoadedProtocolIsRankedAndBlankTimesStayUnranked) {
   });
   EXPECT_EQ(Column(P::kStartNumber), (Strings{"3", "1", "2"}));
   EXPECT_EQ(Column(P::kRank), (Strings{"1", "2", " "}));
-  EXPECT_TRUE(protocol.Buttons().can_clear);
+  EXPECT_TRUE(protocol.Actions().can_clear);
 }
 
 }  // namespace

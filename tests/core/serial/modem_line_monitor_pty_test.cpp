@@ -26,8 +26,8 @@ using test::QueueUiDispatcher;
 class ComPortPtyTest : public ::testing::Test {
  protected:
   ComPortPtyTest() : port_(ui_, std::make_shared<PosixSerialDeviceFactory>(folder_.path())) {
-    port_.OnOpen = [this](ModemLineMonitor&) { ++opens_; };
-    port_.OnClose = [this](ModemLineMonitor&) { ++closes_; };
+    port_.OnOpen += [this](ModemLineMonitor&) { ++opens_; };
+    port_.OnClose += [this](ModemLineMonitor&) { ++closes_; };
   }
 
   // An fd of our own on the device, as another program would open it.

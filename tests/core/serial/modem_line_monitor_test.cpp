@@ -65,12 +65,19 @@ class ComPortTest : public ::testing::Test {
         log_.push_back(name);
       };
     };
-    port_.OnCTS = note("CTS");
-    port_.OnDSR = note("DSR");
-    port_.OnRing = note("Ring");
-    port_.OnRLSD = note("RLSD");
-    port_.OnOpen = note("Open");
-    port_.OnClose = note("Close");
+    // A test may put its own CTS handler in place of the note.
+    port_.OnCTS += [this, cts = note("CTS")](ModemLineMonitor& sender) {
+      if (on_cts_) {
+        on_cts_(sender);
+      } else {
+        cts(sender);
+      }
+    };
+    port_.OnDSR += note("DSR");
+    port_.OnRing += note("Ring");
+    port_.OnRLSD += note("RLSD");
+    port_.OnOpen += note("Open");
+    port_.OnClose += note("Close");
   }
 
   void OpenAndWait() {
@@ -83,6 +90,7 @@ class ComPortTest : public ::testing::Test {
 
   std::thread::id ui_thread_ = std::this_thread::get_id();
   std::vector<std::string> log_;  // outlives the port, whose destruction notifies OnClose
+  std::function<void(ModemLineMonitor&)> on_cts_;
   QueueUiDispatcher ui_;
   std::shared_ptr<FakeSerialDeviceFactory> devices_;
   ModemLineMonitor port_;
@@ -177,7 +185,7 @@ TEST_F(ComPortTest, CloseWhileTheWorkerWaitsForItsHandOverDispatchesItFirst) {
   line_->SetLines(modem_line::kCTS | modem_line::kDSR);
   ASSERT_TRUE(ui_.AwaitPosted(1));  // the worker is handing over; the UI loop has not run it
   bool inside_close = false;
-  port_.OnCTS = [&](ModemLineMonitor&) { log_.push_back(inside_close ? "CTS during close" : "CTS"); };
+  on_cts_ = [&](ModemLineMonitor&) { log_.push_back(inside_close ? "CTS during close" : "CTS"); };
   inside_close = true;
   port_.Close();
   inside_close = false;
@@ -346,7 +354,7 @@ TEST_F(ComPortTest, WorkerWithNothingToWatchIdlesUntilClosed) {
 
 TEST_F(ComPortTest, NotificationThatClosesThePortEndsTheDispatch) {
   OpenAndWait();
-  port_.OnCTS = [&](ModemLineMonitor& sender) {
+  on_cts_ = [&](ModemLineMonitor& sender) {
     log_.push_back("CTS");
     sender.Close();
   };
@@ -360,7 +368,7 @@ TEST_F(ComPortTest, NotificationThatClosesThePortEndsTheDispatch) {
 
 TEST_F(ComPortTest, NotificationThatReopensThePortKeepsWorking) {
   OpenAndWait();
-  port_.OnCTS = [&](ModemLineMonitor& sender) {
+  on_cts_ = [&](ModemLineMonitor& sender) {
     log_.push_back("CTS");
     if (log_.size() == 2) sender.Open();
   };
@@ -377,7 +385,7 @@ TEST_F(ComPortTest, OpenFromANotificationDuringCloseIsRefused) {
   line_->SetLines(modem_line::kCTS);
   ASSERT_TRUE(ui_.AwaitPosted(1));
   int error = 0;
-  port_.OnCTS = [&](ModemLineMonitor& sender) {
+  on_cts_ = [&](ModemLineMonitor& sender) {
     try {
       sender.Open();
     } catch (const SerialOpenError& e) {
@@ -393,7 +401,7 @@ TEST_F(ComPortTest, OpenFromANotificationDuringCloseIsRefused) {
 
 TEST_F(ComPortTest, NotificationThatThrowsDoesNotStallTheWorker) {
   OpenAndWait();
-  port_.OnCTS = [&](ModemLineMonitor&) { throw std::runtime_error("handler failed"); };
+  on_cts_ = [&](ModemLineMonitor&) { throw std::runtime_error("handler failed"); };
   line_->SetLines(modem_line::kCTS);
   EXPECT_THROW(ui_.RunUntil([] { return false; }), std::runtime_error);
   ASSERT_TRUE(line_->AwaitWaiter()) << "the worker went on";
@@ -406,7 +414,7 @@ TEST_F(ComPortTest, DestroyingThePortClosesIt) {
   std::vector<std::string> log;
   {
     ModemLineMonitor port(ui_, devices_);
-    port.OnClose = [&](ModemLineMonitor&) { log.push_back("Close"); };
+    port.OnClose += [&](ModemLineMonitor&) { log.push_back("Close"); };
     port.Open();
     ASSERT_TRUE(line_->AwaitWaiter());
     line_->SetLines(modem_line::kCTS);
@@ -422,22 +430,24 @@ TEST_F(ComPortTest, DispatchRunsTheNotificationsInTheirOrder) {
   line_->SetInQueue(3);
   std::vector<std::string> log;
   auto note = [&](const char* name) { return [&log, name](ModemLineMonitor&) { log.push_back(name); }; };
-  port_.OnRxChar = [&](ModemLineMonitor&, int count) { log.push_back("RxChar " + std::to_string(count)); };
-  port_.OnTxEmpty = note("TxEmpty");
-  port_.OnBreak = note("Break");
-  port_.OnRing = note("Ring");
-  port_.OnCTS = note("CTS");
-  port_.OnDSR = note("DSR");
-  port_.OnRxFlag = note("RxFlag");
-  port_.OnRLSD = note("RLSD");
-  port_.OnError = note("Error");
+  port_.OnRxChar += [&](ModemLineMonitor&, int count) { log.push_back("RxChar " + std::to_string(count)); };
+  port_.OnTxEmpty += note("TxEmpty");
+  port_.OnBreak += note("Break");
+  port_.OnRing += note("Ring");
+  port_.OnCTS += note("CTS");
+  port_.OnDSR += note("DSR");
+  port_.OnRxFlag += note("RxFlag");
+  port_.OnRLSD += note("RLSD");
+  port_.OnError += note("Error");
   port_.Dispatch(0x01FF);
   EXPECT_EQ(log, (std::vector<std::string>{"RxChar 3", "TxEmpty", "Break", "Ring", "CTS", "DSR",
                                            "RxFlag", "RLSD", "Error"}));
+  // Notifications nobody subscribed to are skipped.
   log.clear();
-  port_.OnCTS = nullptr;  // unassigned: skipped
-  port_.Dispatch(com_event::kCTS | com_event::kDSR | com_event::kError);
-  EXPECT_EQ(log, (std::vector<std::string>{"DSR", "Error"}));
+  ModemLineMonitor quiet(ui_, devices_);
+  quiet.OnDSR += note("DSR");
+  quiet.Dispatch(com_event::kCTS | com_event::kDSR | com_event::kError);
+  EXPECT_EQ(log, (std::vector<std::string>{"DSR"}));
 }
 
 int ThreadCount() {
@@ -456,10 +466,10 @@ TEST_F(ComPortTest, ManyOpenCloseCyclesWhileLinesChange) {
   int lines_seen = 0;
   int opens = 0;
   int closes = 0;
-  port_.OnCTS = [&](ModemLineMonitor&) { ++lines_seen; };
-  port_.OnDSR = [&](ModemLineMonitor&) { ++lines_seen; };
-  port_.OnOpen = [&](ModemLineMonitor&) { ++opens; };
-  port_.OnClose = [&](ModemLineMonitor&) { ++closes; };
+  port_.OnCTS += [&](ModemLineMonitor&) { ++lines_seen; };
+  port_.OnDSR += [&](ModemLineMonitor&) { ++lines_seen; };
+  port_.OnOpen += [&](ModemLineMonitor&) { ++opens; };
+  port_.OnClose += [&](ModemLineMonitor&) { ++closes; };
 
   std::atomic<bool> run{true};
   std::thread barrier([&] {

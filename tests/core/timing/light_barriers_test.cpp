@@ -14,22 +14,17 @@ constexpr uint32_t kBoth = kStatusCts | kStatusDsr;
 
 class LightBarriersTest : public ::testing::Test, public test::RaceFixture {
  protected:
-  LightBarriersTest() {
-    race.Barriers = &barriers;
-    barriers.ModemStatus = [this] { return lines; };
-  }
 
   // The lines change and the port reports it (both notifications, as the
   // hardware often does).
   void Lines(uint32_t status) {
     lines = status;
-    barriers.OnModemLinesChanged();
-    barriers.OnModemLinesChanged();
+    barriers.OnModemLinesChanged(lines);
+    barriers.OnModemLinesChanged(lines);
   }
 
   int Running() const { return lane1.Running() + lane2.Running(); }
 
-  LightBarriers barriers{timers, race.start_command, race.stop_command};
   uint32_t lines = kNone;
 };
 
@@ -54,20 +49,18 @@ TEST_F(LightBarriersTest, TheBehaviourTableForBothRules) {
   };
   for (const auto& c : cases) {
     test::RaceFixture f;
-    LightBarriers b{f.timers, f.race.start_command, f.race.stop_command};
-    f.race.Barriers = &b;
+    LightBarriers& b = f.barriers;
     uint32_t status = kNone;
-    b.ModemStatus = [&] { return status; };
-    b.Alg = c.alg;
+    f.session.SetTriggerRule(c.alg);
     f.race.start_command.Trigger();  // lane 1 runs; finish armed
     f.Wait(5000);             // start lock-out over: start armed again
     ASSERT_TRUE(b.Armed(Barrier::Start));
     ASSERT_TRUE(b.Armed(Barrier::Finish));
-    b.OnModemLinesChanged();  // lines all off: the first report always counts
+    b.OnModemLinesChanged(status);  // lines all off: the first report always counts
     const int started_before = f.race.LastStartedLane();
     const int stopped_before = f.race.LastStoppedLane();
     status = c.status;
-    b.OnModemLinesChanged();
+    b.OnModemLinesChanged(status);
     EXPECT_EQ(f.race.LastStartedLane() != started_before, c.starts == 1)
         << "alg " << c.alg << " status " << c.status;
     EXPECT_EQ(f.race.LastStoppedLane() != stopped_before, c.stops == 1)
@@ -90,7 +83,7 @@ TEST_F(LightBarriersTest, BothLinesInOneChangeStopFirstThenStart) {
 }
 
 TEST_F(LightBarriersTest, AlgAusActsOnTheLineStillOnWhenTheOtherGoesOff) {
-  barriers.Alg = 1;
+  barriers.SetTriggerRule(TriggerRule::LineOff);
   barriers.ToggleArmed(Barrier::Start);
   race.start_command.Trigger();
   Wait(5000);
@@ -102,18 +95,13 @@ TEST_F(LightBarriersTest, AlgAusActsOnTheLineStillOnWhenTheOtherGoesOff) {
 
 TEST_F(LightBarriersTest, TheSameStatusTwiceIsEvaluatedOnce) {
   barriers.ToggleArmed(Barrier::Start);
-  int status_reads = 0;
-  barriers.ModemStatus = [&] {
-    ++status_reads;
-    return lines;
-  };
-  lines = kDsr;
-  barriers.OnModemLinesChanged();
+  barriers.OnModemLinesChanged(kDsr);
   EXPECT_EQ(race.LastStartedLane(), 1);
   barriers.ToggleArmed(Barrier::Start);  // even armed again by hand
-  barriers.OnModemLinesChanged();
+  Wait(5000);                            // and after the lock-out
+  barriers.OnModemLinesChanged(kDsr);
   EXPECT_EQ(race.LastStartedLane(), 1);
-  EXPECT_EQ(status_reads, 2);
+  EXPECT_EQ(barriers.LastModemStatus(), kDsr);
 }
 
 TEST_F(LightBarriersTest, ASecondStartWithinTheLockOutIsIgnoredEvenAfterF11) {
@@ -201,7 +189,7 @@ TEST_F(LightBarriersTest, F12WhileALaneRunsBlocksTheFinishUntilTheNextStart) {
 
 TEST_F(LightBarriersTest, TheIndicatorsFollowThePortsOpenAndClose) {
   int changes = 0;
-  barriers.OnIndicatorsVisibleChanged = [&](LightBarriers&) { ++changes; };
+  barriers.OnIndicatorsVisibleChanged += [&](LightBarriers&) { ++changes; };
   barriers.OnPortClosed();
   EXPECT_FALSE(barriers.IndicatorsVisible());
   barriers.OnPortOpened();
@@ -210,7 +198,7 @@ TEST_F(LightBarriersTest, TheIndicatorsFollowThePortsOpenAndClose) {
 }
 
 TEST_F(LightBarriersTest, AnUnknownRuleNeverActs) {
-  barriers.Alg = 2;
+  session.SetTriggerRule(2);
   barriers.ToggleArmed(Barrier::Start);
   Lines(kDsr);
   EXPECT_EQ(race.LastStartedLane(), 0);

@@ -61,11 +61,11 @@ TEST_F(RaceControlTest, StartStartStopStopAlternatesTheLanes) {
 TEST_F(RaceControlTest, AThirdStartIsRefusedWhileBothLanesRun) {
   race.start_command.Trigger();
   race.start_command.Trigger();
-  const uint32_t lane1_start = lane1.StartTick;
+  const uint32_t lane1_start = lane1.StartTick();
   Wait(100);
   EXPECT_FALSE(race.start_command.Trigger());
   EXPECT_EQ(race.LastStartedLane(), 2);
-  EXPECT_EQ(lane1.StartTick, lane1_start);
+  EXPECT_EQ(lane1.StartTick(), lane1_start);
   EXPECT_EQ(Rows(), 3);
 }
 
@@ -149,17 +149,11 @@ TEST_F(RaceControlTest, ARunAcrossTheWrapOfTheTickCounterMeasuresCorrectly) {
 }
 
 TEST_F(RaceControlTest, TheRacerFieldsGoIntoTheRowAndTheStarterLookupRunsFirst) {
-  std::vector<int> looked_up;
-  race.SelectStarter = [&](int n) {
-    looked_up.push_back(n);
-    racer.SetText(RacerField::FamilyName, "Huber");
-    racer.SetText(RacerField::FirstName, "Anna");
-    racer.SetText(RacerField::BirthYear, "1990");
-    racer.SetText(RacerField::Free, "SC Berg");
-    return true;
-  };
+  // The racer fields hold someone else's data until the lookup of start number 1 fills them.
+  session.Starters().Load("1\tHuber\tAnna\t1990\tSC Berg\r\n2\tMoser\tEva\t1991\t\r\n");
+  session.Starters().StepStarters(1);
+  ASSERT_EQ(racer.Text(RacerField::FamilyName), "Moser");
   race.start_command.Trigger();
-  EXPECT_EQ(looked_up, std::vector<int>{1});
   EXPECT_EQ(protocol.Grid().RowTexts(1),
             (std::vector<std::string>{"1", "Huber", "Anna", "1990", "SC Berg", "", "", "", ""}));
   EXPECT_EQ(protocol.Grid().Row(), 1);
@@ -206,15 +200,16 @@ TEST_F(RaceControlTest, ClickingATimeCellSelectsTheRowButLeavesTheAccidentDisabl
   EXPECT_EQ(protocol.Grid().Selection().Right, P::kColCount - 1);
 }
 
-TEST_F(RaceControlTest, SoundsPlayOnlyWhenSwitchedOnAndFound) {
-  race.StartSoundPath = "/prog/start.wav";
-  race.FinishSoundPath = "";
-  race.start_command.Trigger();
-  race.stop_command.Trigger();
-  EXPECT_EQ(sound.played, std::vector<std::string>{"/prog/start.wav"});
-  race.Sound = false;
-  race.start_command.Trigger();
-  EXPECT_EQ(sound.played.size(), 1u);
+TEST(RaceControlSounds, SoundsPlayOnlyWhenSwitchedOnAndFound) {
+  RaceSessionOptions options;
+  options.sounds = RaceSounds{.enabled = true, .start_path = "/prog/start.wav", .finish_path = ""};
+  RaceFixture f(options);
+  f.race.start_command.Trigger();
+  f.race.stop_command.Trigger();
+  EXPECT_EQ(f.sound.played, std::vector<std::string>{"/prog/start.wav"});
+  f.race.SetSoundEnabled(false);
+  f.race.start_command.Trigger();
+  EXPECT_EQ(f.sound.played.size(), 1u);
 }
 
 TEST_F(RaceControlTest, CommandButtonColoursFollowTheEnabledState) {
@@ -257,7 +252,7 @@ class RecordingBarriers final : public BarrierControl {
 
 TEST_F(RaceControlTest, BarriersAreArmedAndLockedInTheCommandsOrder) {
   RecordingBarriers barriers;
-  race.Barriers = &barriers;
+  RaceControl race(lane1, lane2, protocol, sound, barriers);
   race.start_command.Trigger();
   EXPECT_EQ(barriers.calls, (std::vector<std::string>{"click finish", "lock start"}));
   barriers.calls.clear();

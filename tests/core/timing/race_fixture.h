@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "fakes/fake_tick_counter.h"
+#include "fakes/queue_ui_dispatcher.h"
 #include "fakes/recording_sound_player.h"
 #include "fakes/virtual_timer_service.h"
-#include "protocol/protocol_table.h"
-#include "starters/racer_fields.h"
-#include "timing/lane_timer.h"
-#include "timing/race_control.h"
+#include "session/race_session.h"
 
 namespace bz::test {
 
@@ -40,18 +38,23 @@ class RecordingDigits final : public LaneDigitsView {
 
 class RecordingDisplayWindow final : public DisplayWindowView {
  public:
-  LaneDigitsView& LaneDigits(int tag) override { return rows[tag]; }
-  void SetStartCaption(int tag, const std::string& text) override { start[tag] = text; }
-  void SetNextCaption(int tag, const std::string& text) override { next[tag] = text; }
+  LaneDigitsView& LaneDigits(LaneId lane) override { return rows[LaneIndex(lane)]; }
+  void SetStartCaption(LaneId lane, const std::string& text) override {
+    start[LaneIndex(lane)] = text;
+  }
+  void SetNextCaption(LaneId lane, const std::string& text) override {
+    next[LaneIndex(lane)] = text;
+  }
   RecordingDigits rows[2];
   std::string start[2], next[2];
 };
 
-// Two lanes, race control and the protocol in virtual time.
+// A race session on fake seams, in virtual time: two lanes, race control, light barriers, the
+// protocol and the starter list, wired as in the program.
 struct RaceFixture {
-  RaceFixture() {
-    protocol.WriteHeads();
-    protocol.CourseLength = [this] { return length_m; };
+  explicit RaceFixture(RaceSessionOptions options = {})
+      : session(RaceSessionSeams{ticks, timers, ui, sound, racer, nullptr}, std::move(options)) {
+    session.SetCourseLengthM(1000);
     lane1.SetFrameView(&frame1);
     lane2.SetFrameView(&frame2);
   }
@@ -64,14 +67,16 @@ struct RaceFixture {
 
   FakeTickCounter ticks{0xFFFF0000u};
   VirtualTimerService timers{&ticks};
-  ProtocolTable protocol;
-  RacerFieldValues racer;
-  LaneTimer lane1{0, ticks, timers, protocol, racer};
-  LaneTimer lane2{1, ticks, timers, protocol, racer};
+  QueueUiDispatcher ui;
   RecordingSoundPlayer sound;
-  RaceControl race{lane1, lane2, protocol, sound};
+  RacerFieldValues racer;
+  RaceSession session;
+  ProtocolTable& protocol = session.Protocol();
+  LaneTimer& lane1 = session.Lane(LaneId::One);
+  LaneTimer& lane2 = session.Lane(LaneId::Two);
+  RaceControl& race = session.Race();
+  LightBarriers& barriers = session.Barriers();
   RecordingDigits frame1, frame2;
-  int length_m = 1000;
 };
 
 }  // namespace bz::test

@@ -1,0 +1,145 @@
+#include "session/race_session.h"
+
+#include <utility>
+
+#include "protocol/protocol_file.h"
+#include "serial/serial_errors.h"
+
+namespace bz {
+
+RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
+    : seams_(std::move(seams)),
+      options_(std::move(options)),
+      protocol_(options_.locale,
+                ProtocolServices{
+                    .course_length_m = [this] { return course_length_m_; },
+                    .start_number_to_reselect = [this] { return race_.LastStoppedStartNumberText(); },
+                    .ask_yes_no = options_.ask_yes_no,
+                    .document_template_path = options_.document_template_path,
+                    .file_exists = options_.file_exists,
+                }),
+      lane1_(LaneId::One, seams_.ticks, seams_.timers, protocol_, seams_.racer_fields),
+      lane2_(LaneId::Two, seams_.ticks, seams_.timers, protocol_, seams_.racer_fields),
+      starters_(&seams_.racer_fields),
+      // The barriers are constructed next; race control only keeps the reference.
+      race_(lane1_, lane2_, protocol_, seams_.sound, barriers_, options_.sounds,
+            [this](int start_number) { starters_.SelectStarter(start_number); }),
+      barriers_(seams_.timers, race_.start_command, race_.stop_command),
+      port_(seams_.ui, seams_.serial_devices) {
+  protocol_.WriteHeads();
+  protocol_.OnChanged += [this](ProtocolTable&) { ScheduleBackup(); };
+
+  // A loaded starter list renames the protocol's heads and presets the lanes' start numbers.
+  starters_.OnSetHead += [this](StarterList&, int col, const std::string& text) {
+    protocol_.Grid().SetCell(col, 0, text);
+  };
+  starters_.OnLaneNumber += [this](StarterList&, int lane, bool next, int number) {
+    LaneTimer& timer = Lane(LaneOfNumber(lane));
+    if (next) {
+      timer.SetNextStartNumber(number);
+    } else {
+      timer.SetCurrentStartNumber(number);
+    }
+  };
+  ConfigureBarrierPort();
+}
+
+RaceSession::~RaceSession() {
+  Finish();
+}
+
+// Start barrier DTR to DSR, finish barrier RTS to CTS; the port never reads or writes data.
+void RaceSession::ConfigureBarrierPort() {
+  port_.SetBaudRate(BaudRateSetting::br9600);
+  port_.SetBaudRateUser(28800);
+  port_.SetPort(0);
+  port_.SetParity(ParitySetting::prNone);
+  port_.SetStopBits(StopBitsSetting::sbOneStopBit);
+  port_.SetFlowControl(FlowControlSetting::fcRtsCts);
+  port_.SetDataBits(5);
+  port_.SetEvents(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR});
+  port_.SetEnableDTR(true);
+  port_.SetWriteBufSize(64);
+  port_.SetReadBufSize(64);
+
+  auto lines_changed = [this](ModemLineMonitor& port) {
+    barriers_.OnModemLinesChanged(port.ModemStatus());
+  };
+  port_.OnCTS += lines_changed;
+  port_.OnDSR += lines_changed;
+  port_.OnOpen += [this](ModemLineMonitor&) { barriers_.OnPortOpened(); };
+  port_.OnClose += [this](ModemLineMonitor&) { barriers_.OnPortClosed(); };
+}
+
+void RaceSession::ApplySettings(const Settings& settings) {
+  race_.SetSoundEnabled(settings.sound);
+  SetTriggerRule(settings.trigger_rule);
+  barriers_.SetStartLockoutMs(settings.start_lockout_ms);
+  course_length_m_ = settings.course_length_m;
+}
+
+void RaceSession::StoreSettings(Settings& settings) const {
+  settings.sound = race_.SoundEnabled();
+  settings.start_lockout_ms = static_cast<int32_t>(barriers_.StartLockoutMs());
+}
+
+void RaceSession::SetTriggerRule(int32_t stored_rule) {
+  barriers_.SetTriggerRule(TriggerRuleFromStored(stored_rule));
+}
+
+std::string RaceSession::OpenBarrierPort(uint8_t port) {
+  port_.SetPort(port);
+  if (port == 0) return {};
+  try {
+    port_.Open();
+  } catch (const SerialError& error) {
+    return error.what();
+  }
+  return {};
+}
+
+void RaceSession::CloseBarrierPort() {
+  try {
+    port_.Close();
+  } catch (const SerialError&) {
+    // Closing releases the device whatever the driver says.
+  }
+}
+
+void RaceSession::LoadBackup() {
+  if (options_.backup_path.empty() || backup_) return;
+  if (auto rows = ReadProtocolFile(options_.backup_path, protocol_.Grid().ColCount())) {
+    protocol_.ReplaceDataRows(*rows);
+  }
+  backup_ = std::make_unique<BackupWriter>(options_.backup_path);
+}
+
+// A command changes the protocol several times; the table is handed to the backup writer once,
+// after the command, and written on the writer's own thread.
+void RaceSession::ScheduleBackup() {
+  if (backup_scheduled_ || !backup_ || finished_) return;
+  backup_scheduled_ = true;
+  seams_.ui.Post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired()) return;
+    backup_scheduled_ = false;
+    if (backup_ && !finished_) backup_->Submit(protocol_.AllRows());
+  });
+}
+
+bool RaceSession::FlushBackup() {
+  if (!backup_) return true;
+  backup_->Submit(protocol_.AllRows());
+  return backup_->Flush();
+}
+
+void RaceSession::Finish() {
+  if (finished_) return;
+  CloseBarrierPort();
+  finished_ = true;
+  if (backup_) {
+    backup_->Submit(protocol_.AllRows());
+    backup_->Flush();
+  }
+}
+
+}  // namespace bz

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/locale.h"
+#include "platform/sound.h"
+#include "platform/tick_counter.h"
+#include "platform/timer_service.h"
+#include "platform/ui_dispatcher.h"
+#include "protocol/backup_writer.h"
+#include "protocol/protocol_table.h"
+#include "serial/modem_line_monitor.h"
+#include "serial/serial_device.h"
+#include "shell/settings.h"
+#include "starters/racer_fields.h"
+#include "starters/starter_list.h"
+#include "timing/lane_timer.h"
+#include "timing/light_barriers.h"
+#include "timing/race_control.h"
+
+namespace bz {
+
+// The system services a race session runs on. The program hands in the real ones; tests and
+// benchmarks hand in fakes.
+struct RaceSessionSeams {
+  const TickCounter& ticks;
+  TimerService& timers;
+  UiDispatcher& ui;  // where the barrier port's worker and the backup scheduling post to
+  SoundPlayer& sound;
+  RacerFields& racer_fields;  // the racer fields of the main window
+  std::shared_ptr<SerialDeviceFactory> serial_devices;  // null: this machine's devices in /dev
+};
+
+// What a session needs to know of the program around it.
+struct RaceSessionOptions {
+  Locale locale = Locale::German();
+  RaceSounds sounds;
+  std::string document_template_path;
+  std::function<bool(const std::string& path)> file_exists;
+  std::function<bool(const std::string& question)> ask_yes_no;  // true only on "Ja"
+  std::string backup_path;  // empty: no backup is read or written
+};
+
+// One race day: the two lanes, race control, the light barriers on their serial port, the
+// protocol with its backup, and the starter list, wired together. Everything runs on the thread
+// that owns the session (the user-interface thread); only the barrier port's worker and the
+// backup writer have threads of their own, and they reach the session through `seams.ui`.
+//
+// The path of a finish-barrier change: the port's worker sees CTS change and posts to the UI
+// thread; the port calls OnCTS; the session hands the status to LightBarriers, which triggers
+// race control's stop command; the lane stops and writes its time into the protocol; the
+// protocol's OnChanged schedules the backup, which the backup writer's thread writes.
+class RaceSession {
+ public:
+  RaceSession(RaceSessionSeams seams, RaceSessionOptions options);
+  // Finishes the session if Finish() has not run.
+  ~RaceSession();
+  RaceSession(const RaceSession&) = delete;
+  RaceSession& operator=(const RaceSession&) = delete;
+
+  LaneTimer& Lane(LaneId lane) { return lane == LaneId::One ? lane1_ : lane2_; }
+  const LaneTimer& Lane(LaneId lane) const { return lane == LaneId::One ? lane1_ : lane2_; }
+  RaceControl& Race() { return race_; }
+  LightBarriers& Barriers() { return barriers_; }
+  ProtocolTable& Protocol() { return protocol_; }
+  StarterList& Starters() { return starters_; }
+  ModemLineMonitor& BarrierPort() { return port_; }
+
+  // Takes over sound, trigger rule, start lock-out and course length from the settings.
+  void ApplySettings(const Settings& settings);
+  // Puts what the session may have changed (sound, trigger rule, start lock-out) back.
+  void StoreSettings(Settings& settings) const;
+  int CourseLengthM() const { return course_length_m_; }
+  void SetCourseLengthM(int metres) { course_length_m_ = metres; }
+  void SetTriggerRule(int32_t stored_rule);
+
+  // Opens COM`port` for the light barriers (0: none). A port that cannot be opened leaves the
+  // keys and buttons working; the reason is returned (empty on success or for port 0).
+  std::string OpenBarrierPort(uint8_t port);
+  void CloseBarrierPort();
+
+  // Reads the backup into the protocol (a missing or unreadable file leaves it empty) and starts
+  // keeping it up to date: after every change of the protocol, once the command has ended.
+  void LoadBackup();
+  const std::string& BackupPath() const { return options_.backup_path; }
+  // Waits until the backup holds the protocol as it is now; false when the write failed.
+  bool FlushBackup();
+
+  // The end of the program: closes the barrier port (a change it still dispatches reaches the
+  // protocol), then writes the last backup and waits for it. Runs once.
+  void Finish();
+
+ private:
+  void ConfigureBarrierPort();
+  void ScheduleBackup();
+
+  RaceSessionSeams seams_;
+  RaceSessionOptions options_;
+  int course_length_m_ = 0;
+  ProtocolTable protocol_;
+  LaneTimer lane1_;
+  LaneTimer lane2_;
+  StarterList starters_;
+  RaceControl race_;
+  LightBarriers barriers_;
+  ModemLineMonitor port_;
+  std::unique_ptr<BackupWriter> backup_;
+  bool backup_scheduled_ = false;
+  bool finished_ = false;
+  // Posted calls check it: the session may be gone when they run.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace bz
