@@ -65,7 +65,7 @@ SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
   font.setPixelSize(15);
   setFont(font);
   grid_.SetDefaultRowHeight(19);
-  grid_.OnPopupMenu = [this](SortGrid&, int x, int y) {
+  grid_.OnPopupMenu += [this](SortGrid&, int x, int y) {
     emit popupRequested(viewport()->mapToGlobal(QPoint(x, y)));
   };
 }

@@ -12,7 +12,7 @@
 namespace bz {
 namespace {
 
-const std::string kEmpty;
+const std::string k_empty;
 
 int Sign(int v) {
   return v < 0 ? -1 : (v > 0 ? 1 : 0);
@@ -45,7 +45,7 @@ SortGrid::SortGrid(Locale locale) : locale_(std::move(locale)) {
 // Cells and dimensions
 
 const std::string& SortGrid::Cell(int col, int row) const {
-  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return kEmpty;
+  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return k_empty;
   return rows_[row][col];
 }
 
@@ -69,33 +69,33 @@ void SortGrid::SetRowTexts(int row, const std::vector<std::string>& texts) {
 void SortGrid::SetColCount(int count) {
   count = std::max(count, 1);
   if (count == col_count_) return;
-  const int oldCols = col_count_;
+  const int old_cols = col_count_;
   col_count_ = count;
   for (auto& row : rows_) row.resize(count);
   col_widths_.resize(count, default_col_width_);
   ClampCurrentCell();
-  SizeChanged(oldCols, RowCount());
+  SizeChanged(old_cols, RowCount());
 }
 
 void SortGrid::SetRowCount(int count) {
   count = std::max(count, 1);
   if (count == RowCount()) return;
-  const int oldRows = RowCount();
+  const int old_rows = RowCount();
   rows_.resize(count, std::vector<std::string>(col_count_));
   row_heights_.resize(count, default_row_height_);
   ClampCurrentCell();
-  SizeChanged(col_count_, oldRows);
+  SizeChanged(col_count_, old_rows);
 }
 
 void SortGrid::ClampCurrentCell() {
-  const int lastRow = std::max(1, RowCount() - 1);
+  const int last_row = std::max(1, RowCount() - 1);
   col_ = std::clamp(col_, 0, col_count_ - 1);
-  row_ = std::clamp(row_, 1, lastRow);
+  row_ = std::clamp(row_, 1, last_row);
   selection_.Left = std::clamp(selection_.Left, 0, col_count_ - 1);
   selection_.Right = std::clamp(selection_.Right, 0, col_count_ - 1);
-  selection_.Top = std::clamp(selection_.Top, 1, lastRow);
-  selection_.Bottom = std::clamp(selection_.Bottom, 1, lastRow);
-  top_row_ = std::clamp(top_row_, 1, lastRow);
+  selection_.Top = std::clamp(selection_.Top, 1, last_row);
+  selection_.Bottom = std::clamp(selection_.Bottom, 1, last_row);
+  top_row_ = std::clamp(top_row_, 1, last_row);
   left_col_ = std::clamp(left_col_, 0, col_count_ - 1);
 }
 
@@ -109,8 +109,8 @@ void SortGrid::SizeChanged(int old_col_count, int old_row_count) {
       // The size change stands even when the move of the current cell fails.
     }
   }
-  if (RowCount() < 2 && OnMessage) OnMessage(*this, "Rowsize too small");
-  if (OnSizeChanged) OnSizeChanged(*this, old_col_count, old_row_count);
+  if (RowCount() < 2) OnMessage(*this, "Rowsize too small");
+  OnSizeChanged(*this, old_col_count, old_row_count);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,21 +132,21 @@ void SortGrid::SelectRowByProgram(int row) {
 bool SortGrid::TrySelectCell(int col, int row) {
   if (col < 0 || col >= col_count_ || row < 1 || row >= RowCount()) return false;
   bool can_select = true;
-  bool specialCell = false;
+  bool special_cell = false;
   if (editor_mode_) {
     bool check_box = false, combo_box = false, ellipsis = false;
     GetCellFormat(col, row, DrawStateOf(col, row), check_box, combo_box, ellipsis);
     if (check_box || combo_box) {
       // Check box and combo box cells are operated, not edited: Tab passes on to the next column.
-      specialCell = true;
+      special_cell = true;
       can_select = false;
       if (TabKeyHeld && col < col_count_ - 2) SetCurrentCell(col + 1, row);
     }
   }
-  if (!specialCell && OnSelectCell) OnSelectCell(*this, col, row, can_select);
+  if (!special_cell && OnSelectCell) OnSelectCell(*this, col, row, can_select);
   if (can_select) {
     RecordSelectedRow(row);
-    if (OnRowSelected) OnRowSelected(*this);
+    OnRowSelected(*this);
   }
   return can_select;
 }
@@ -179,11 +179,11 @@ void SortGrid::GoToCell(int col, int row, bool scroll) {
 // ---------------------------------------------------------------------------------------------
 // Rows and columns
 
-int SortGrid::FindRow(int col, const std::string& text, bool ignoreCase) const {
+int SortGrid::FindRow(int col, const std::string& text, bool ignore_case) const {
   if (col < 0 || col >= col_count_) return -1;
   for (int r = 1; r < RowCount(); ++r) {
     const std::string& cell = rows_[r][col];
-    if (ignoreCase ? EqualsFoldedAscii(cell, text) : cell == text) return r;
+    if (ignore_case ? EqualsFoldedAscii(cell, text) : cell == text) return r;
   }
   return -1;
 }
@@ -191,7 +191,7 @@ int SortGrid::FindRow(int col, const std::string& text, bool ignoreCase) const {
 void SortGrid::DeleteRow(int row) {
   if (row < 1 || row >= RowCount()) return;  // only data rows can go
   modified_ = true;
-  const bool editorWasShown = AlwaysShowEditor;
+  const bool editor_was_shown = AlwaysShowEditor;
   AlwaysShowEditor = false;
   if (RowCount() < 3) {
     for (auto& cell : rows_[1]) cell.clear();  // keep the head row and one data row
@@ -207,8 +207,8 @@ void SortGrid::DeleteRow(int row) {
     follow(selection_.Bottom);
     SetRowCount(RowCount() - 1);
   }
-  if (editorWasShown) AlwaysShowEditor = true;
-  if (OnRowDelete) OnRowDelete(*this, row);
+  if (editor_was_shown) AlwaysShowEditor = true;
+  OnRowDelete(*this, row);
 }
 
 void SortGrid::MoveColumn(int from, int to) {
@@ -244,28 +244,28 @@ void SortGrid::BeginUpdate() {
   if (update_depth_++ > 0) return;
   saved_update_on_size_change_ = sort_options_.UpdateOnSizeChange;
   sort_options_.UpdateOnSizeChange = false;
-  if (OnBeginUpdate) OnBeginUpdate(*this);
+  OnBeginUpdate(*this);
 }
 
 void SortGrid::EndUpdate() {
   if (update_depth_ == 0 || --update_depth_ > 0) return;
   sort_options_.UpdateOnSizeChange = saved_update_on_size_change_;
-  if (OnEndUpdate) OnEndUpdate(*this);
+  OnEndUpdate(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sorting
 
 SortKind SortGrid::DetectSortStyle(int col) const {
-  bool number = true, dateTime = true, time = true;
+  bool number = true, date_time = true, time = true;
   for (int r = 1; r < RowCount(); ++r) {
     const std::string& text = Cell(col, r);
     if (number && !TextToFloat(text, locale_)) number = false;
     if (time && !TextToTime(text, locale_)) time = false;
-    if (dateTime && !TextToDateTime(text, locale_)) dateTime = false;
+    if (date_time && !TextToDateTime(text, locale_)) date_time = false;
   }
   if (number) return SortKind::ssNumeric;
-  if (dateTime) return SortKind::ssDateTime;
+  if (date_time) return SortKind::ssDateTime;
   if (time) return SortKind::ssTime;
   return SortKind::ssNormal;
 }
@@ -297,8 +297,8 @@ int SortGrid::CompareKeys(SortKind style, const std::string& a, const std::strin
 
 std::vector<int> SortGrid::SortKeyColumns(int primary) const {
   std::vector<std::string> entries = SplitCommaText(sort_options_.SecondaryIndex);
-  const std::string primaryText = std::to_string(primary);
-  auto it = std::find(entries.begin(), entries.end(), primaryText);
+  const std::string primary_text = std::to_string(primary);
+  auto it = std::find(entries.begin(), entries.end(), primary_text);
   if (it != entries.end()) entries.erase(it);
   std::vector<int> columns{primary};
   for (const std::string& entry : entries) {
@@ -312,22 +312,22 @@ std::vector<int> SortGrid::SortKeyColumns(int primary) const {
 void SortGrid::SortPass(std::vector<SortEntry>& entries, SortKind style) const {
   const bool descending = sort_options_.SortDirection == SortOrder::sdDescending;
   // Equal keys keep the previous order in both directions; the direction turns everything else.
-  auto sortWith = [&](auto compareKeys) {
+  auto sort_with = [&](auto compare_keys) {
     SafeSort(entries, [&](const SortEntry& a, const SortEntry& b) {
-      int r = compareKeys(a, b);
+      int r = compare_keys(a, b);
       if (r == 0) return a.RowIndex < b.RowIndex;
       return descending ? r > 0 : r < 0;
     });
   };
-  auto byBytes = [](const SortEntry& a, const SortEntry& b) {
+  auto by_bytes = [](const SortEntry& a, const SortEntry& b) {
     return CompareBytes(*a.Key, *b.Key);
   };
-  auto byValue = [](const SortEntry& a, const SortEntry& b) {
+  auto by_value = [](const SortEntry& a, const SortEntry& b) {
     return a.Converted && b.Converted ? CompareValues(a.Value, b.Value)
                                       : CompareBytes(*a.Key, *b.Key);
   };
   // Convert every key once; the pair comparison then reads the converted values.
-  auto convertAll = [&](auto convert) {
+  auto convert_all = [&](auto convert) {
     for (SortEntry& e : entries) {
       auto v = convert(*e.Key);
       e.Converted = v.has_value();
@@ -337,31 +337,31 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, SortKind style) const {
   switch (style) {
     case SortKind::ssAutomatic:
     case SortKind::ssNormal:
-      sortWith(byBytes);
+      sort_with(by_bytes);
       break;
     case SortKind::ssNumeric:
-      convertAll([this](const std::string& s) { return TextToFloat(s, locale_); });
-      sortWith(byValue);
+      convert_all([this](const std::string& s) { return TextToFloat(s, locale_); });
+      sort_with(by_value);
       break;
     case SortKind::ssDateTime:
-      convertAll([this](const std::string& s) { return TextToDateTime(s, locale_); });
-      sortWith(byValue);
+      convert_all([this](const std::string& s) { return TextToDateTime(s, locale_); });
+      sort_with(by_value);
       break;
     case SortKind::ssTime:
-      convertAll([this](const std::string& s) { return TextToTime(s, locale_); });
-      sortWith(byValue);
+      convert_all([this](const std::string& s) { return TextToTime(s, locale_); });
+      sort_with(by_value);
       break;
     case SortKind::ssNumericExtended:
-      sortWith([](const SortEntry& a, const SortEntry& b) {
+      sort_with([](const SortEntry& a, const SortEntry& b) {
         return CompareEmbeddedNumbers(*a.Key, *b.Key);
       });
       break;
     case SortKind::ssCustom: {
       CompareFunc custom = sort_options_.CustomCompare;  // a handler may reset the option
       if (!custom) {
-        sortWith(byBytes);
+        sort_with(by_bytes);
       } else {
-        sortWith([&custom](const SortEntry& a, const SortEntry& b) {
+        sort_with([&custom](const SortEntry& a, const SortEntry& b) {
           return Sign(custom(*a.Key, *b.Key));
         });
       }
@@ -378,34 +378,34 @@ void SortGrid::SortByColumn(int col) {
   try {
     if (OnBeginSort) OnBeginSort(*this, col);
     const std::vector<int> keys = SortKeyColumns(col);
-    const int dataRows = RowCount() - 1;
+    const int data_rows = RowCount() - 1;
     // order[i]: the grid row whose texts are at working position i + 1. The passes reorder this
     // permutation; only the primary pass moves the rows themselves.
-    std::vector<int> order(dataRows);
+    std::vector<int> order(data_rows);
     std::iota(order.begin(), order.end(), 1);
-    std::vector<SortEntry> entries(dataRows);
+    std::vector<SortEntry> entries(data_rows);
     // Each pass copies its key texts side by side (folded when the sort ignores case), so that the
     // comparisons read compact memory instead of the scattered rows.
-    std::vector<std::string> keyTexts(dataRows);
+    std::vector<std::string> key_texts(data_rows);
     for (int k = static_cast<int>(keys.size()) - 1; k >= 0; --k) {
-      const int keyCol = keys[k];
+      const int key_col = keys[k];
       if (OnGetSortStyle) {
         SortKind style = options.SortStyle;
-        OnGetSortStyle(*this, keyCol, style);
+        OnGetSortStyle(*this, key_col, style);
         options.SortStyle = style;
       } else if (options.SortStyle == SortKind::ssAutomatic) {
-        options.SortStyle = DetectSortStyle(keyCol);
+        options.SortStyle = DetectSortStyle(key_col);
       }
-      if (RowCount() != dataRows + 1) break;  // a handler changed the rows: stop sorting
-      for (int i = 0; i < dataRows; ++i) {
-        keyTexts[i] = Cell(keyCol, order[i]);
-        if (!options.SortCaseSensitive) FoldAsciiCase(keyTexts[i]);
-        entries[i] = SortEntry{&keyTexts[i], i + 1, false, 0};
+      if (RowCount() != data_rows + 1) break;  // a handler changed the rows: stop sorting
+      for (int i = 0; i < data_rows; ++i) {
+        key_texts[i] = Cell(key_col, order[i]);
+        if (!options.SortCaseSensitive) FoldAsciiCase(key_texts[i]);
+        entries[i] = SortEntry{&key_texts[i], i + 1, false, 0};
       }
       SortPass(entries, options.SortStyle);
-      std::vector<int> newOrder(dataRows);
-      for (int n = 0; n < dataRows; ++n) newOrder[n] = order[entries[n].RowIndex - 1];
-      order.swap(newOrder);
+      std::vector<int> new_order(data_rows);
+      for (int n = 0; n < data_rows; ++n) new_order[n] = order[entries[n].RowIndex - 1];
+      order.swap(new_order);
       if (k == 0) {
         std::vector<std::vector<std::string>> sorted;
         sorted.reserve(rows_.size());
@@ -416,7 +416,7 @@ void SortGrid::SortByColumn(int col) {
       }
     }
     options.CustomCompare = nullptr;
-    if (OnEndSort) OnEndSort(*this, col);
+    OnEndSort(*this, col);
   } catch (...) {
     options.CustomCompare = nullptr;
     EndUpdate();
@@ -427,24 +427,24 @@ void SortGrid::SortByColumn(int col) {
 
 // The rows selected before the sort stay selected at their new positions; the current cell moves
 // to the first of them (unless the cell-selection rule refuses).
-void SortGrid::CarrySelection(const std::vector<int>& oldRowAt) {
-  std::vector<char> wasSelected(rows_.size(), 0);
+void SortGrid::CarrySelection(const std::vector<int>& old_row_at) {
+  std::vector<char> was_selected(rows_.size(), 0);
   for (const std::string& text : selected_rows_) {
     auto r = TextToInt32(text);
-    if (r && *r >= 1 && *r < RowCount() && std::to_string(*r) == text) wasSelected[*r] = 1;
+    if (r && *r >= 1 && *r < RowCount() && std::to_string(*r) == text) was_selected[*r] = 1;
   }
-  std::vector<std::string> newSelection;
-  for (size_t n = 0; n < oldRowAt.size(); ++n) {
-    if (wasSelected[oldRowAt[n]]) newSelection.push_back(std::to_string(n + 1));
+  std::vector<std::string> new_selection;
+  for (size_t n = 0; n < old_row_at.size(); ++n) {
+    if (was_selected[old_row_at[n]]) new_selection.push_back(std::to_string(n + 1));
   }
-  if (newSelection.empty()) return;
-  const int first = std::stoi(newSelection[0]);
+  if (new_selection.empty()) return;
+  const int first = std::stoi(new_selection[0]);
   if (TrySelectCell(col_, first)) {
     row_ = first;
     selection_.Top = selection_.Bottom = first;
   }
-  selected_rows_ = newSelection;
-  selection_marks_ = std::move(newSelection);
+  selected_rows_ = new_selection;
+  selection_marks_ = std::move(new_selection);
 }
 
 }  // namespace bz

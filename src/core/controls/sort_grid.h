@@ -10,6 +10,7 @@
 
 #include "platform/color.h"
 #include "platform/locale.h"
+#include "platform/signal.h"
 
 namespace bz {
 
@@ -150,9 +151,9 @@ class SortGrid {
   int CompareKeys(SortKind style, const std::string& a, const std::string& b) const;
 
   // --- Rows ---
-  // First row from 1 whose cell in col equals text exactly (A-Z folded when ignoreCase); -1 if
+  // First row from 1 whose cell in col equals text exactly (A-Z folded when ignore_case); -1 if
   // none.
-  int FindRow(int col, const std::string& text, bool ignoreCase) const;
+  int FindRow(int col, const std::string& text, bool ignore_case) const;
   void GoToCell(int col, int row, bool scroll);
   void DeleteRow(int row);
   // Moves the column's cells and width; SortCol follows its column.
@@ -219,35 +220,36 @@ class SortGrid {
   int HeadTextWidth(int col) const;
   // Head text cut to width, ending in ".." and never shorter than 3 characters.
   static std::string FitHeadText(const std::string& text, int width, const TextWidthFunc& measure);
-  static int TextOffsetX(Alignment alignment, int cellWidth, int textWidth);
-  static int TextOffsetY(VerticalAlignment alignment, int cellHeight, int textHeight);
+  static int TextOffsetX(Alignment alignment, int cell_width, int text_width);
+  static int TextOffsetY(VerticalAlignment alignment, int cell_height, int text_height);
   // Sort mark of the head cell of SortCol (invisible when sorting is off or the head is hidden).
   SortMarkPlacement SortMark() const;
   // The whole drawing procedure of one cell, except the painting itself.
   CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,
-                            int textHeight);
+                            int text_height);
 
-  // --- Events (first argument the sender; unassigned events are skipped) ---
+  // --- Questions the grid asks its owner (first argument the sender; unassigned ones are skipped)
   std::function<void(SortGrid&, int col, SortKind&)> OnGetSortStyle;
   std::function<void(SortGrid&, int col, int row, GridDrawState, FormatOptions&, bool& check_box,
                      bool& combo_box, bool& ellipsis)>
       OnGetCellFormat;
   std::function<void(SortGrid&, int col, int row, bool& can_select)> OnSelectCell;
-  std::function<void(SortGrid&)> OnRowSelected, OnEndUpdate, OnBeginUpdate;
-  std::function<void(SortGrid&, int& col)> OnBeginSort;
-  std::function<void(SortGrid&, int col)> OnEndSort;
-  std::function<void(SortGrid&, int old_col_count, int old_row_count)> OnSizeChanged;
-  std::function<void(SortGrid&, int row)> OnRowDelete;
-  std::function<void(SortGrid&, const std::string& text)> OnMessage;  // "Rowsize too small"
+  std::function<void(SortGrid&, int& col)> OnBeginSort;  // may change the column
+  // --- Notifications (first argument the sender) ---
+  Signal<SortGrid&> OnRowSelected, OnEndUpdate, OnBeginUpdate;
+  Signal<SortGrid&, int> OnEndSort;                  // the column sorted
+  Signal<SortGrid&, int, int> OnSizeChanged;         // the old column and row counts
+  Signal<SortGrid&, int> OnRowDelete;                // the row about to be deleted
+  Signal<SortGrid&, const std::string&> OnMessage;  // "Rowsize too small"
   // Right-button release over a row other than 0 while HasPopupMenu; (x, y) as given to MouseUp.
-  std::function<void(SortGrid&, int x, int y)> OnPopupMenu;
+  Signal<SortGrid&, int, int> OnPopupMenu;
   bool HasPopupMenu = false;
 
  private:
   struct SortEntry;
   std::vector<int> SortKeyColumns(int primary) const;
   void SortPass(std::vector<SortEntry>& entries, SortKind style) const;
-  void CarrySelection(const std::vector<int>& newRows);
+  void CarrySelection(const std::vector<int>& new_rows);
   void SizeChanged(int old_col_count, int old_row_count);
   void RecordSelectedRow(int row);
   void ClampCurrentCell();

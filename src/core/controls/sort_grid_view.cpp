@@ -154,7 +154,7 @@ void SortGrid::MouseDown(GridMouseButton /*button*/, GridCoord cell) {
 
 void SortGrid::MouseUp(GridMouseButton button, GridCoord cell, int x, int y) {
   const bool right = button == GridMouseButton::mbRight;
-  if (right && cell.Row != 0 && HasPopupMenu && OnPopupMenu) OnPopupMenu(*this, x, y);
+  if (right && cell.Row != 0 && HasPopupMenu) OnPopupMenu(*this, x, y);
   if (cell.Row == 0 && cell.Col >= 0 && cell.Col < col_count_ && cell.Col == mouse_down_cell_.Col &&
       !InColumnBorderZone(cell, x)) {
     SortSettings& options = sort_options_;
@@ -225,26 +225,26 @@ std::string SortGrid::FitHeadText(const std::string& text, int width,
   return head + "..";
 }
 
-int SortGrid::TextOffsetX(Alignment alignment, int cellWidth, int textWidth) {
+int SortGrid::TextOffsetX(Alignment alignment, int cell_width, int text_width) {
   switch (alignment) {
     case Alignment::taLeftJustify:
       return 2;
     case Alignment::taRightJustify:
-      return cellWidth - textWidth - 2;
+      return cell_width - text_width - 2;
     case Alignment::taCenter:
-      return (cellWidth - textWidth) / 2;
+      return (cell_width - text_width) / 2;
   }
   return 2;
 }
 
-int SortGrid::TextOffsetY(VerticalAlignment alignment, int cellHeight, int textHeight) {
+int SortGrid::TextOffsetY(VerticalAlignment alignment, int cell_height, int text_height) {
   switch (alignment) {
     case VerticalAlignment::taTopJustify:
       return 2;
     case VerticalAlignment::taBottomJustify:
-      return cellHeight - textHeight - 3;
+      return cell_height - text_height - 3;
     case VerticalAlignment::taMiddle:
-      return (cellHeight - textHeight) / 2;
+      return (cell_height - text_height) / 2;
   }
   return 2;
 }
@@ -264,7 +264,7 @@ SortMarkPlacement SortGrid::SortMark() const {
 }
 
 CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
-                                     const TextWidthFunc& measure, int textHeight) {
+                                     const TextWidthFunc& measure, int text_height) {
   CellDrawPlan plan;
   if (row >= 1 && (NowUpdating() || HideRows)) {
     plan.FillOnly = true;
@@ -276,9 +276,9 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
   plan.Selected = state.Selected;
   plan.Text = Cell(col, row);
   if (row == 0) plan.Text = FitHeadText(plan.Text, HeadTextWidth(col), measure);
-  const int textWidth = measure(plan.Text);
-  int dx = TextOffsetX(plan.Format.AlignmentHorz, ColWidth(col), textWidth);
-  const int dy = TextOffsetY(plan.Format.AlignmentVert, RowHeight(row), textHeight);
+  const int text_width = measure(plan.Text);
+  int dx = TextOffsetX(plan.Format.AlignmentHorz, ColWidth(col), text_width);
+  const int dy = TextOffsetY(plan.Format.AlignmentVert, RowHeight(row), text_height);
   if (sort_options_.CanSort && col == sort_options_.SortCol && row == 0) {
     dx += 10;  // room for the sort mark
     plan.SortMark = SortMark();

@@ -51,7 +51,7 @@ ProtocolTable::ProtocolTable(Locale locale, ProtocolServices services)
   grid_.OnSelectCell = [this](SortGrid& g, int col, int row, bool& can_select) {
     AllowCellSelection(g, col, row, can_select);
   };
-  grid_.OnRowSelected = [this](SortGrid& g) { OnRowSelected(g); };
+  grid_.OnRowSelected += [this](SortGrid& g) { OnRowSelected(g); };
   grid_.HasPopupMenu = true;
 }
 

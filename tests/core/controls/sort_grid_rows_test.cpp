@@ -55,7 +55,7 @@ TEST(FindRow, FindsTheTopmostExactMatch) {
   FillColumn(grid, {"7", "12 ", "12", "ABC", "12", "Äx"});
   struct Case {
     std::string text;
-    bool ignoreCase;
+    bool ignore_case;
     int row;
   };
   const Case cases[] = {
@@ -64,7 +64,7 @@ TEST(FindRow, FindsTheTopmostExactMatch) {
       {"Äx", false, 6},   {"", false, -1},   {"H0", false, -1},  // the head row is not searched
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(grid.FindRow(0, c.text, c.ignoreCase), c.row) << "'" << c.text << "'";
+    EXPECT_EQ(grid.FindRow(0, c.text, c.ignore_case), c.row) << "'" << c.text << "'";
   }
   EXPECT_EQ(grid.FindRow(5, "7", false), -1);
   EXPECT_EQ(grid.FindRow(-1, "7", false), -1);
@@ -73,12 +73,12 @@ TEST(FindRow, FindsTheTopmostExactMatch) {
 struct Recorder {
   std::vector<std::string> log;
   void Attach(SortGrid& grid) {
-    grid.OnSizeChanged = [this](SortGrid&, int c, int r) {
+    grid.OnSizeChanged += [this](SortGrid&, int c, int r) {
       log.push_back("size " + std::to_string(c) + "x" + std::to_string(r));
     };
-    grid.OnRowDelete = [this](SortGrid&, int r) { log.push_back("delete " + std::to_string(r)); };
-    grid.OnMessage = [this](SortGrid&, const std::string& t) { log.push_back("message " + t); };
-    grid.OnRowSelected = [this](SortGrid& g) {
+    grid.OnRowDelete += [this](SortGrid&, int r) { log.push_back("delete " + std::to_string(r)); };
+    grid.OnMessage += [this](SortGrid&, const std::string& t) { log.push_back("message " + t); };
+    grid.OnRowSelected += [this](SortGrid& g) {
       log.push_back("selected " + g.SelectedRows().at(0));
     };
   }
@@ -89,7 +89,7 @@ TEST(DeleteRow, RemovesTheRowOrEmptiesTheLastDataRow) {
     Texts rows;
     int remove;
     Texts after;
-    int rowCount;
+    int row_count;
     Texts log;
   };
   const Case cases[] = {
@@ -108,7 +108,7 @@ TEST(DeleteRow, RemovesTheRowOrEmptiesTheLastDataRow) {
     rec.Attach(grid);
     grid.DeleteRow(c.remove);
     EXPECT_EQ(Column(grid, 0), c.after) << c.rows.size() << " rows, remove " << c.remove;
-    EXPECT_EQ(grid.RowCount(), c.rowCount);
+    EXPECT_EQ(grid.RowCount(), c.row_count);
     EXPECT_EQ(rec.log, c.log) << c.rows.size() << " rows, remove " << c.remove;
     EXPECT_EQ(grid.Modified(), !c.log.empty());
   }
@@ -119,7 +119,7 @@ TEST(DeleteRow, SwitchesAnAlwaysShownEditorOffForTheDuration) {
   FillColumn(grid, {"a", "b", "c"});
   grid.AlwaysShowEditor = true;
   std::vector<bool> during;
-  grid.OnSizeChanged = [&](SortGrid& g, int, int) { during.push_back(g.AlwaysShowEditor); };
+  grid.OnSizeChanged += [&](SortGrid& g, int, int) { during.push_back(g.AlwaysShowEditor); };
   grid.DeleteRow(1);
   EXPECT_EQ(during, std::vector<bool>{false});
   EXPECT_TRUE(grid.AlwaysShowEditor);
@@ -152,7 +152,7 @@ TEST(SizeChange, SortsAgainOnlyOutsideBulkUpdates) {
   grid.SortOptions().UpdateOnSizeChange = true;
   int sorts = 0, selections = 0;
   grid.OnBeginSort = [&](SortGrid&, int&) { ++sorts; };
-  grid.OnRowSelected = [&](SortGrid&) { ++selections; };
+  grid.OnRowSelected += [&](SortGrid&) { ++selections; };
   grid.BeginUpdate();
   EXPECT_FALSE(grid.SortOptions().UpdateOnSizeChange);
   grid.SetRowCount(5);
@@ -170,8 +170,8 @@ TEST(BulkUpdate, NestedBracketsEndWithTheOutermost) {
   SortGrid grid;
   grid.SortOptions().UpdateOnSizeChange = true;
   Texts log;
-  grid.OnBeginUpdate = [&](SortGrid&) { log.push_back("begin"); };
-  grid.OnEndUpdate = [&](SortGrid& g) {
+  grid.OnBeginUpdate += [&](SortGrid&) { log.push_back("begin"); };
+  grid.OnEndUpdate += [&](SortGrid& g) {
     log.push_back(std::string("end ") + (g.SortOptions().UpdateOnSizeChange ? "on" : "off"));
   };
   grid.BeginUpdate();
@@ -189,25 +189,25 @@ TEST(BulkUpdate, NestedBracketsEndWithTheOutermost) {
 TEST(CellSelection, TheApplicationMayRefuseACell) {
   SortGrid grid;
   Fill(grid, {{"a", "b", "c"}, {"d", "e", "f"}});
-  int rowSelected = 0;
-  grid.OnRowSelected = [&](SortGrid&) { ++rowSelected; };
+  int row_selected = 0;
+  grid.OnRowSelected += [&](SortGrid&) { ++row_selected; };
   grid.OnSelectCell = [](SortGrid&, int col, int, bool& can_select) { can_select = col != 1; };
   EXPECT_FALSE(grid.SetCurrentCell(1, 2));
   EXPECT_EQ(grid.Col(), 0);
   EXPECT_EQ(grid.Row(), 1);
   EXPECT_EQ(grid.SelectedRows(), (Texts{"1"}));
-  EXPECT_EQ(rowSelected, 0);
+  EXPECT_EQ(row_selected, 0);
   EXPECT_TRUE(grid.SetCurrentCell(2, 2));
   EXPECT_EQ(grid.Col(), 2);
   EXPECT_EQ(grid.Row(), 2);
   EXPECT_EQ(grid.Selection(), (GridRect{2, 2, 2, 2}));
   EXPECT_EQ(grid.SelectedRows(), (Texts{"2"}));
   EXPECT_EQ(grid.SelectionMarks(), (Texts{"2"}));
-  EXPECT_EQ(rowSelected, 1);
+  EXPECT_EQ(row_selected, 1);
   // Outside the data rows nothing can be selected, and the application is not asked.
   EXPECT_FALSE(grid.TrySelectCell(0, 0));
   EXPECT_FALSE(grid.TrySelectCell(3, 1));
-  EXPECT_EQ(rowSelected, 1);
+  EXPECT_EQ(row_selected, 1);
 }
 
 TEST(CellSelection, GoToCellClampsAsksAndScrolls) {
@@ -236,7 +236,7 @@ TEST(CellSelection, SelectingARowByProgramAsksNothing) {
   Fill(grid, {{"a", "b", "c"}, {"d", "e", "f"}});
   int events = 0;
   grid.OnSelectCell = [&](SortGrid&, int, int, bool&) { ++events; };
-  grid.OnRowSelected = [&](SortGrid&) { ++events; };
+  grid.OnRowSelected += [&](SortGrid&) { ++events; };
   grid.SelectRowByProgram(2);
   EXPECT_EQ(events, 0);
   EXPECT_EQ(grid.Row(), 2);
@@ -279,7 +279,7 @@ TEST(CellSelection, InEditorModeCheckBoxAndComboBoxCellsAreRefused) {
 
 TEST(MoveColumn, TheSortColumnFollowsItsColumn) {
   struct Case {
-    int from, to, sortCol, expected;
+    int from, to, sort_col, expected;
   };
   const Case cases[] = {
       {3, 5, 3, 5}, {5, 2, 5, 2},                // the sorted column itself
@@ -290,7 +290,7 @@ TEST(MoveColumn, TheSortColumnFollowsItsColumn) {
   for (const auto& c : cases) {
     SortGrid grid;
     grid.SetColCount(8);
-    grid.SortOptions().SortCol = c.sortCol;
+    grid.SortOptions().SortCol = c.sort_col;
     grid.SetModified(false);
     grid.SetCell(c.from, 1, "moved");
     grid.SetColWidth(c.from, 33);

@@ -22,7 +22,7 @@ struct StyleCase {
   const char* name;
   SortKind style;
   SortOrder direction;
-  bool caseSensitive;
+  bool case_sensitive;
   Texts input;
   Texts expected;
 };
@@ -127,7 +127,7 @@ TEST(SortByColumn, OrdersEachStyleInBothDirections) {
     FillColumn(grid, c.input);
     grid.SortOptions().SortStyle = c.style;
     grid.SortOptions().SortDirection = c.direction;
-    grid.SortOptions().SortCaseSensitive = c.caseSensitive;
+    grid.SortOptions().SortCaseSensitive = c.case_sensitive;
     grid.SortByColumn(0);
     EXPECT_EQ(Column(grid, 0), c.expected) << c.name;
   }
@@ -158,7 +158,7 @@ TEST(SortByColumn, MovesWholeRowsAndNeverTheHeadRow) {
 }
 
 // Columns: 0 primary, 1 and 2 further keys, 3 the row's name.
-const std::vector<Texts> kKeyRows = {
+const std::vector<Texts> k_key_rows = {
     {"b", "1", "x", "r1"}, {"a", "2", "y", "r2"}, {"b", "0", "z", "r3"},
     {"a", "2", "a", "r4"}, {"b", "1", "a", "r5"},
 };
@@ -181,7 +181,7 @@ TEST(SortByColumn, FurtherKeysBreakTiesInTheSameDirection) {
   };
   for (const auto& c : cases) {
     SortGrid grid;
-    Fill(grid, kKeyRows);
+    Fill(grid, k_key_rows);
     grid.SortOptions().SecondaryIndex = c.secondary;
     grid.SortOptions().SortDirection = c.direction;
     grid.SortByColumn(0);
@@ -192,7 +192,7 @@ TEST(SortByColumn, FurtherKeysBreakTiesInTheSameDirection) {
 
 TEST(SortByColumn, AsksTheStyleOncePerKeyColumnFromTheLeastSignificant) {
   SortGrid grid;
-  Fill(grid, kKeyRows);
+  Fill(grid, k_key_rows);
   grid.SortOptions().SecondaryIndex = "2,1";
   std::vector<int> asked;
   std::vector<bool> updating;
@@ -315,18 +315,18 @@ TEST(SortByColumn, FiresBeginAndEndSortAndLetsTheHandlerChangeTheKey) {
   SortGrid grid;
   Fill(grid, {{"b", "1"}, {"a", "3"}, {"c", "2"}});
   std::vector<std::string> log;
-  grid.OnBeginUpdate = [&](SortGrid&) { log.push_back("begin update"); };
+  grid.OnBeginUpdate += [&](SortGrid&) { log.push_back("begin update"); };
   grid.OnBeginSort = [&](SortGrid& g, int& col) {
     log.push_back("begin sort " + std::to_string(col) + " updating " +
                   std::to_string(g.NowUpdating()) + " sortcol " +
                   std::to_string(g.SortOptions().SortCol));
     col = 1;
   };
-  grid.OnEndSort = [&](SortGrid& g, int col) {
+  grid.OnEndSort += [&](SortGrid& g, int col) {
     log.push_back("end sort " + std::to_string(col) + " updating " +
                   std::to_string(g.NowUpdating()));
   };
-  grid.OnEndUpdate = [&](SortGrid& g) {
+  grid.OnEndUpdate += [&](SortGrid& g) {
     log.push_back("end update " + std::to_string(g.NowUpdating()));
   };
   grid.SortByColumn(0);
@@ -343,7 +343,7 @@ TEST(SortByColumn, DoesNothingWhenSortingIsOff) {
   grid.SortOptions().SortCol = 3;
   int events = 0;
   grid.OnBeginSort = [&](SortGrid&, int&) { ++events; };
-  grid.OnBeginUpdate = [&](SortGrid&) { ++events; };
+  grid.OnBeginUpdate += [&](SortGrid&) { ++events; };
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"b", "a"}));
   EXPECT_EQ(grid.SortOptions().SortCol, 3);
@@ -373,15 +373,15 @@ TEST(SortByColumn, CarriesTheSelectedRowToItsNewPosition) {
   Fill(grid, {{"b", "2", "r1"}, {"a", "1", "r2"}, {"a", "0", "r3"}, {"c", "0", "r4"}});
   grid.SortOptions().SecondaryIndex = "1";
   grid.SelectRowByProgram(1);
-  int rowSelected = 0;
-  grid.OnRowSelected = [&](SortGrid&) { ++rowSelected; };
+  int row_selected = 0;
+  grid.OnRowSelected += [&](SortGrid&) { ++row_selected; };
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 2), (Texts{"r3", "r2", "r1", "r4"}));
   EXPECT_EQ(grid.Row(), 3);
   EXPECT_EQ(grid.SelectedRows(), (Texts{"3"}));
   EXPECT_EQ(grid.SelectionMarks(), (Texts{"3"}));
   EXPECT_EQ(grid.Selection(), (GridRect{0, 3, 2, 3}));
-  EXPECT_EQ(rowSelected, 1);
+  EXPECT_EQ(row_selected, 1);
   grid.SortOptions().SortDirection = Desc;
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 2), (Texts{"r4", "r1", "r2", "r3"}));
@@ -457,7 +457,7 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
                                SortKind::ssTime, SortKind::ssNumericExtended};
   for (auto style : styles) {
     for (auto direction : {Asc, Desc}) {
-      for (bool caseSensitive : {false, true}) {
+      for (bool case_sensitive : {false, true}) {
         Texts texts;
         for (int i = 0; i < 300; ++i) {
           texts.push_back(pick({"", "-", "Ab", "ab", "1", "01"}) +
@@ -468,11 +468,11 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
         FillColumn(grid, texts);
         grid.SortOptions().SortStyle = style;
         grid.SortOptions().SortDirection = direction;
-        grid.SortOptions().SortCaseSensitive = caseSensitive;
+        grid.SortOptions().SortCaseSensitive = case_sensitive;
         std::vector<std::pair<std::string, int>> entries;
         for (size_t i = 0; i < texts.size(); ++i) {
           std::string key = texts[i];
-          if (!caseSensitive) {
+          if (!case_sensitive) {
             for (char& ch : key) ch = (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch;
           }
           entries.emplace_back(key, static_cast<int>(i + 1));
@@ -486,7 +486,7 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
         for (const auto& e : entries) expected.push_back(texts[e.second - 1]);
         grid.SortByColumn(0);
         EXPECT_EQ(Column(grid, 0), expected)
-            << static_cast<int>(style) << " " << static_cast<int>(direction) << caseSensitive;
+            << static_cast<int>(style) << " " << static_cast<int>(direction) << case_sensitive;
       }
     }
   }

@@ -107,7 +107,7 @@ TEST_F(HeadClick, PressBelowTheLastRowCountsAsTheLastRow) {
 
 TEST_F(HeadClick, RightReleaseOverADataRowShowsThePopupMenu) {
   std::vector<std::pair<int, int>> shown;
-  grid.OnPopupMenu = [&](SortGrid&, int x, int y) { shown.emplace_back(x, y); };
+  grid.OnPopupMenu += [&](SortGrid&, int x, int y) { shown.emplace_back(x, y); };
   grid.MouseDown(Right, {1, 2});
   grid.MouseUp(Right, {1, 2}, 70, 45);
   EXPECT_TRUE(shown.empty());  // no popup menu set
@@ -198,17 +198,17 @@ TEST(HeadText, IsCutToEndInTwoDots) {
         << c.text << " " << c.width;
   }
   // Characters, not bytes: a multi-byte letter is cut whole.
-  auto perChar = [](const std::string& s) {
+  auto per_char = [](const std::string& s) {
     int n = 0;
     for (char ch : s)
       n += (static_cast<unsigned char>(ch) & 0xC0) == 0x80 ? 0 : (ch == '.' ? 2 : 6);
     return n;
   };
-  EXPECT_EQ(SortGrid::FitHeadText("Höhe", 23, perChar), "Hö..");
-  EXPECT_EQ(SortGrid::FitHeadText("Höhe", 15, perChar), "H..");
-  EXPECT_EQ(SortGrid::FitHeadText("Straße", 35, perChar), "Stra..");
-  EXPECT_EQ(SortGrid::FitHeadText("Straße", 27, perChar), "Str..");
-  EXPECT_EQ(SortGrid::FitHeadText("Maß", 5, perChar), "M..");
+  EXPECT_EQ(SortGrid::FitHeadText("Höhe", 23, per_char), "Hö..");
+  EXPECT_EQ(SortGrid::FitHeadText("Höhe", 15, per_char), "H..");
+  EXPECT_EQ(SortGrid::FitHeadText("Straße", 35, per_char), "Stra..");
+  EXPECT_EQ(SortGrid::FitHeadText("Straße", 27, per_char), "Str..");
+  EXPECT_EQ(SortGrid::FitHeadText("Maß", 5, per_char), "M..");
 }
 
 TEST(HeadText, TheSortedColumnLeavesRoomForTheMark) {
