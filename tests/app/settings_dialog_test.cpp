@@ -225,10 +225,10 @@ TEST(SettingsDialogControls, ControlsSitAtTheirPlaces) {
 
 TEST(SettingsDialogControls, TheMonitorListIsRebuiltOnEveryShowing) {
   SettingsDialog d(0, Locale::German());
-  d.Monitors = [] {
+  d.SetMonitorSource([] {
     return std::vector<Rect>{Rect::FromBounds(0, 0, 1280, 800),
                              Rect::FromBounds(1280, 0, 1024, 768)};
-  };
+  });
   d.SetFields(PrepareSettingsDialog(Settings{}, d.PortEntries(), Locale::German()), 1);
   d.show();
   EXPECT_TRUE(d.MonitorBox()->isEnabled());
@@ -240,7 +240,7 @@ TEST(SettingsDialogControls, TheMonitorListIsRebuiltOnEveryShowing) {
   EXPECT_EQ(d.Values().monitor_index, 1);
   d.hide();
 
-  d.Monitors = [] { return std::vector<Rect>{Rect::FromBounds(0, 0, 1280, 800)}; };
+  d.SetMonitorSource([] { return std::vector<Rect>{Rect::FromBounds(0, 0, 1280, 800)}; });
   d.show();
   ASSERT_EQ(d.MonitorBox()->count(), 1);
   EXPECT_EQ(d.MonitorBox()->currentText(), "Default");

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -88,7 +89,7 @@ void SortGridView::UpdateScrollRange() {
 
 void SortGridView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  if (OnViewportResized) OnViewportResized(viewport()->width());
+  emit viewportResized(viewport()->width());
   Refresh();
 }
 
@@ -243,8 +244,8 @@ void SortGridView::CommitEditor() {
   const int row = edit_row_;
   CloseEditor();
   if (text != grid_.Cell(col, row)) {
-    if (OnCellEdited) {
-      OnCellEdited(col, row, text);
+    if (isSignalConnected(QMetaMethod::fromSignal(&SortGridView::cellEdited))) {
+      emit cellEdited(col, row, text);
     } else {
       grid_.SetCell(col, row, text);
     }

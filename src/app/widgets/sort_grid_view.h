@@ -21,13 +21,12 @@ class SortGridView : public QAbstractScrollArea {
   // After the grid's cells, rows or widths changed.
   void Refresh();
 
-  // The visible width changed (before the grid is painted again).
-  std::function<void(int viewport_width)> OnViewportResized;
-  // A text the user typed into a cell (col, row).
-  std::function<void(int col, int row, const std::string& text)> OnCellEdited;
-
  signals:
   void popupRequested(const QPoint& global_pos);
+  // The visible width changed (before the grid is painted again).
+  void viewportResized(int viewport_width);
+  // A text the user typed into a cell; with nobody connected the view stores it in the grid.
+  void cellEdited(int col, int row, const std::string& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

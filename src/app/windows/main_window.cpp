@@ -74,10 +74,11 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     QAction* erase = menu.addAction("Zeile entfernen (Strg+0)");
     if (menu.exec(at) == erase) session_.Protocol().DeleteProtocolRow();
   });
-  grid_view_->OnViewportResized = [this](int width) { ApplyResizeRule(width); };
-  grid_view_->OnCellEdited = [this](int col, int row, const std::string& text) {
-    session_.Protocol().SetEditedCell(col, row, text);
-  };
+  connect(grid_view_, &SortGridView::viewportResized, this, &MainWindow::ApplyResizeRule);
+  connect(grid_view_, &SortGridView::cellEdited, this,
+          [this](int col, int row, const std::string& text) {
+            session_.Protocol().SetEditedCell(col, row, text);
+          });
 
   file_type_names_ =
       DetermineFileTypeNames([](const std::string& mime) -> std::optional<std::string> {

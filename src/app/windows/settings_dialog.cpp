@@ -56,12 +56,12 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setWindowTitle("Einstellungen");
+  monitors_ = ScreenRects;
   setFixedSize(kClientWidth, kClientHeight);
   setSizeGripEnabled(false);
   QFont dialog_font("Liberation Sans");
   dialog_font.setPixelSize(11);
   setFont(dialog_font);
-  Monitors = ScreenRects;
 
   // The course length in kilometres.
   auto* label2 = MakeLabel("", 12, 10, this);
@@ -183,7 +183,7 @@ SettingsDialogValues SettingsDialog::Values() const {
 }
 
 void SettingsDialog::FillMonitorList() {
-  const MonitorChoice choice = BuildMonitorList(Monitors ? Monitors() : ScreenRects(), monitor_);
+  const MonitorChoice choice = BuildMonitorList(monitors_ ? monitors_() : ScreenRects(), monitor_);
   monitor_box_->setEnabled(choice.enabled);
   monitor_label_->setEnabled(choice.enabled);
   monitor_box_->clear();

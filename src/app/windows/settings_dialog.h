@@ -39,7 +39,9 @@ class SettingsDialog : public QDialog {
 
   // The monitors, read on every showing; the screens of the desktop unless
   // replaced.
-  std::function<std::vector<Rect>()> Monitors;
+  void SetMonitorSource(std::function<std::vector<Rect>()> monitors) {
+    monitors_ = std::move(monitors);
+  }
 
   FloatSpinEdit* CourseLengthEdit() const { return course_length_edit_; }
   FloatSpinEdit* LockoutSecondsEdit() const { return lockout_seconds_edit_; }
@@ -63,6 +65,7 @@ class SettingsDialog : public QDialog {
   void FillMonitorList();
 
   std::vector<std::string> port_entries_;
+  std::function<std::vector<Rect>()> monitors_;  // the desktop's screens unless replaced
   int32_t monitor_ = 0;
   FloatSpinEdit* course_length_edit_ = nullptr;
   QGroupBox* barrier_group_ = nullptr;
