@@ -7,9 +7,10 @@
 #include "app_fixture.h"
 #include "shell/display_layout.h"
 #include "widgets/digit_widget.h"
+#include "widgets/qt_font.h"
 #include "widgets/tv_image.h"
-#include "windows/public_display_window.h"
 #include "windows/lane_frame.h"
+#include "windows/public_display_window.h"
 
 namespace bz::app::test {
 namespace {
@@ -134,6 +135,44 @@ TEST_F(DisplayWindowTest, A600By450WindowIsLaidOutAsTheScaledLaneFrames) {
   display->PlaceDisplay({Rect::FromBounds(0, 0, 374, 300)}, 0);
   EXPECT_EQ(display->size(), QSize(374, 300));
   EXPECT_EQ(display->Digit(0, 3)->geometry(), QRect(4, 43, 45, 89));
+}
+
+// The display scales the lane frames as they stand, not as designed: a frame
+// laid out differently shows so at the window's next placement.
+TEST_F(DisplayWindowTest, ItScalesTheLaneFramesAsTheyStand) {
+  MainWindow& w = Open();
+  PublicDisplayWindow* display = w.DisplayWindow();
+  // Lane 1 300 pixels wide (scale 2 in a 600-pixel window) with Digit3
+  // moved, smaller and thinner and an 18-point frame font; lane 2 with its
+  // minute separator moved and smaller.
+  LaneFrame* lane1 = w.LaneFrameOf(1);
+  lane1->setFixedSize(300, 143);
+  lane1->Digit(3)->setGeometry(10, 50, 40, 80);
+  lane1->Digit(3)->Model().SetThickness(3);
+  lane1->setFont(PixelFont(kSansFamily, 24, true));
+  w.LaneFrameOf(2)->MinuteSeparator()->setGeometry(100, 60, 20, 70);
+
+  Key(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(display->isVisible());
+  ASSERT_EQ(display->width(), 600);
+  EXPECT_DOUBLE_EQ(display->Scale().horz, 2.0);
+  EXPECT_EQ(display->Digit(0, 3)->geometry(), QRect(20, 100, 80, 160));
+  EXPECT_EQ(display->Digit(0, 3)->Model().Thickness(), 6);
+  // The digits left alone keep their places, scaled.
+  EXPECT_EQ(display->Digit(0, 4)->geometry(), QRect(104, 86, 90, 178));
+  EXPECT_EQ(display->Digit(0, 4)->Model().Thickness(), 10);
+  EXPECT_EQ(display->TitleLabel()->font().pixelSize(), FontPixelHeight(36));
+  EXPECT_EQ(display->LaneRow(0)->height(), FontPixelHeight(36));
+  const QRect minute2 = display->MinuteSeparator(1)->geometry();
+  EXPECT_EQ(minute2.left(), 200);
+  EXPECT_EQ(minute2.size(), QSize(40, 140));
+  EXPECT_EQ(display->SecondSeparator(1)->geometry().left(), 472);
+
+  // Placed again, e.g. by the settings, without the window shown: the same.
+  display->close();
+  display->PlaceDisplay({Rect::FromBounds(0, 0, 300, 240)}, 0);
+  EXPECT_DOUBLE_EQ(display->Scale().horz, 1.0);
+  EXPECT_EQ(display->Digit(0, 3)->geometry(), QRect(10, 50, 40, 80));
 }
 
 TEST_F(DisplayWindowTest, TheTitlePanelShowsTheStoredTitle) {

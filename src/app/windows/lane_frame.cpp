@@ -5,20 +5,32 @@
 #include <QPainter>
 #include <QSpinBox>
 
+#include "shell/display_layout.h"
+#include "shell/lane_frame_layout.h"
 #include "widgets/digit_widget.h"
 #include "widgets/qt_color.h"
 #include "widgets/qt_font.h"
+#include "widgets/qt_rect.h"
 
 namespace bz::app {
 
 namespace {
 
-constexpr int kDigitLefts[6] = {4, 52, 132, 180, 260, 308};
+QFont PointFont(const QString& family, int points, bool bold) {
+  return PixelFont(family, FontPixelHeight(points), bold);
+}
 
-QLabel* Separator(const QString& text, int left, QWidget* parent) {
+// Points of a label's font; a font given in points keeps its own.
+int FontPoints(const QWidget* widget) {
+  const QFont& font = widget->font();
+  const int pixels = font.pixelSize();
+  return pixels > 0 ? FontPointSize(pixels) : font.pointSize();
+}
+
+QLabel* Separator(const QString& text, const Rect& bounds, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setGeometry(left, 70, 25, 81);
-  label->setFont(PixelFont("Liberation Serif", 64, true));
+  label->setGeometry(ToQRect(bounds));
+  label->setFont(PointFont(kSerifFamily, kLaneFrameDesign.separator_font_size_pt, true));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setAttribute(Qt::WA_TranslucentBackground);
   return label;
@@ -31,11 +43,13 @@ void SetLabelColor(QLabel* label, Color color) {
   label->setPalette(palette);
 }
 
-QSpinBox* StartNumberEdit(QColor color, QWidget* parent) {
+QSpinBox* StartNumberEdit(QColor color, const Rect& bounds, QWidget* parent) {
   auto* edit = new QSpinBox(parent);
+  edit->setGeometry(ToQRect(bounds));
   edit->setRange(1, 9999);
   edit->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-  edit->setFont(PixelFont("Liberation Sans", 24, true));
+  edit->setFont(
+      PointFont(kSansFamily, kLaneFrameDesign.start_number_strip.number_font_size_pt, true));
   edit->setStyleSheet(
       QString("QSpinBox { color: %1; background: rgb(64,64,64); }").arg(color.name()));
   edit->setFocusPolicy(Qt::ClickFocus);
@@ -45,56 +59,81 @@ QSpinBox* StartNumberEdit(QColor color, QWidget* parent) {
 }  // namespace
 
 LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(lane) {
-  setFixedSize(374, 143);
+  const LaneFrameLayout& design = kLaneFrameDesign;
+  setFixedSize(design.width, design.height);
+  // The frame's own font: none of its controls shows it, but the display
+  // window sizes its label strips after it.
+  setFont(PointFont(kSansFamily, design.font_size_pt, true));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::black);
   setPalette(palette);
 
-  for (int i = 0; i < 6; ++i) {
+  for (size_t i = 0; i < digits_.size(); ++i) {
     auto* digit = new DigitWidget(this);
-    digit->setGeometry(kDigitLefts[i], 43, 45, 89);
-    digit->Model().SetThickness(5);
-    digit->Model().SetSeparation(1);
+    digit->setGeometry(ToQRect(design.digits[i]));
+    digit->Model().SetThickness(design.digit_thickness);
+    digit->Model().SetSeparation(design.digit_separation);
     digit->Model().SetColor(colors::kBlack);
     digit->Model().SetColorOff(colors::kBlack);
     digit->Model().SetColorOn(i < 3 ? kDimColor : kLitColor);
     digits_[i] = digit;
   }
-  minute_separator_ = Separator(".", 108, this);
-  second_separator_ = Separator(",", 236, this);
+  minute_separator_ = Separator(".", design.minute_separator, this);
+  second_separator_ = Separator(",", design.second_separator, this);
   SetLabelColor(minute_separator_, kDimColor);
   SetLabelColor(second_separator_, kLitColor);
 
+  const StartNumberStripLayout& figures = design.start_number_strip;
   auto* strip = new QWidget(this);
-  strip->setGeometry(4, 4, 356, 34);
+  strip->setGeometry(ToQRect(figures.bounds));
   strip->setAutoFillBackground(true);
   strip->setPalette(palette);
+  const QFont label_font = PointFont(kSansFamily, figures.label_font_size_pt, true);
   auto* start_label = new QLabel("Start-Nr.:", strip);
-  start_label->setFont(PixelFont("Liberation Sans", 19, true));
+  start_label->setFont(label_font);
   start_label->setStyleSheet("color: lime;");
-  start_label->setGeometry(2, 6, 96, 24);
-  current_start_number_ = StartNumberEdit(QColor(0, 255, 0), strip);
-  current_start_number_->setGeometry(98, 1, 80, 32);
+  start_label->setGeometry(ToQRect(figures.start_label));
+  current_start_number_ = StartNumberEdit(QColor(0, 255, 0), figures.current_number_box, strip);
   auto* ready_label = new QLabel("Bereit:", strip);
-  ready_label->setFont(PixelFont("Liberation Sans", 19, true));
+  ready_label->setFont(label_font);
   ready_label->setStyleSheet("color: red;");
   ready_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  ready_label->setGeometry(186, 6, 84, 24);
-  next_start_number_ = StartNumberEdit(QColor(255, 0, 0), strip);
-  next_start_number_->setGeometry(274, 1, 80, 32);
+  ready_label->setGeometry(ToQRect(figures.ready_label));
+  next_start_number_ = StartNumberEdit(QColor(255, 0, 0), figures.next_number_box, strip);
 
   ShowNumbers();
-  connect(current_start_number_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetCurrentStartNumber(n); });
-  connect(next_start_number_, &QSpinBox::valueChanged, this, [this](int n) { lane_.SetNextStartNumber(n); });
+  connect(current_start_number_, &QSpinBox::valueChanged, this,
+          [this](int n) { lane_.SetCurrentStartNumber(n); });
+  connect(next_start_number_, &QSpinBox::valueChanged, this,
+          [this](int n) { lane_.SetNextStartNumber(n); });
   lane_.OnStartNumbersChanged += [this](LaneTimer&) { ShowNumbers(); };
-  lane_.OnStartNumberEditableChanged += [this](LaneTimer& l) { current_start_number_->setEnabled(l.StartNumberEditable()); };
+  lane_.OnStartNumberEditableChanged += [this](LaneTimer& l) {
+    current_start_number_->setEnabled(l.StartNumberEditable());
+  };
   lane_.SetFrameView(this);
 }
 
 void LaneFrame::ShowNumbers() {
-  if (current_start_number_->value() != lane_.CurrentStartNumber()) current_start_number_->setValue(lane_.CurrentStartNumber());
-  if (next_start_number_->value() != lane_.NextStartNumber()) next_start_number_->setValue(lane_.NextStartNumber());
+  if (current_start_number_->value() != lane_.CurrentStartNumber())
+    current_start_number_->setValue(lane_.CurrentStartNumber());
+  if (next_start_number_->value() != lane_.NextStartNumber())
+    next_start_number_->setValue(lane_.NextStartNumber());
+}
+
+LaneFrameGeometry LaneFrame::MeasuredGeometry() const {
+  LaneFrameGeometry g;
+  g.width = width();
+  g.font_size_pt = FontPoints(this);
+  for (size_t i = 0; i < digits_.size(); ++i) {
+    g.digits[i] = FromQRect(digits_[i]->geometry());
+    g.digit_thickness[i] = digits_[i]->Model().Thickness();
+  }
+  g.minute_separator = FromQRect(minute_separator_->geometry());
+  g.minute_separator_font_size_pt = FontPoints(minute_separator_);
+  g.second_separator = FromQRect(second_separator_->geometry());
+  g.second_separator_font_size_pt = FontPoints(second_separator_);
+  return g;
 }
 
 void LaneFrame::SetDigitValue(int digit, int value) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+#include "shell/display_layout.h"
 #include "timing/lane_timer.h"
 #include "timing/lane_view.h"
 
@@ -24,6 +25,10 @@ class LaneFrame : public QWidget, public LaneDigitsView {
   void SetDigitColor(int digit, Color color) override;
   void SetMinuteSeparatorColor(Color color) override;
   void SetSecondSeparatorColor(Color color) override;
+
+  // The frame as it stands: its width and font, and where its digits and
+  // separators really are, for the display window to scale.
+  LaneFrameGeometry MeasuredGeometry() const;
 
   DigitWidget* Digit(int digit) const { return digits_[digit - 3]; }
   QLabel* MinuteSeparator() const { return minute_separator_; }

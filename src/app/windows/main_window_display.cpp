@@ -6,12 +6,13 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "shell/settings_dialog_logic.h"
 #include "shell/display_layout.h"
+#include "shell/settings_dialog_logic.h"
 #include "widgets/tv_image.h"
-#include "windows/settings_dialog.h"
-#include "windows/public_display_window.h"
+#include "windows/lane_frame.h"
 #include "windows/main_window.h"
+#include "windows/public_display_window.h"
+#include "windows/settings_dialog.h"
 
 namespace bz::app {
 
@@ -47,7 +48,9 @@ void MainWindow::CreateDisplayWindow() {
 }
 
 void MainWindow::PlaceDisplayWindow() {
-  display_->PlaceDisplay(ScreenRects(), settings_.monitor);
+  // The display scales the lane frames as they stand, not as designed.
+  display_->PlaceDisplay(ScreenRects(), settings_.monitor, lane_frame1_->MeasuredGeometry(),
+                         lane_frame2_->MeasuredGeometry());
 }
 
 void MainWindow::ShowDisplay() {
@@ -88,8 +91,9 @@ void MainWindow::HideDisplayClicked() {
 }
 
 void MainWindow::SettingsCommand() {
-  settings_dialog_->SetFields(PrepareSettingsDialog(settings_, settings_dialog_->PortEntries(), locale_),
-                         settings_.monitor);
+  settings_dialog_->SetFields(
+      PrepareSettingsDialog(settings_, settings_dialog_->PortEntries(), locale_),
+      settings_.monitor);
   const bool ok = settings_dialog_->exec() == QDialog::Accepted;
   const int monitor_count = static_cast<int>(QGuiApplication::screens().size());
   const CfgApplyResult result =

@@ -7,14 +7,12 @@
 #include "timing/lane_timer.h"
 #include "widgets/digit_widget.h"
 #include "widgets/qt_color.h"
+#include "widgets/qt_font.h"
+#include "widgets/qt_rect.h"
 
 namespace bz::app {
 
 namespace {
-
-QRect ToQRect(const Rect& r) {
-  return QRect(r.left, r.top, r.Width(), r.Height());
-}
 
 // Font sizes come in points; the window is laid out at 96 pixels per inch
 // whatever the screen reports, so its proportions never change.
@@ -40,9 +38,6 @@ void FillBlack(QWidget* widget) {
   widget->setAutoFillBackground(true);
 }
 
-const char* const kSansFamily = "Liberation Sans";    // Arial
-const char* const kSerifFamily = "Liberation Serif";  // Times New Roman
-
 }  // namespace
 
 // One row of digits as a lane sees it.
@@ -51,15 +46,20 @@ class PublicDisplayWindow::RowView : public LaneDigitsView {
   explicit RowView(Row& row) : row_(row) {}
   void SetDigitValue(int digit, int value) override { row_.digits[digit - 3]->SetValue(value); }
   void SetDigitColor(int digit, Color color) override { row_.digits[digit - 3]->SetColorOn(color); }
-  void SetMinuteSeparatorColor(Color color) override { SetTextColor(row_.minute_separator, ToQColor(color)); }
-  void SetSecondSeparatorColor(Color color) override { SetTextColor(row_.second_separator, ToQColor(color)); }
+  void SetMinuteSeparatorColor(Color color) override {
+    SetTextColor(row_.minute_separator, ToQColor(color));
+  }
+  void SetSecondSeparatorColor(Color color) override {
+    SetTextColor(row_.second_separator, ToQColor(color));
+  }
 
  private:
   Row& row_;
 };
 
 PublicDisplayWindow::PublicDisplayWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      lanes_{DesignLaneFrame(), DesignLaneFrame()} {
   setWindowTitle("Monitor 2");
   setCursor(Qt::BlankCursor);
   setMaximumSize(kDisplayMaxWidth, kDisplayMaxHeight);
@@ -78,21 +78,19 @@ PublicDisplayWindow::PublicDisplayWindow(QWidget* parent)
 
   for (int i = 0; i < 2; ++i) BuildRow(rows_[i], i);
 
-  // Until the first placement: the design positions of the 366 x 281 window.
+  // Until the first placement: the lane frames at their own size.
   resize(366, 281);
-  lanes_panel_->setGeometry(0, 0, 366, 281);
-  title_label_->setGeometry(0, 0, 366, 25);
+  lanes_panel_->setGeometry(rect());
+  ApplyLayout(LayoutDisplay(width(), height(), DisplayScale{1.0, 1.0}, lanes_[0], lanes_[1]));
 }
 
 PublicDisplayWindow::~PublicDisplayWindow() = default;
 
 void PublicDisplayWindow::BuildRow(Row& row, int index) {
   row.view = std::make_unique<RowView>(row);
-  const int design_top = index == 0 ? 51 : 179;
 
   row.panel = new QWidget(lanes_panel_);
   FillBlack(row.panel);
-  row.panel->setGeometry(0, index == 0 ? 24 : 152, 366, index == 0 ? 22 : 23);
   row.start_number_label = new QLabel(QString(" Start-Nr.:%1").arg(index + 1), row.panel);
   row.start_number_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   SetTextColor(row.start_number_label, ToQColor(colors::kLime));
@@ -100,28 +98,23 @@ void PublicDisplayWindow::BuildRow(Row& row, int index) {
   row.next_number_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetTextColor(row.next_number_label, ToQColor(colors::kRed));
 
-  const int design_lefts[6] = {8, 56, 136, 184, 264, 312};
-  for (int d = 0; d < 6; ++d) {
+  for (size_t d = 0; d < row.digits.size(); ++d) {
     auto* digit = new DigitWidget(lanes_panel_);
-    digit->setGeometry(design_lefts[d], design_top, 45, 89);
-    digit->Model().SetThickness(5);
-    digit->Model().SetSeparation(1);
+    digit->Model().SetSeparation(kLaneFrameDesign.digit_separation);
     digit->Model().SetColor(colors::kBlack);
     digit->Model().SetColorOff(colors::kBlack);
     digit->Model().SetColorOn(d < 3 ? kDimColor : kLitColor);
     row.digits[d] = digit;
   }
-  auto separator = [this](const QString& text, int left, int top, Color color) {
+  auto separator = [this](const QString& text, Color color) {
     auto* label = new QLabel(text, lanes_panel_);
-    label->setGeometry(left, top, 25, 81);
-    label->setFont(BoldFont(kSerifFamily, 48));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAttribute(Qt::WA_TranslucentBackground);
     SetTextColor(label, ToQColor(color));
     return label;
   };
-  row.minute_separator = separator(".", 112, design_top + 27, kDimColor);
-  row.second_separator = separator(",", 240, design_top + 27, kLitColor);
+  row.minute_separator = separator(".", kDimColor);
+  row.second_separator = separator(",", kLitColor);
 }
 
 LaneDigitsView& PublicDisplayWindow::LaneDigits(LaneId lane) {
@@ -148,10 +141,16 @@ QString PublicDisplayWindow::Title() const {
   return title_label_->text();
 }
 
+void PublicDisplayWindow::PlaceDisplay(const std::vector<Rect>& monitors, int monitor,
+                                       const LaneFrameGeometry& lane1,
+                                       const LaneFrameGeometry& lane2) {
+  lanes_ = {lane1, lane2};
+  PlaceDisplay(monitors, monitor);
+}
+
 void PublicDisplayWindow::PlaceDisplay(const std::vector<Rect>& monitors, int monitor) {
   monitor_ = monitor;
-  const LaneFrameGeometry lane = DesignLaneFrame();
-  const DisplayPlacement placement = ::bz::PlaceDisplay(monitors, monitor, lane, lane);
+  const DisplayPlacement placement = ::bz::PlaceDisplay(monitors, monitor, lanes_[0], lanes_[1]);
   scale_ = placement.scale;
   setGeometry(ToQRect(placement.window));
   lanes_panel_->setGeometry(0, 0, placement.window.Width(), placement.window.Height());
@@ -207,10 +206,7 @@ void PublicDisplayWindow::keyPressEvent(QKeyEvent* event) {
 void PublicDisplayWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   lanes_panel_->setGeometry(rect());
-  if (scale_.horz > 0) {
-    const LaneFrameGeometry lane = DesignLaneFrame();
-    ApplyLayout(LayoutDisplay(width(), height(), scale_, lane, lane));
-  }
+  if (scale_.horz > 0) ApplyLayout(LayoutDisplay(width(), height(), scale_, lanes_[0], lanes_[1]));
 }
 
 void PublicDisplayWindow::showEvent(QShowEvent* event) {

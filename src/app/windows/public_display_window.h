@@ -35,8 +35,13 @@ class PublicDisplayWindow : public QWidget, public DisplayWindowView {
 
   // Moves the window onto monitor `monitor` of `monitors` (desktop bounds in
   // the platform's order), at most 600 x 450 of its top-left corner, and lays
-  // every control out for that size. Escape closes the window only while
-  // this monitor index is 0.
+  // every control out for that size as the two lane frames scaled: row 1 as
+  // `lane1`, row 2 as `lane2`, measured where they stand. Escape closes the
+  // window only while this monitor index is 0.
+  void PlaceDisplay(const std::vector<Rect>& monitors, int monitor, const LaneFrameGeometry& lane1,
+                    const LaneFrameGeometry& lane2);
+  // The same with the lane frames of the last placement; the lane frames as
+  // designed before the first.
   void PlaceDisplay(const std::vector<Rect>& monitors, int monitor);
   int Monitor() const { return monitor_; }
   DisplayScale Scale() const { return scale_; }
@@ -78,6 +83,7 @@ class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   QWidget* lanes_panel_ = nullptr;
   QLabel* title_label_ = nullptr;
   std::array<Row, 2> rows_;
+  std::array<LaneFrameGeometry, 2> lanes_;  // what rows 1 and 2 scale
   DisplayScale scale_;
   int monitor_ = 0;
 };

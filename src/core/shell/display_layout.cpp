@@ -7,14 +7,16 @@
 namespace bz {
 
 LaneFrameGeometry DesignLaneFrame() {
+  const LaneFrameLayout& design = kLaneFrameDesign;
   LaneFrameGeometry g;
-  const int lefts[6] = {4, 52, 132, 180, 260, 308};
-  for (size_t i = 0; i < 6; ++i) {
-    g.digits[i] = Rect::FromBounds(lefts[i], 43, 45, 89);
-    g.digit_thickness[i] = 5;
-  }
-  g.minute_separator = Rect::FromBounds(108, 70, 25, 81);
-  g.second_separator = Rect::FromBounds(236, 70, 25, 81);
+  g.width = design.width;
+  g.font_size_pt = design.font_size_pt;
+  g.digits = design.digits;
+  g.digit_thickness.fill(design.digit_thickness);
+  g.minute_separator = design.minute_separator;
+  g.minute_separator_font_size_pt = design.separator_font_size_pt;
+  g.second_separator = design.second_separator;
+  g.second_separator_font_size_pt = design.separator_font_size_pt;
   return g;
 }
 
@@ -25,6 +27,10 @@ Rect ScaleRect(const Rect& r, const DisplayScale& scale) {
 
 int FontPixelHeight(int points) {
   return RoundHalfEven(points * 96.0 / 72.0);
+}
+
+int FontPointSize(int pixels) {
+  return RoundHalfEven(pixels * 72.0 / 96.0);
 }
 
 namespace {
@@ -47,9 +53,9 @@ DisplayLayout LayoutDisplay(int client_width, int client_height, const DisplaySc
   // Row 1 and its separators, where lane 1 has them, scaled.
   l.row1 = ScaleDigits(lane1, scale);
   l.minute_separator = {ScaleRect(lane1.minute_separator, scale),
-               RoundHalfEven(lane1.minute_separator_font_size_pt * scale.horz)};
+                        RoundHalfEven(lane1.minute_separator_font_size_pt * scale.horz)};
   l.second_separator = {ScaleRect(lane1.second_separator, scale),
-               RoundHalfEven(lane1.second_separator_font_size_pt * scale.horz)};
+                        RoundHalfEven(lane1.second_separator_font_size_pt * scale.horz)};
 
   // Label strips: the frame's font scaled, one font height high, full width.
   l.strip_font_size_pt = RoundHalfEven(lane1.font_size_pt * scale.vert);
@@ -62,9 +68,9 @@ DisplayLayout LayoutDisplay(int client_width, int client_height, const DisplaySc
   const int d = row2_top - l.row1[0].bounds.top;
 
   l.minute_separator2 = {ScaleRect(lane2.minute_separator, scale),
-                RoundHalfEven(lane2.minute_separator_font_size_pt * scale.horz)};
+                         RoundHalfEven(lane2.minute_separator_font_size_pt * scale.horz)};
   l.second_separator2 = {ScaleRect(lane2.second_separator, scale),
-                RoundHalfEven(lane2.second_separator_font_size_pt * scale.horz)};
+                         RoundHalfEven(lane2.second_separator_font_size_pt * scale.horz)};
   l.minute_separator2.bounds.MoveTop(l.minute_separator.bounds.top + d);
   l.second_separator2.bounds.MoveTop(l.second_separator.bounds.top + d);
 

@@ -6,6 +6,7 @@
 
 #include "platform/color.h"
 #include "shell/geometry.h"
+#include "shell/lane_frame_layout.h"
 
 namespace bz {
 
@@ -13,23 +14,22 @@ namespace bz {
 inline constexpr int kDisplayMaxWidth = 600;
 inline constexpr int kDisplayMaxHeight = 450;
 
-// What the display layout needs to know of a lane frame (frame coordinates).
-// Digits are in the order Digit3 .. Digit8; font sizes are in points.
+// What the display layout needs to know of a lane frame (frame coordinates),
+// as it stands on screen. Digits are in the order Digit3 .. Digit8; font sizes
+// are in points.
 struct LaneFrameGeometry {
-  int width = 374;
-  int font_size_pt = 14;
+  int width = 0;
+  int font_size_pt = 0;
   std::array<Rect, 6> digits{};
   std::array<int, 6> digit_thickness{};
   Rect minute_separator;
-  int minute_separator_font_size_pt = 48;
+  int minute_separator_font_size_pt = 0;
   Rect second_separator;
-  int second_separator_font_size_pt = 48;
+  int second_separator_font_size_pt = 0;
   friend bool operator==(const LaneFrameGeometry&, const LaneFrameGeometry&) = default;
 };
 
-// The lane frame as designed: digits 45 x 89 at left 4, 52, 132, 180, 260,
-// 308, top 43, thickness 5; separators 25 x 81 at left 108 and 236, top 70, in
-// "Times New Roman" 64 pixels (48 points at 96 dpi); frame font 14 points.
+// The lane frame as designed (kLaneFrameDesign), as the display sees it.
 LaneFrameGeometry DesignLaneFrame();
 
 // Scale factors of the display window; both 0 until the window is placed.
@@ -44,6 +44,9 @@ Rect ScaleRect(const Rect& r, const DisplayScale& scale);
 
 // Height in pixels of a font of `points` at 96 pixels per inch.
 int FontPixelHeight(int points);
+// Size in points of a font `pixels` high at 96 pixels per inch; gives back
+// the points of every FontPixelHeight(points).
+int FontPointSize(int pixels);
 
 struct DigitPlacement {
   Rect bounds;
@@ -59,10 +62,10 @@ struct LabelPlacement {
 
 // Every control of the display window, in window client coordinates.
 struct DisplayLayout {
-  std::array<DigitPlacement, 6> row1{};  // Digit3 .. Digit8
-  std::array<DigitPlacement, 6> row2{};  // Digit3a .. Digit8a
-  LabelPlacement minute_separator, second_separator;       // row 1 separators
-  LabelPlacement minute_separator2, second_separator2;     // row 2 separators
+  std::array<DigitPlacement, 6> row1{};                 // Digit3 .. Digit8
+  std::array<DigitPlacement, 6> row2{};                 // Digit3a .. Digit8a
+  LabelPlacement minute_separator, second_separator;    // row 1 separators
+  LabelPlacement minute_separator2, second_separator2;  // row 2 separators
   // Label strips and title: full client width, one font height high. The
   // start-number labels take their strip's font; LabStart sits at the strip's
   // left edge, LabNext at its right edge with right-aligned text.

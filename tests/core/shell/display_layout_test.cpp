@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "shell/display_layout.h"
@@ -17,6 +18,62 @@ TEST(ScaleRect, RoundsHalvesToEven) {
   EXPECT_EQ(FontPixelHeight(14), 19);
   EXPECT_EQ(FontPixelHeight(22), 29);
   EXPECT_EQ(FontPixelHeight(48), 64);
+}
+
+TEST(FontPointSize, GivesBackThePointsOfEveryPixelHeight) {
+  for (int points = 1; points <= 200; ++points) {
+    EXPECT_EQ(FontPointSize(FontPixelHeight(points)), points) << points;
+  }
+  // Pixel heights no point size gives: 11 px is 8.25 pt, 66 px 49.5 pt.
+  EXPECT_EQ(FontPointSize(11), 8);
+  EXPECT_EQ(FontPointSize(66), 50);
+  EXPECT_EQ(FontPointSize(0), 0);
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom && inner.Width() > 0 && inner.Height() > 0;
+}
+
+TEST(LaneFrameDesign, DigitsAndStripControlsSitSideBySideWithSeparatorsInTheGaps) {
+  const LaneFrameLayout& design = kLaneFrameDesign;
+  const Rect frame = Rect::FromBounds(0, 0, design.width, design.height);
+  for (size_t i = 0; i < design.digits.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Inside(design.digits[i], frame));
+    if (i > 0) {
+      EXPECT_LE(design.digits[i - 1].right, design.digits[i].left);
+    }
+  }
+  // "." between minutes and seconds, "," between seconds and hundredths: the
+  // labels start in the gap between their digits and are taller than the
+  // frame shows, their text sitting at the top.
+  const struct {
+    Rect label;
+    Rect digit_before, digit_after;
+  } separators[] = {{design.minute_separator, design.digits[1], design.digits[2]},
+                    {design.second_separator, design.digits[3], design.digits[4]}};
+  for (const auto& s : separators) {
+    EXPECT_GE(s.label.left, s.digit_before.right);
+    EXPECT_LT(s.label.left, s.digit_after.left);
+    EXPECT_GE(s.label.top, s.digit_before.top);
+    EXPECT_LT(s.label.top, frame.bottom);
+  }
+
+  // The strip above the digits, its controls inside it and side by side.
+  const StartNumberStripLayout& strip = design.start_number_strip;
+  EXPECT_TRUE(Inside(strip.bounds, frame));
+  EXPECT_LE(strip.bounds.bottom, design.digits[0].top);
+  const Rect strip_area = Rect::FromBounds(0, 0, strip.bounds.Width(), strip.bounds.Height());
+  const Rect controls[] = {strip.start_label, strip.current_number_box, strip.ready_label,
+                           strip.next_number_box};
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Inside(controls[i], strip_area));
+    if (i > 0) {
+      EXPECT_LE(controls[i - 1].right, controls[i].left);
+    }
+  }
 }
 
 TEST(PlaceDisplay, WorkedExampleOn600By450) {
@@ -100,7 +157,8 @@ TEST(LayoutDisplay, SmallWindowAndUnplacedWindow) {
   EXPECT_EQ(l.strip_font_size_pt, 12);
   EXPECT_EQ(l.panel_lab1, Rect::FromBounds(0, 37 - 19, 320, 16));
   EXPECT_EQ(l.row2[0].bounds.top, 240 - 91);  // height 76, round(91.2)
-  EXPECT_EQ(l.minute_separator2.bounds.top - l.minute_separator.bounds.top, l.row2[0].bounds.top - 37);
+  EXPECT_EQ(l.minute_separator2.bounds.top - l.minute_separator.bounds.top,
+            l.row2[0].bounds.top - 37);
 
   // Before the first placement both scales are 0: everything collapses to
   // the origin row, the bottom row to the client's bottom edge.

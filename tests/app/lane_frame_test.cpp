@@ -1,0 +1,67 @@
+#include <QLabel>
+#include <QSpinBox>
+
+#include "app_fixture.h"
+#include "shell/display_layout.h"
+#include "shell/lane_frame_layout.h"
+#include "widgets/digit_widget.h"
+#include "widgets/qt_rect.h"
+#include "windows/lane_frame.h"
+
+namespace bz::app::test {
+namespace {
+
+using LaneFrameTest = MainWindowTest;
+
+QLabel* LabelWithText(const QWidget* parent, const QString& text) {
+  for (QLabel* label : parent->findChildren<QLabel*>()) {
+    if (label->text() == text) return label;
+  }
+  return nullptr;
+}
+
+// Both lane frames stand exactly as the core's design figures say, and
+// measuring them gives back the design the display window is tested with.
+TEST_F(LaneFrameTest, BothFramesStandAsTheDesignFigures) {
+  MainWindow& w = Open();
+  const LaneFrameLayout& design = kLaneFrameDesign;
+  for (int lane = 1; lane <= 2; ++lane) {
+    SCOPED_TRACE(lane);
+    const LaneFrame* frame = w.LaneFrameOf(lane);
+    EXPECT_EQ(frame->size(), QSize(design.width, design.height));
+    EXPECT_EQ(frame->font().pixelSize(), FontPixelHeight(design.font_size_pt));
+    for (int d = 3; d <= 8; ++d) {
+      SCOPED_TRACE(d);
+      EXPECT_EQ(frame->Digit(d)->geometry(), ToQRect(design.digits[d - 3]));
+      EXPECT_EQ(frame->Digit(d)->Model().Thickness(), design.digit_thickness);
+      EXPECT_EQ(frame->Digit(d)->Model().Separation(), design.digit_separation);
+    }
+    EXPECT_EQ(frame->MinuteSeparator()->geometry(), ToQRect(design.minute_separator));
+    EXPECT_EQ(frame->SecondSeparator()->geometry(), ToQRect(design.second_separator));
+    for (const QLabel* separator : {frame->MinuteSeparator(), frame->SecondSeparator()}) {
+      EXPECT_EQ(separator->font().pixelSize(), FontPixelHeight(design.separator_font_size_pt));
+    }
+
+    const StartNumberStripLayout& strip = design.start_number_strip;
+    const QWidget* strip_widget = frame->CurrentStartNumberBox()->parentWidget();
+    ASSERT_NE(strip_widget, nullptr);
+    EXPECT_EQ(strip_widget->geometry(), ToQRect(strip.bounds));
+    EXPECT_EQ(frame->CurrentStartNumberBox()->geometry(), ToQRect(strip.current_number_box));
+    EXPECT_EQ(frame->NextStartNumberBox()->geometry(), ToQRect(strip.next_number_box));
+    EXPECT_EQ(frame->NextStartNumberBox()->parentWidget(), strip_widget);
+    EXPECT_EQ(frame->CurrentStartNumberBox()->font().pixelSize(),
+              FontPixelHeight(strip.number_font_size_pt));
+    const QLabel* start_label = LabelWithText(strip_widget, "Start-Nr.:");
+    const QLabel* ready_label = LabelWithText(strip_widget, "Bereit:");
+    ASSERT_NE(start_label, nullptr);
+    ASSERT_NE(ready_label, nullptr);
+    EXPECT_EQ(start_label->geometry(), ToQRect(strip.start_label));
+    EXPECT_EQ(ready_label->geometry(), ToQRect(strip.ready_label));
+    EXPECT_EQ(start_label->font().pixelSize(), FontPixelHeight(strip.label_font_size_pt));
+
+    EXPECT_EQ(frame->MeasuredGeometry(), DesignLaneFrame());
+  }
+}
+
+}  // namespace
+}  // namespace bz::app::test
