@@ -128,10 +128,14 @@ void ModemLineMonitor::Dispatch(uint32_t events) {
     Handler handler;
   };
   static const Entry kOrder[] = {
-      {com_event::kTxEmpty, &ModemLineMonitor::OnTxEmpty}, {com_event::kBreak, &ModemLineMonitor::OnBreak},
-      {com_event::kRing, &ModemLineMonitor::OnRing},       {com_event::kCTS, &ModemLineMonitor::OnCTS},
-      {com_event::kDSR, &ModemLineMonitor::OnDSR},         {com_event::kRxFlag, &ModemLineMonitor::OnRxFlag},
-      {com_event::kRLSD, &ModemLineMonitor::OnRLSD},       {com_event::kError, &ModemLineMonitor::OnError},
+      {com_event::kTxEmpty, &ModemLineMonitor::OnTxEmpty},
+      {com_event::kBreak, &ModemLineMonitor::OnBreak},
+      {com_event::kRing, &ModemLineMonitor::OnRing},
+      {com_event::kCTS, &ModemLineMonitor::OnCTS},
+      {com_event::kDSR, &ModemLineMonitor::OnDSR},
+      {com_event::kRxFlag, &ModemLineMonitor::OnRxFlag},
+      {com_event::kRLSD, &ModemLineMonitor::OnRLSD},
+      {com_event::kError, &ModemLineMonitor::OnError},
   };
   if ((events & com_event::kRxChar) && OnRxChar) {
     const std::function<void(ModemLineMonitor&, int)> handler = OnRxChar;
@@ -140,7 +144,8 @@ void ModemLineMonitor::Dispatch(uint32_t events) {
   }
   for (const Entry& e : kOrder) {
     if (!(events & e.bit)) continue;
-    const std::function<void(ModemLineMonitor&)> handler = this->*(e.handler);  // may reassign itself
+    // A copy: the handler may reassign itself.
+    const std::function<void(ModemLineMonitor&)> handler = this->*(e.handler);
     if (!handler) continue;
     handler(*this);
     if (!same_port()) return;

@@ -97,14 +97,16 @@ TEST_F(ComPortTest, OpenConfiguresAndWatchesTheAskedLines) {
   EXPECT_TRUE(port_.Connected());
   EXPECT_EQ(log_, (std::vector<std::string>{"Open"}));
   const LineSettings expected{
-      9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts, true};
+      9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts,
+      true};
   EXPECT_EQ(line_->last_settings(), expected);
   EXPECT_EQ(line_->last_wait_mask(), modem_line::kCTS | modem_line::kDSR);
 }
 
 TEST_F(ComPortTest, UserAndMislabelledRatesReachTheDevice) {
-  const std::pair<BaudRateSetting, int32_t> cases[] = {
-      {BaudRateSetting::brUser, 31250}, {BaudRateSetting::br76500, 57600}, {BaudRateSetting::br256000, 256000}};
+  const std::pair<BaudRateSetting, int32_t> cases[] = {{BaudRateSetting::brUser, 31250},
+                                                       {BaudRateSetting::br76500, 57600},
+                                                       {BaudRateSetting::br256000, 256000}};
   port_.SetBaudRateUser(31250);
   for (auto [rate, baud] : cases) {
     port_.SetBaudRate(rate);
@@ -177,7 +179,9 @@ TEST_F(ComPortTest, CloseWhileTheWorkerWaitsForItsHandOverDispatchesItFirst) {
   line_->SetLines(modem_line::kCTS | modem_line::kDSR);
   ASSERT_TRUE(ui_.AwaitPosted(1));  // the worker is handing over; the UI loop has not run it
   bool inside_close = false;
-  port_.OnCTS = [&](ModemLineMonitor&) { log_.push_back(inside_close ? "CTS during close" : "CTS"); };
+  port_.OnCTS = [&](ModemLineMonitor&) {
+    log_.push_back(inside_close ? "CTS during close" : "CTS");
+  };
   inside_close = true;
   port_.Close();
   inside_close = false;
@@ -421,8 +425,12 @@ TEST_F(ComPortTest, DispatchRunsTheNotificationsInTheirOrder) {
   OpenAndWait();
   line_->SetInQueue(3);
   std::vector<std::string> log;
-  auto note = [&](const char* name) { return [&log, name](ModemLineMonitor&) { log.push_back(name); }; };
-  port_.OnRxChar = [&](ModemLineMonitor&, int count) { log.push_back("RxChar " + std::to_string(count)); };
+  auto note = [&](const char* name) {
+    return [&log, name](ModemLineMonitor&) { log.push_back(name); };
+  };
+  port_.OnRxChar = [&](ModemLineMonitor&, int count) {
+    log.push_back("RxChar " + std::to_string(count));
+  };
   port_.OnTxEmpty = note("TxEmpty");
   port_.OnBreak = note("Break");
   port_.OnRing = note("Ring");

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <optional>
 
-#include "serial/serial_types.h"
 #include "serial/serial_device.h"
+#include "serial/serial_types.h"
 
 namespace bz::test {
 
