@@ -174,7 +174,7 @@ void MainWindow::Shutdown() {
   // The backup first: the last table, and wait until it is on the disk.
   if (backup_) {
     backup_->Submit(protocol_.AllRows());
-    backup_->Flush();
+    static_cast<void>(backup_->Flush());  // a failed last backup gives no message yet
   }
   const QRect bounds = geometry();
   settings_.left = bounds.left();

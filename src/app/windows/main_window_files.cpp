@@ -76,9 +76,10 @@ void MainWindow::RefreshStarterControls() {
 }
 
 bool MainWindow::LoadStarterListFile(const QString& path) {
-  std::string error;
-  if (!starters_->LoadFromFile(path.toStdString(), error)) {
-    QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+  const std::string file = path.toStdString();
+  if (!starters_->LoadFromFile(file)) {
+    QMessageBox::warning(this, windowTitle(),
+                         QString::fromStdString(StarterList::OpenErrorText(file)));
     return false;
   }
   RefreshStarterControls();
@@ -140,7 +141,8 @@ void MainWindow::SaveProtocol() {
       }
       break;
     default:
-      WriteProtocolFile(path, protocol_.AllRows());
+      // A failed save gives no message yet.
+      static_cast<void>(WriteProtocolFile(path, protocol_.AllRows()));
       break;
   }
 }

@@ -141,7 +141,7 @@ TEST(BackupWriter, CollapsesTablesSubmittedDuringAWriteIntoTheNewest) {
     writing = true;
     changed.notify_all();
     changed.wait(lock, [&] { return release; });
-    return true;
+    return IoResult::Ok();
   });
 
   writer.Submit(RaceVersion(1));
@@ -211,7 +211,7 @@ TEST(BackupWriter, AKilledProcessLeavesACompleteBackup) {
         } else {
           writer.Submit(std::move(rows));
         }
-        if (v % 4 == 0) writer.Flush();
+        if (v % 4 == 0 && !writer.Flush()) ::_exit(1);
       }
       ::_exit(0);
     }
@@ -222,7 +222,7 @@ TEST(BackupWriter, AKilledProcessLeavesACompleteBackup) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     const auto loaded = ReadProtocolFile(path, 9);
-    ASSERT_TRUE(loaded.has_value()) << "round " << round;
+    ASSERT_TRUE(loaded.ok()) << "round " << round << ": " << loaded.error().Describe();
     const int version = VersionOf(*loaded);
     ASSERT_TRUE(version == last || version >= first)
         << "round " << round << ": backup holds no complete version (" << loaded->size()

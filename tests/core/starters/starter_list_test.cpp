@@ -287,13 +287,12 @@ TEST(StarterList, AFileThatCannotBeOpenedKeepsThePreviousList) {
     std::fclose(f);
   }
   Harness h;
-  std::string error;
-  ASSERT_TRUE(h.list.LoadFromFile(good, error));
+  ASSERT_TRUE(h.list.LoadFromFile(good));
   EXPECT_EQ(h.Fields()[1], "Müller");
 
   const std::string missing = folder.File("fehlt.txt");
-  EXPECT_FALSE(h.list.LoadFromFile(missing, error));
-  EXPECT_NE(error.find(missing), std::string::npos);
+  EXPECT_FALSE(h.list.LoadFromFile(missing));
+  EXPECT_NE(StarterList::OpenErrorText(missing).find(missing), std::string::npos);
   EXPECT_EQ(h.list.Lines(), std::vector<std::string>{"5\tMüller"});
   EXPECT_EQ(h.list.SelectedIndex(), 0);
 }
