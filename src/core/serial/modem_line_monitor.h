@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui_dispatcher.h"
 #include "serial/line_event_hand_over.h"
@@ -68,7 +69,7 @@ class ModemLineMonitor {
   // terminal device, no permission, Port outside 1 to 16: ENOENT) and SerialConfigError when it
   // cannot be configured (also for a baud of 0 or less); the device is then released and the port
   // stays closed. Open() from a notification that Close() dispatches throws SerialOpenError
-  // (EBUSY).
+  // (EBUSY). Both name the device path and the system's reason (see SerialError).
   void Open();
 
   // Does nothing when the port is not open. Otherwise stops the worker, dispatching a change it
@@ -109,6 +110,8 @@ class ModemLineMonitor {
   };
 
   void ServeHandOver();  // on the UI thread, from a call the worker posted
+  // The device of `port_` as the errors name it: its path, or "COM<n>" when the number names none.
+  std::string DevicePath() const;
 
   UiDispatcher& ui_;
   std::shared_ptr<SerialDeviceFactory> devices_;

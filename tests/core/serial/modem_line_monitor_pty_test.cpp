@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "fakes/pty_folder.h"
@@ -42,11 +44,17 @@ class ComPortPtyTest : public ::testing::Test {
     ::close(fd);
     return flag;
   }
+  // The error number of a failed Open(), 0 when it opened; the device the error names goes to
+  // `failed_device_`.
   int OpenError() {
+    failed_device_.clear();
     try {
       port_.Open();
     } catch (const SerialOpenError& e) {
-      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(e.ErrorCode()));
+      failed_device_ = e.Error().path;
+      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(e.ErrorCode()) +
+                                           " - " + std::strerror(e.ErrorCode()) + " (" +
+                                           failed_device_ + ")");
       return e.ErrorCode();
     }
     return 0;
@@ -56,6 +64,7 @@ class ComPortPtyTest : public ::testing::Test {
   QueueUiDispatcher ui_;
   int opens_ = 0;
   int closes_ = 0;
+  std::string failed_device_;
   ModemLineMonitor port_;
 };
 
@@ -142,11 +151,17 @@ TEST_F(ComPortPtyTest, DevicesThatCannotBeOpenedRaiseEComHandle) {
   struct Case {
     uint8_t port;
     int error;
+    std::string device;  // as the error names it
   };
-  const Case cases[] = {{1, ENOENT}, {2, ENOTTY}, {3, ENOTTY}, {0, ENOENT}, {17, ENOENT}};
+  const Case cases[] = {{1, ENOENT, folder_.PathOf("ttyS0")},
+                        {2, ENOTTY, folder_.PathOf("ttyS1")},
+                        {3, ENOTTY, folder_.PathOf("ttyS2")},
+                        {0, ENOENT, "COM0"},
+                        {17, ENOENT, "COM17"}};
   for (const Case& c : cases) {
     port_.SetPort(c.port);
     EXPECT_EQ(OpenError(), c.error) << int{c.port};
+    EXPECT_EQ(failed_device_, c.device);
     EXPECT_FALSE(port_.Connected());
   }
   EXPECT_EQ(opens_, 0);

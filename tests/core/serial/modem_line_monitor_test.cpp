@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,13 +225,17 @@ TEST_F(ComPortTest, DeviceThatCannotBeOpenedRaisesEComHandle) {
   struct Case {
     uint8_t port;
     int error;
+    std::string device;  // as the error names it
   };
   line_->SetOpenError(EACCES);
   devices_->Line(2);  // exists and is free, but held below
   ModemLineMonitor holder(ui_, devices_);
   holder.SetPort(2);
   holder.Open();
-  const Case cases[] = {{1, EACCES}, {2, EWOULDBLOCK}, {7, ENOENT}};
+  const Case cases[] = {{1, EACCES, "/fake-dev/ttyS0"},
+                        {2, EWOULDBLOCK, "/fake-dev/ttyS1"},
+                        {7, ENOENT, "/fake-dev/ttyUSB2"},
+                        {0, ENOENT, "COM0"}};
   for (const Case& c : cases) {
     port_.SetPort(c.port);
     try {
@@ -238,7 +243,9 @@ TEST_F(ComPortTest, DeviceThatCannotBeOpenedRaisesEComHandle) {
       ADD_FAILURE() << "opened " << int{c.port};
     } catch (const SerialOpenError& e) {
       EXPECT_EQ(e.ErrorCode(), c.error);
-      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(c.error));
+      EXPECT_EQ(e.Error().path, c.device);
+      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(c.error) +
+                                           " - " + std::strerror(c.error) + " (" + c.device + ")");
     }
     EXPECT_FALSE(port_.Connected());
   }
@@ -256,7 +263,9 @@ TEST_F(ComPortTest, DeviceThatCannotBeConfiguredRaisesEComStateAndIsReleased) {
     ADD_FAILURE() << "opened";
   } catch (const SerialConfigError& e) {
     EXPECT_EQ(e.ErrorCode(), EIO);
-    EXPECT_STREQ(e.what(), "Unable to set com state: 5");
+    EXPECT_EQ(e.Error().path, "/fake-dev/ttyS0");
+    EXPECT_EQ(std::string(e.what()), "Unable to set com state: 5 - " +
+                                         std::string(std::strerror(EIO)) + " (/fake-dev/ttyS0)");
   }
   EXPECT_FALSE(port_.Connected());
   EXPECT_EQ(line_->open_devices(), 0);
