@@ -24,7 +24,9 @@ void BM_TriggerBackup(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   bz::BackupWriter writer((folder / "Bergzeit2x-Sicherungsdatei.txt").string());
   for (auto _ : state) writer.Submit(protocol.AllRows());
-  writer.Flush();
+  if (const bz::IoResult written = writer.Flush(); !written) {
+    state.SkipWithError(("backup not written: " + written.error().Describe()).c_str());
+  }
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TriggerBackup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

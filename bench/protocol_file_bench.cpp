@@ -62,6 +62,13 @@ class BenchFolder {
   std::string path_;
 };
 
+// Waits for the backup; a write that failed stops the benchmark, whose times would mean nothing.
+bool Flushed(bz::BackupWriter& writer, benchmark::State& state) {
+  const bz::IoResult written = writer.Flush();
+  if (!written) state.SkipWithError(("backup not written: " + written.error().Describe()).c_str());
+  return written.ok();
+}
+
 // Submit() as the program calls it after a start or a stop: with a copy of the grid's table,
 // while the worker is idle. Only the call is timed; the write it starts is waited for untimed.
 void BM_BackupWriterSubmit(benchmark::State& state) {
@@ -75,7 +82,7 @@ void BM_BackupWriterSubmit(benchmark::State& state) {
   for (auto _ : state) {
     writer.Submit(rows);
     state.PauseTiming();
-    writer.Flush();
+    if (!Flushed(writer, state)) break;
     state.ResumeTiming();
   }
 }
@@ -94,7 +101,7 @@ void BM_BackupWriterSubmitWhileWriting(benchmark::State& state) {
   for (auto _ : state) {
     writer.Submit(rows);
   }
-  writer.Flush();  // after the timed loop
+  Flushed(writer, state);  // after the timed loop
 }
 BENCHMARK(BM_BackupWriterSubmitWhileWriting)
     ->Arg(10'000)
@@ -112,12 +119,12 @@ void BM_BackupWriterSubmitMoved(benchmark::State& state) {
   bz::BackupWriter writer(folder.File());
   for (auto _ : state) {
     state.PauseTiming();
-    writer.Flush();
+    if (!Flushed(writer, state)) break;
     bz::ProtocolRows copy = rows;
     state.ResumeTiming();
     writer.Submit(std::move(copy));
   }
-  writer.Flush();
+  Flushed(writer, state);
 }
 BENCHMARK(BM_BackupWriterSubmitMoved)->Arg(10'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -187,7 +187,7 @@ void MainWindow::Shutdown() {
   shut_down_ = true;
   // The port first, so that a change it still dispatches reaches the protocol; then the last
   // backup, waiting until it is on the disk.
-  session_.Finish();
+  static_cast<void>(session_.Finish());  // a failed last backup gives no message yet
   const QRect bounds = geometry();
   settings_.left = bounds.left();
   settings_.top = bounds.top();

@@ -65,9 +65,10 @@ void MainWindow::RefreshStarterControls() {
 }
 
 bool MainWindow::LoadStarterListFile(const QString& path) {
-  std::string error;
-  if (!session_.Starters().LoadFromFile(path.toStdString(), error)) {
-    QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+  const std::string file = path.toStdString();
+  if (!session_.Starters().LoadFromFile(file)) {
+    QMessageBox::warning(this, windowTitle(),
+                         QString::fromStdString(StarterList::OpenErrorText(file)));
     return false;
   }
   RefreshStarterControls();
@@ -108,7 +109,8 @@ void MainWindow::SaveProtocol() {
       }
       break;
     default:
-      WriteProtocolFile(path, session_.Protocol().AllRows());
+      // A failed save gives no message yet.
+      static_cast<void>(WriteProtocolFile(path, session_.Protocol().AllRows()));
       break;
   }
 }

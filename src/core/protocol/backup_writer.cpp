@@ -96,10 +96,15 @@ void BackupWriter::Hand(Table table) {
   wake_.notify_one();
 }
 
-bool BackupWriter::Flush() {
+IoResult BackupWriter::Flush() {
   std::unique_lock lock(mutex_);
   progress_.wait(lock, [this] { return done_ == submitted_; });
-  return last_ok_;
+  return last_result_;
+}
+
+IoResult BackupWriter::LastResult() const {
+  std::lock_guard lock(mutex_);
+  return last_result_;
 }
 
 void BackupWriter::Run() {
@@ -126,12 +131,12 @@ void BackupWriter::Run() {
     const auto* packed = std::get_if<PackedTable>(&table);
     const std::string bytes = packed != nullptr ? FormatProtocolFile(Unpack(*packed))
                                                 : FormatProtocolFile(std::get<ProtocolRows>(table));
-    const bool ok = write_file_(path_, bytes);
+    IoResult result = write_file_(path_, bytes);
 
     lock.lock();
     if (packed != nullptr) spare_ = std::move(std::get<PackedTable>(table));
     done_ = sequence;
-    last_ok_ = ok;
+    last_result_ = std::move(result);
     progress_.notify_all();
   }
 }

@@ -30,8 +30,8 @@ std::string BackupFilePath(const std::string& program_folder, const std::string&
 // temporary files that earlier, crashed runs left beside the backup.
 class BackupWriter {
  public:
-  // Replaces the file at `path` with `bytes`; returns success.
-  using FileWriter = std::function<bool(const std::string& path, std::string_view bytes)>;
+  // Replaces the file at `path` with `bytes`; fails with the path and the reason.
+  using FileWriter = std::function<IoResult(const std::string& path, std::string_view bytes)>;
 
   explicit BackupWriter(std::string path, FileWriter write_file = WriteFileAtomically);
   // Writes what is still pending, then stops the worker.
@@ -47,8 +47,11 @@ class BackupWriter {
   void Submit(const ProtocolRows& rows);
 
   // Waits until every table submitted so far has been written (or its write has failed).
-  // Returns whether the last write succeeded (true when nothing was ever submitted).
-  bool Flush();
+  // Returns the result of the last write (success when nothing was ever submitted).
+  IoResult Flush();
+
+  // The result of the last write that has ended, without waiting (success before the first).
+  IoResult LastResult() const;
 
   const std::string& path() const { return path_; }
 
@@ -69,7 +72,7 @@ class BackupWriter {
   const std::string path_;
   const FileWriter write_file_;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;      // worker: a table is pending or stop is asked
   std::condition_variable progress_;  // Flush(): a write has ended
   std::optional<Table> pending_;
@@ -77,7 +80,7 @@ class BackupWriter {
   PackedTable spare_;             // the last packed table written, kept for its memory
   uint64_t submitted_ = 0;
   uint64_t done_ = 0;
-  bool last_ok_ = true;
+  IoResult last_result_ = IoResult::Ok();
   bool stop_ = false;
   std::thread worker_;
 };

@@ -14,16 +14,23 @@
 namespace bz {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
+// 0 when every byte was written, else the errno value of the failed write.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return 0;
+}
+
+// The failure of the system call just made on `path`; errno is read before anything can change it.
+IoError LastError(const std::string& path) {
+  const int error_number = errno;
+  return IoError::FromErrno(path, error_number);
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -43,13 +50,18 @@ std::string TempPrefix(const std::filesystem::path& target) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
+IoResultOf<std::string> ReadFileBytes(const std::string& path) {
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return LastError(path);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    IoError error = LastError(path);
     ::close(fd);
-    return std::nullopt;
+    return error;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return IoError::FromErrno(path, EISDIR);
   }
   std::string bytes;
   if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -58,8 +70,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
+      IoError error = LastError(path);
       ::close(fd);
-      return std::nullopt;
+      return error;
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
@@ -68,15 +81,17 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+IoResult WriteFileBytes(const std::string& path, std::string_view bytes) {
   const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes);
+  if (fd < 0) return IoResult::Fail(LastError(path));
+  const int write_error = WriteAll(fd, bytes);
   const bool closed = ::close(fd) == 0;
-  return written && closed;
+  if (write_error != 0) return IoResult::Fail(path, write_error);
+  if (!closed) return IoResult::Fail(LastError(path));
+  return IoResult::Ok();
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+IoResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   fs::path folder = target.parent_path();
@@ -87,18 +102,27 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
                                .string();
 
   const int fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (fd < 0) return IoResult::Fail(LastError(temp));
+  IoResult written = IoResult::Ok();
+  if (const int write_error = WriteAll(fd, bytes); write_error != 0) {
+    written = IoResult::Fail(temp, write_error);
+  } else if (::fsync(fd) != 0) {
+    written = IoResult::Fail(LastError(temp));
+  }
+  if (::close(fd) != 0 && written) written = IoResult::Fail(LastError(temp));
+  if (written && ::rename(temp.c_str(), path.c_str()) != 0) {
+    written = IoResult::Fail(LastError(path));
+  }
+  if (!written) {
     ::unlink(temp.c_str());
-    return false;
+    return written;
   }
   // The rename itself lives in the folder; without this the old file may return after a power cut.
   // A folder that cannot be opened for reading cannot be flushed either; the file is in place.
   const int dir = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return true;
-  const bool synced = ::fsync(dir) == 0 || errno == EINVAL;
+  if (dir < 0) return IoResult::Ok();
+  IoResult synced = IoResult::Ok();
+  if (::fsync(dir) != 0 && errno != EINVAL) synced = IoResult::Fail(LastError(folder.string()));
   ::close(dir);
   return synced;
 }

@@ -1,23 +1,26 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/io_result.h"
+
 namespace bz {
 
-// The whole content of a regular file, or nothing when it cannot be opened or read (missing file,
-// no permission, a folder, a read error).
-std::optional<std::string> ReadFileBytes(const std::string& path);
+// The whole content of a regular file, or why it cannot be opened or read (missing file, no
+// permission, a folder, a read error).
+IoResultOf<std::string> ReadFileBytes(const std::string& path);
 
-// Creates or replaces the file and writes the bytes. Returns whether everything was written.
-bool WriteFileBytes(const std::string& path, std::string_view bytes);
+// Creates or replaces the file and writes the bytes. Fails with the reason of the first step that
+// went wrong (open, write, close).
+IoResult WriteFileBytes(const std::string& path, std::string_view bytes);
 
 // Replaces the file so that it holds either its old content or the new one, never a mixture or a
 // truncated file, even when the program dies or the power fails halfway: writes a temporary file
 // in the same folder, flushes it to disk, renames it over the file and flushes the folder.
-// Returns whether the new content is in place.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Succeeds when the new content is in place. A failure names the path of the step that went wrong:
+// the temporary file (open, write, flush, close), the file (rename) or the folder (its flush).
+IoResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Removes the temporary files that WriteFileAtomically left beside `path` in processes that died
 // while writing (processes still running keep theirs).

@@ -49,7 +49,7 @@ std::string FormatProtocolFile(const ProtocolRows& rows) {
   return EncodeForFile(text);
 }
 
-bool WriteProtocolFile(const std::string& path, const ProtocolRows& rows) {
+IoResult WriteProtocolFile(const std::string& path, const ProtocolRows& rows) {
   return WriteFileBytes(path, FormatProtocolFile(rows));
 }
 
@@ -64,9 +64,9 @@ ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count) {
   return rows;
 }
 
-std::optional<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count) {
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
+IoResultOf<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count) {
+  const IoResultOf<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return bytes.error();
   return ParseProtocolFile(*bytes, col_count);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/io_result.h"
 #include "protocol/protocol_rows.h"
 
 namespace bz {
@@ -13,8 +13,9 @@ namespace bz {
 // CR LF. Windows-1252 when every character fits, else UTF-8.
 std::string FormatProtocolFile(const ProtocolRows& rows);
 
-// Creates or replaces the file with the protocol. Returns whether everything was written.
-bool WriteProtocolFile(const std::string& path, const ProtocolRows& rows);
+// Creates or replaces the file with the protocol. Fails with the path and the system's reason when
+// not everything was written.
+IoResult WriteProtocolFile(const std::string& path, const ProtocolRows& rows);
 
 // The data rows of a protocol file (the caller keeps its own head row), each with `col_count`
 // cells. Lines containing "Nr." are skipped. A line is split at its TABs, or at semicolons when it
@@ -23,8 +24,8 @@ bool WriteProtocolFile(const std::string& path, const ProtocolRows& rows);
 // with CR LF, LF or CR; an empty line gives a row of empty cells.
 ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count);
 
-// The data rows of the file, or nothing when it cannot be opened or read: the caller then keeps
-// the protocol it has.
-std::optional<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count);
+// The data rows of the file, or why it cannot be opened or read: the caller then keeps the
+// protocol it has.
+IoResultOf<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count);
 
 }  // namespace bz

@@ -107,8 +107,8 @@ std::string FormatProtocolWebPage(std::string_view title, const ProtocolRows& ro
   return page;
 }
 
-bool WriteProtocolWebPage(const std::string& path, std::string_view title,
-                          const ProtocolRows& rows) {
+IoResult WriteProtocolWebPage(const std::string& path, std::string_view title,
+                              const ProtocolRows& rows) {
   return WriteFileBytes(path, FormatProtocolWebPage(title, rows));
 }
 

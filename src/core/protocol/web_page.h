@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io_result.h"
 #include "protocol/protocol_rows.h"
 
 namespace bz {
@@ -16,10 +17,10 @@ inline constexpr std::string_view kMakerWebAddress = "https://www.tempomark.de";
 // Texts are escaped, and characters outside ISO-8859-1 are written as character references.
 std::string FormatProtocolWebPage(std::string_view title, const ProtocolRows& rows);
 
-// Creates or replaces the file with the web page. Returns false when the file cannot be created
-// or written; the caller then shows WebPageWriteErrorText(path).
-bool WriteProtocolWebPage(const std::string& path, std::string_view title,
-                          const ProtocolRows& rows);
+// Creates or replaces the file with the web page. Fails with the path and the system's reason when
+// the file cannot be created or written; the caller then shows WebPageWriteErrorText(path).
+IoResult WriteProtocolWebPage(const std::string& path, std::string_view title,
+                              const ProtocolRows& rows);
 
 // "Der Schreibfehler der Datei: " followed by the path.
 std::string WebPageWriteErrorText(const std::string& path);

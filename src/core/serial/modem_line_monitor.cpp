@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <exception>
 
+#include "serial/com_port_names.h"
 #include "serial/posix_serial_device.h"
 
 namespace bz {
@@ -56,17 +57,22 @@ LineSettings ModemLineMonitor::CurrentLineSettings() const {
   return s;
 }
 
+std::string ModemLineMonitor::DevicePath() const {
+  std::string path = devices_->DevicePath(port_);
+  return path.empty() ? ComPortDisplayName(port_) : path;
+}
+
 void ModemLineMonitor::Open() {
-  if (closing_) throw SerialOpenError(EBUSY);
+  if (closing_) throw SerialOpenError(EBUSY, DevicePath());
   Close();
 
   int error = 0;
   std::unique_ptr<SerialDevice> device = devices_->Open(port_, &error);
-  if (!device) throw SerialOpenError(error != 0 ? error : EIO);
+  if (!device) throw SerialOpenError(error != 0 ? error : EIO, DevicePath());
 
   const LineSettings settings = CurrentLineSettings();
-  if (settings.baud <= 0) throw SerialConfigError(EINVAL);
-  if (int e = device->Configure(settings)) throw SerialConfigError(e);
+  if (settings.baud <= 0) throw SerialConfigError(EINVAL, DevicePath());
+  if (int e = device->Configure(settings)) throw SerialConfigError(e, DevicePath());
 
   device_ = std::move(device);
   hand_over_ = std::make_shared<LineEventHandOver>([ui = &ui_, link = link_] {
@@ -128,10 +134,14 @@ void ModemLineMonitor::Dispatch(uint32_t events) {
     Handler handler;
   };
   static const Entry kOrder[] = {
-      {com_event::kTxEmpty, &ModemLineMonitor::OnTxEmpty}, {com_event::kBreak, &ModemLineMonitor::OnBreak},
-      {com_event::kRing, &ModemLineMonitor::OnRing},       {com_event::kCTS, &ModemLineMonitor::OnCTS},
-      {com_event::kDSR, &ModemLineMonitor::OnDSR},         {com_event::kRxFlag, &ModemLineMonitor::OnRxFlag},
-      {com_event::kRLSD, &ModemLineMonitor::OnRLSD},       {com_event::kError, &ModemLineMonitor::OnError},
+      {com_event::kTxEmpty, &ModemLineMonitor::OnTxEmpty},
+      {com_event::kBreak, &ModemLineMonitor::OnBreak},
+      {com_event::kRing, &ModemLineMonitor::OnRing},
+      {com_event::kCTS, &ModemLineMonitor::OnCTS},
+      {com_event::kDSR, &ModemLineMonitor::OnDSR},
+      {com_event::kRxFlag, &ModemLineMonitor::OnRxFlag},
+      {com_event::kRLSD, &ModemLineMonitor::OnRLSD},
+      {com_event::kError, &ModemLineMonitor::OnError},
   };
   if ((events & com_event::kRxChar) && OnRxChar) {
     OnRxChar(*this, InQueCount());

@@ -3,23 +3,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/signal.h"
 #include "platform/ui_dispatcher.h"
-#include "serial/serial_errors.h"
 #include "serial/line_event_hand_over.h"
 #include "serial/modem_line_watcher.h"
-#include "serial/serial_types.h"
 #include "serial/serial_device.h"
+#include "serial/serial_errors.h"
+#include "serial/serial_types.h"
 
 namespace bz {
 
 // A serial port that watches its modem-status lines.
 //
-// Open() opens the device of `Port` exclusively, configures it and starts the worker ModemLineWatcher,
-// which waits for changes of the lines that `Events` asks for and hands each change to the UI
-// thread; there it becomes the notifications OnRing, OnCTS, OnDSR, OnRLSD (in the order of
-// Dispatch). The component never reads or writes data.
+// Open() opens the device of `Port` exclusively, configures it and starts the worker
+// ModemLineWatcher, which waits for changes of the lines that `Events` asks for and hands each
+// change to the UI thread; there it becomes the notifications OnRing, OnCTS, OnDSR, OnRLSD (in the
+// order of Dispatch). The component never reads or writes data.
 //
 // All members are used on the UI thread, the thread that runs the calls posted to the
 // UiDispatcher given at construction; the dispatcher must outlive the component. Properties take
@@ -31,7 +32,8 @@ namespace bz {
 class ModemLineMonitor {
  public:
   // `devices` opens the devices; null means the devices of this machine in "/dev".
-  explicit ModemLineMonitor(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices = nullptr);
+  explicit ModemLineMonitor(UiDispatcher& ui,
+                            std::shared_ptr<SerialDeviceFactory> devices = nullptr);
   ~ModemLineMonitor();
   ModemLineMonitor(const ModemLineMonitor&) = delete;
   ModemLineMonitor& operator=(const ModemLineMonitor&) = delete;
@@ -65,9 +67,10 @@ class ModemLineMonitor {
 
   // Closes first, then opens and configures the device and starts the worker; calls OnOpen.
   // Throws SerialOpenError when the device cannot be opened (missing, held by someone else, not a
-  // terminal device, no permission, Port outside 1 to 16: ENOENT) and SerialConfigError when it cannot be
-  // configured (also for a baud of 0 or less); the device is then released and the port stays
-  // closed. Open() from a notification that Close() dispatches throws SerialOpenError (EBUSY).
+  // terminal device, no permission, Port outside 1 to 16: ENOENT) and SerialConfigError when it
+  // cannot be configured (also for a baud of 0 or less); the device is then released and the port
+  // stays closed. Open() from a notification that Close() dispatches throws SerialOpenError
+  // (EBUSY). Both name the device path and the system's reason (see SerialError).
   void Open();
 
   // Does nothing when the port is not open. Otherwise stops the worker, dispatching a change it
@@ -108,6 +111,8 @@ class ModemLineMonitor {
   };
 
   void ServeHandOver();  // on the UI thread, from a call the worker posted
+  // The device of `port_` as the errors name it: its path, or "COM<n>" when the number names none.
+  std::string DevicePath() const;
 
   UiDispatcher& ui_;
   std::shared_ptr<SerialDeviceFactory> devices_;

@@ -105,8 +105,12 @@ void PosixSerialDevice::PurgeInput() {
   ::tcflush(fd_, TCIFLUSH);
 }
 
+std::string PosixSerialDeviceFactory::DevicePath(uint8_t port) const {
+  return ComPortDevicePath(folder_, port);
+}
+
 std::unique_ptr<SerialDevice> PosixSerialDeviceFactory::Open(uint8_t port, int* error) {
-  const std::string path = ComPortDevicePath(folder_, port);
+  const std::string path = DevicePath(port);
   if (path.empty()) {
     *error = ENOENT;
     return nullptr;

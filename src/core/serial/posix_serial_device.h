@@ -41,6 +41,7 @@ class PosixSerialDeviceFactory final : public SerialDeviceFactory {
   explicit PosixSerialDeviceFactory(std::string folder = kDefaultDeviceFolder)
       : folder_(std::move(folder)) {}
   std::unique_ptr<SerialDevice> Open(uint8_t port, int* error) override;
+  std::string DevicePath(uint8_t port) const override;
   const std::string& folder() const { return folder_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "serial/serial_types.h"
 
@@ -46,6 +47,9 @@ class SerialDeviceFactory {
   // Opens the device of port number `port` (COM1 = 1) for reading and writing, exclusively, only
   // if it exists. Returns null and sets `*error` to an errno value on failure.
   virtual std::unique_ptr<SerialDevice> Open(uint8_t port, int* error) = 0;
+  // The device path Open() uses for port number `port`, for error messages; empty when the port
+  // number names no device.
+  virtual std::string DevicePath(uint8_t port) const = 0;
 };
 
 }  // namespace bz

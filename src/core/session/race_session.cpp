@@ -45,7 +45,7 @@ RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
 }
 
 RaceSession::~RaceSession() {
-  Finish();
+  static_cast<void>(Finish());  // the program has ended: nobody is left to tell
 }
 
 // Start barrier DTR to DSR, finish barrier RTS to CTS; the port never reads or writes data.
@@ -126,20 +126,19 @@ void RaceSession::ScheduleBackup() {
   });
 }
 
-bool RaceSession::FlushBackup() {
-  if (!backup_) return true;
+IoResult RaceSession::FlushBackup() {
+  if (!backup_) return IoResult::Ok();
   backup_->Submit(protocol_.AllRows());
   return backup_->Flush();
 }
 
-void RaceSession::Finish() {
-  if (finished_) return;
+IoResult RaceSession::Finish() {
+  if (finished_) return IoResult::Ok();
   CloseBarrierPort();
   finished_ = true;
-  if (backup_) {
-    backup_->Submit(protocol_.AllRows());
-    backup_->Flush();
-  }
+  if (!backup_) return IoResult::Ok();
+  backup_->Submit(protocol_.AllRows());
+  return backup_->Flush();
 }
 
 }  // namespace bz

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/io_result.h"
 #include "platform/locale.h"
 #include "platform/sound.h"
 #include "platform/tick_counter.h"
@@ -86,12 +87,12 @@ class RaceSession {
   // keeping it up to date: after every change of the protocol, once the command has ended.
   void LoadBackup();
   const std::string& BackupPath() const { return options_.backup_path; }
-  // Waits until the backup holds the protocol as it is now; false when the write failed.
-  bool FlushBackup();
+  // Waits until the backup holds the protocol as it is now; the write's result.
+  IoResult FlushBackup();
 
   // The end of the program: closes the barrier port (a change it still dispatches reaches the
-  // protocol), then writes the last backup and waits for it. Runs once.
-  void Finish();
+  // protocol), then writes the last backup and waits for it. Runs once; later calls return Ok.
+  IoResult Finish();
 
  private:
   void ConfigureBarrierPort();

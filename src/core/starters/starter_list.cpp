@@ -75,14 +75,11 @@ void StarterList::Load(std::string_view bytes) {
   Changed();
 }
 
-bool StarterList::LoadFromFile(const std::string& path, std::string& error) {
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) {
-    error = OpenErrorText(path);
-    return false;
-  }
+IoResult StarterList::LoadFromFile(const std::string& path) {
+  const IoResultOf<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return IoResult::Fail(bytes.error());
   Load(*bytes);
-  return true;
+  return IoResult::Ok();
 }
 
 std::string StarterList::OpenErrorText(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io_result.h"
 #include "platform/signal.h"
 #include "starters/racer_fields.h"
 
@@ -40,8 +41,9 @@ class StarterList {
   void Load(std::string_view bytes);
 
   // Load() with the content of a file. When the file cannot be opened or read, the list stays as
-  // it was, `error` receives the message to show and the result is false.
-  bool LoadFromFile(const std::string& path, std::string& error);
+  // it was and the result names the path and the system's reason; the message the program shows
+  // then is OpenErrorText(path).
+  IoResult LoadFromFile(const std::string& path);
 
   // Moves the selection by `tag` lines (-1 back, +1 forward, as the step buttons do; it stops at
   // the first and last line) and shows the line.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -141,7 +142,7 @@ TEST(BackupWriter, CollapsesTablesSubmittedDuringAWriteIntoTheNewest) {
     writing = true;
     changed.notify_all();
     changed.wait(lock, [&] { return release; });
-    return true;
+    return IoResult::Ok();
   });
 
   writer.Submit(RaceVersion(1));
@@ -177,12 +178,24 @@ TEST(BackupWriter, WritesWhatIsPendingWhenItEnds) {
   EXPECT_EQ(ReadProtocolFile(path, 9), LoadedVersion(3));
 }
 
-TEST(BackupWriter, FlushReportsAFailedWrite) {
+TEST(BackupWriter, FlushReportsAFailedWriteWithItsReasonUntilAWriteSucceeds) {
   test::TempFolder folder;
   BackupWriter writer(folder.File("missing/backup.txt"));
   EXPECT_TRUE(writer.Flush());
+  EXPECT_TRUE(writer.LastResult());
   writer.Submit(RaceVersion(1));
-  EXPECT_FALSE(writer.Flush());
+  const IoResult failed = writer.Flush();
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.error().error_number, ENOENT);
+  EXPECT_EQ(fs::path(failed.error().path).parent_path(), folder.path() / "missing");
+  EXPECT_EQ(writer.LastResult().error(), failed.error());
+
+  fs::create_directory(folder.path() / "missing");
+  writer.Submit(RaceVersion(2));
+  const IoResult written = writer.Flush();
+  EXPECT_TRUE(written) << written.error().Describe();
+  EXPECT_TRUE(writer.LastResult());
+  EXPECT_EQ(ReadProtocolFile(folder.File("missing/backup.txt"), 9), LoadedVersion(2));
 }
 
 // A process that dies at any moment while writing backups leaves a complete backup: either the
@@ -211,7 +224,7 @@ TEST(BackupWriter, AKilledProcessLeavesACompleteBackup) {
         } else {
           writer.Submit(std::move(rows));
         }
-        if (v % 4 == 0) writer.Flush();
+        if (v % 4 == 0 && !writer.Flush()) ::_exit(1);
       }
       ::_exit(0);
     }
@@ -222,7 +235,7 @@ TEST(BackupWriter, AKilledProcessLeavesACompleteBackup) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     const auto loaded = ReadProtocolFile(path, 9);
-    ASSERT_TRUE(loaded.has_value()) << "round " << round;
+    ASSERT_TRUE(loaded.ok()) << "round " << round << ": " << loaded.error().Describe();
     const int version = VersionOf(*loaded);
     ASSERT_TRUE(version == last || version >= first)
         << "round " << round << ": backup holds no complete version (" << loaded->size()

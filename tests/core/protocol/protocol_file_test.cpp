@@ -43,7 +43,7 @@ TEST(ProtocolFile, SavedAndLoadedAgainGivesEveryEmptyCellBackAsABlank) {
   ASSERT_TRUE(WriteProtocolFile(path, rows));
 
   const auto loaded = ReadProtocolFile(path, 9);
-  ASSERT_TRUE(loaded.has_value());
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
   const ProtocolRows expected = {
       {"21", "Weiß", "Sarah", "2007", " ", "Verein; Ort", "91,5", "39,34", "1"},
       {"9", "Lang", "Jürgen", " ", " ", " ", " ", " ", " "},
@@ -134,13 +134,13 @@ TEST(ProtocolFile, TheFixtureLoadsAndIsWrittenBackByteForByte) {
 
 TEST(ReadProtocolFile, GivesNothingForAFileThatCannotBeRead) {
   test::TempFolder folder;
-  EXPECT_FALSE(ReadProtocolFile(folder.File("missing.txt"), 9).has_value());
-  EXPECT_FALSE(ReadProtocolFile(folder.path().string(), 9).has_value());
+  EXPECT_FALSE(ReadProtocolFile(folder.File("missing.txt"), 9).ok());
+  EXPECT_FALSE(ReadProtocolFile(folder.path().string(), 9).ok());
 
   const std::string empty = folder.File("empty.txt");
   ASSERT_TRUE(WriteFileBytes(empty, ""));
   const auto rows = ReadProtocolFile(empty, 9);
-  ASSERT_TRUE(rows.has_value());
+  ASSERT_TRUE(rows.ok()) << rows.error().Describe();
   EXPECT_TRUE(rows->empty());
 }
 

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "fakes/pty_folder.h"
@@ -42,11 +44,17 @@ class ComPortPtyTest : public ::testing::Test {
     ::close(fd);
     return flag;
   }
+  // The error number of a failed Open(), 0 when it opened; the device the error names goes to
+  // `failed_device_`.
   int OpenError() {
+    failed_device_.clear();
     try {
       port_.Open();
     } catch (const SerialOpenError& e) {
-      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(e.ErrorCode()));
+      failed_device_ = e.Error().path;
+      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(e.ErrorCode()) +
+                                           " - " + std::strerror(e.ErrorCode()) + " (" +
+                                           failed_device_ + ")");
       return e.ErrorCode();
     }
     return 0;
@@ -56,6 +64,7 @@ class ComPortPtyTest : public ::testing::Test {
   QueueUiDispatcher ui_;
   int opens_ = 0;
   int closes_ = 0;
+  std::string failed_device_;
   ModemLineMonitor port_;
 };
 
@@ -75,14 +84,15 @@ TEST_F(ComPortPtyTest, OpenAppliesTheLineSettings) {
   const uint32_t kBits = PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | CBAUDEX;
   const Case cases[] = {
       // the main window's port: 9600 baud, 5 data bits, no parity, one stop bit, RTS/CTS
-      {BaudRateSetting::br9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts,
-       CRTSCTS | B9600, 0, 9600},
-      {BaudRateSetting::br14400, 8, ParitySetting::prMark, StopBitsSetting::sbOne5StopBits, FlowControlSetting::fcXonXoff,
-       CMSPAR | PARODD | CSTOPB | kTermiosBaudOther, IXON | IXOFF, 14400},
-      {BaudRateSetting::brUser, 7, ParitySetting::prSpace, StopBitsSetting::sbTwoStopBits, FlowControlSetting::fcNone,
-       CMSPAR | CSTOPB | kTermiosBaudOther, 0, 28800},
-      {BaudRateSetting::br76500, 6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcNone,
-       PARODD | B57600, 0, 57600},
+      {BaudRateSetting::br9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit,
+       FlowControlSetting::fcRtsCts, CRTSCTS | B9600, 0, 9600},
+      {BaudRateSetting::br14400, 8, ParitySetting::prMark, StopBitsSetting::sbOne5StopBits,
+       FlowControlSetting::fcXonXoff, CMSPAR | PARODD | CSTOPB | kTermiosBaudOther, IXON | IXOFF,
+       14400},
+      {BaudRateSetting::brUser, 7, ParitySetting::prSpace, StopBitsSetting::sbTwoStopBits,
+       FlowControlSetting::fcNone, CMSPAR | CSTOPB | kTermiosBaudOther, 0, 28800},
+      {BaudRateSetting::br76500, 6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit,
+       FlowControlSetting::fcNone, PARODD | B57600, 0, 57600},
   };
   port_.SetPort(1);
   for (const Case& c : cases) {
@@ -141,11 +151,17 @@ TEST_F(ComPortPtyTest, DevicesThatCannotBeOpenedRaiseEComHandle) {
   struct Case {
     uint8_t port;
     int error;
+    std::string device;  // as the error names it
   };
-  const Case cases[] = {{1, ENOENT}, {2, ENOTTY}, {3, ENOTTY}, {0, ENOENT}, {17, ENOENT}};
+  const Case cases[] = {{1, ENOENT, folder_.PathOf("ttyS0")},
+                        {2, ENOTTY, folder_.PathOf("ttyS1")},
+                        {3, ENOTTY, folder_.PathOf("ttyS2")},
+                        {0, ENOENT, "COM0"},
+                        {17, ENOENT, "COM17"}};
   for (const Case& c : cases) {
     port_.SetPort(c.port);
     EXPECT_EQ(OpenError(), c.error) << int{c.port};
+    EXPECT_EQ(failed_device_, c.device);
     EXPECT_FALSE(port_.Connected());
   }
   EXPECT_EQ(opens_, 0);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,14 +106,16 @@ TEST_F(ComPortTest, OpenConfiguresAndWatchesTheAskedLines) {
   EXPECT_TRUE(port_.Connected());
   EXPECT_EQ(log_, (std::vector<std::string>{"Open"}));
   const LineSettings expected{
-      9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts, true};
+      9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts,
+      true};
   EXPECT_EQ(line_->last_settings(), expected);
   EXPECT_EQ(line_->last_wait_mask(), modem_line::kCTS | modem_line::kDSR);
 }
 
 TEST_F(ComPortTest, UserAndMislabelledRatesReachTheDevice) {
-  const std::pair<BaudRateSetting, int32_t> cases[] = {
-      {BaudRateSetting::brUser, 31250}, {BaudRateSetting::br76500, 57600}, {BaudRateSetting::br256000, 256000}};
+  const std::pair<BaudRateSetting, int32_t> cases[] = {{BaudRateSetting::brUser, 31250},
+                                                       {BaudRateSetting::br76500, 57600},
+                                                       {BaudRateSetting::br256000, 256000}};
   port_.SetBaudRateUser(31250);
   for (auto [rate, baud] : cases) {
     port_.SetBaudRate(rate);
@@ -185,7 +188,9 @@ TEST_F(ComPortTest, CloseWhileTheWorkerWaitsForItsHandOverDispatchesItFirst) {
   line_->SetLines(modem_line::kCTS | modem_line::kDSR);
   ASSERT_TRUE(ui_.AwaitPosted(1));  // the worker is handing over; the UI loop has not run it
   bool inside_close = false;
-  on_cts_ = [&](ModemLineMonitor&) { log_.push_back(inside_close ? "CTS during close" : "CTS"); };
+  on_cts_ = [&](ModemLineMonitor&) {
+    log_.push_back(inside_close ? "CTS during close" : "CTS");
+  };
   inside_close = true;
   port_.Close();
   inside_close = false;
@@ -228,13 +233,17 @@ TEST_F(ComPortTest, DeviceThatCannotBeOpenedRaisesEComHandle) {
   struct Case {
     uint8_t port;
     int error;
+    std::string device;  // as the error names it
   };
   line_->SetOpenError(EACCES);
   devices_->Line(2);  // exists and is free, but held below
   ModemLineMonitor holder(ui_, devices_);
   holder.SetPort(2);
   holder.Open();
-  const Case cases[] = {{1, EACCES}, {2, EWOULDBLOCK}, {7, ENOENT}};
+  const Case cases[] = {{1, EACCES, "/fake-dev/ttyS0"},
+                        {2, EWOULDBLOCK, "/fake-dev/ttyS1"},
+                        {7, ENOENT, "/fake-dev/ttyUSB2"},
+                        {0, ENOENT, "COM0"}};
   for (const Case& c : cases) {
     port_.SetPort(c.port);
     try {
@@ -242,7 +251,9 @@ TEST_F(ComPortTest, DeviceThatCannotBeOpenedRaisesEComHandle) {
       ADD_FAILURE() << "opened " << int{c.port};
     } catch (const SerialOpenError& e) {
       EXPECT_EQ(e.ErrorCode(), c.error);
-      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(c.error));
+      EXPECT_EQ(e.Error().path, c.device);
+      EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(c.error) +
+                                           " - " + std::strerror(c.error) + " (" + c.device + ")");
     }
     EXPECT_FALSE(port_.Connected());
   }
@@ -260,7 +271,9 @@ TEST_F(ComPortTest, DeviceThatCannotBeConfiguredRaisesEComStateAndIsReleased) {
     ADD_FAILURE() << "opened";
   } catch (const SerialConfigError& e) {
     EXPECT_EQ(e.ErrorCode(), EIO);
-    EXPECT_STREQ(e.what(), "Unable to set com state: 5");
+    EXPECT_EQ(e.Error().path, "/fake-dev/ttyS0");
+    EXPECT_EQ(std::string(e.what()), "Unable to set com state: 5 - " +
+                                         std::string(std::strerror(EIO)) + " (/fake-dev/ttyS0)");
   }
   EXPECT_FALSE(port_.Connected());
   EXPECT_EQ(line_->open_devices(), 0);
@@ -429,8 +442,12 @@ TEST_F(ComPortTest, DispatchRunsTheNotificationsInTheirOrder) {
   OpenAndWait();
   line_->SetInQueue(3);
   std::vector<std::string> log;
-  auto note = [&](const char* name) { return [&log, name](ModemLineMonitor&) { log.push_back(name); }; };
-  port_.OnRxChar += [&](ModemLineMonitor&, int count) { log.push_back("RxChar " + std::to_string(count)); };
+  auto note = [&](const char* name) {
+    return [&log, name](ModemLineMonitor&) { log.push_back(name); };
+  };
+  port_.OnRxChar += [&](ModemLineMonitor&, int count) {
+    log.push_back("RxChar " + std::to_string(count));
+  };
   port_.OnTxEmpty += note("TxEmpty");
   port_.OnBreak += note("Break");
   port_.OnRing += note("Ring");

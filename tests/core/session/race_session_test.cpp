@@ -111,7 +111,7 @@ TEST_F(RaceSessionTest, ClosingTheSessionClosesThePortBeforeTheLastBackup) {
   ASSERT_EQ(session_->OpenBarrierPort(1), "");
   ASSERT_TRUE(line_->AwaitWaiter());
   EXPECT_TRUE(session_->BarrierPort().Connected());
-  session_->Finish();
+  EXPECT_TRUE(session_->Finish().ok());
   EXPECT_FALSE(session_->BarrierPort().Connected());
   EXPECT_FALSE(session_->Barriers().IndicatorsVisible());
 }

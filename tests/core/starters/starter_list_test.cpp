@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -287,15 +288,31 @@ TEST(StarterList, AFileThatCannotBeOpenedKeepsThePreviousList) {
     std::fclose(f);
   }
   Harness h;
-  std::string error;
-  ASSERT_TRUE(h.list.LoadFromFile(good, error));
+  const IoResult loaded = h.list.LoadFromFile(good);
+  ASSERT_TRUE(loaded) << loaded.error().Describe();
   EXPECT_EQ(h.Fields()[1], "Müller");
 
+  struct Case {
+    const char* what;
+    std::string path;
+    int error_number;
+  };
   const std::string missing = folder.File("fehlt.txt");
-  EXPECT_FALSE(h.list.LoadFromFile(missing, error));
-  EXPECT_NE(error.find(missing), std::string::npos);
-  EXPECT_EQ(h.list.Lines(), std::vector<std::string>{"5\tMüller"});
-  EXPECT_EQ(h.list.SelectedIndex(), 0);
+  const Case cases[] = {
+      {"missing file", missing, ENOENT},
+      {"missing folder", folder.File("fehlt/starter.txt"), ENOENT},
+      {"a folder", folder.path().string(), EISDIR},
+  };
+  for (const Case& c : cases) {
+    const IoResult failed = h.list.LoadFromFile(c.path);
+    EXPECT_FALSE(failed) << c.what;
+    EXPECT_EQ(failed.error().path, c.path) << c.what;
+    EXPECT_EQ(failed.error().error_number, c.error_number) << c.what;
+    EXPECT_EQ(h.list.Lines(), std::vector<std::string>{"5\tMüller"}) << c.what;
+    EXPECT_EQ(h.list.SelectedIndex(), 0) << c.what;
+  }
+  EXPECT_EQ(StarterList::OpenErrorText(missing),
+            "Die Datei \"" + missing + "\" kann nicht geöffnet werden.");
 }
 
 }  // namespace

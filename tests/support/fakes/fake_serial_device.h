@@ -7,9 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
-#include "serial/serial_types.h"
+#include "serial/com_port_names.h"
 #include "serial/serial_device.h"
+#include "serial/serial_types.h"
 
 namespace bz::test {
 
@@ -214,6 +216,11 @@ class FakeSerialDeviceFactory final : public SerialDeviceFactory {
     auto& slot = lines_[port];
     if (!slot) slot = std::make_shared<FakeSerialLine>();
     return *slot;
+  }
+
+  // A made-up folder: these devices exist only in memory.
+  std::string DevicePath(uint8_t port) const override {
+    return ComPortDevicePath("/fake-dev", port);
   }
 
   std::unique_ptr<SerialDevice> Open(uint8_t port, int* error) override {
