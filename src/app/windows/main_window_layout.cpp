@@ -198,40 +198,40 @@ void MainWindow::BuildLeftPanel(QWidget* parent) {
 }
 
 void MainWindow::BuildCommandButtons(QWidget* parent) {
-  struct Spec {
+  struct CommandButtonSetup {
     CommandButton id;
     int x, y;
     const char* hint;
     QColor down, hover;
     bool black_text;
   };
-  const Spec specs[] = {
+  const CommandButtonSetup setups[] = {
       {CommandButton::Start, 406, 188, "F5", QColor(128, 255, 128), QColor(0, 192, 0), false},
       {CommandButton::Stop, 576, 188, "F9", QColor(255, 128, 128), QColor(255, 176, 176), false},
       {CommandButton::Reset, 406, 240, "F7", QColor(192, 192, 192), QColor(), false},
       {CommandButton::Accident, 576, 240, "F10", QColor(255, 255, 255), QColor(), true},
   };
-  for (const Spec& spec : specs) {
+  for (const CommandButtonSetup& setup : setups) {
     auto* button = new SpeedButtonWidget(parent);
-    button->setGeometry(spec.x, spec.y, 110, 40);
+    button->setGeometry(setup.x, setup.y, 110, 40);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(spec.hint);
+    button->setToolTip(setup.hint);
     SpeedButton& m = button->Model();
     m.SetStyle(SpeedButtonStyle::bsModern);
     m.SetAlignment(CaptionAlignment::taCenter);
-    m.SetColorWhenDown(ColorRef::Rgb(spec.down.red(), spec.down.green(), spec.down.blue()));
-    if (spec.hover.isValid()) {
-      m.SetHotTrackColor(ColorRef::Rgb(spec.hover.red(), spec.hover.green(), spec.hover.blue()));
+    m.SetColorWhenDown(ColorRef::Rgb(setup.down.red(), setup.down.green(), setup.down.blue()));
+    if (setup.hover.isValid()) {
+      m.SetHotTrackColor(ColorRef::Rgb(setup.hover.red(), setup.hover.green(), setup.hover.blue()));
     }
     QFont font = PixelFont("Liberation Sans", 19, true);
     button->SetCaptionFont(font);
     QFont hot = PixelFont("Liberation Sans", 21, true);
     button->SetHotTrackFont(hot);
-    button->SetFontColors(spec.black_text ? QColor(Qt::black) : QColor(Qt::white),
-                          spec.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
-    command_buttons_[static_cast<int>(spec.id)] = button;
-    Command& command = session_.Race().CommandOf(spec.id);
-    if (spec.id == CommandButton::Start || spec.id == CommandButton::Stop) {
+    button->SetFontColors(setup.black_text ? QColor(Qt::black) : QColor(Qt::white),
+                          setup.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
+    command_buttons_[static_cast<int>(setup.id)] = button;
+    Command& command = session_.Race().CommandOf(setup.id);
+    if (setup.id == CommandButton::Start || setup.id == CommandButton::Stop) {
       // Acts on the press of any mouse button, so a start is not delayed by the click.
       connect(button, &SpeedButtonWidget::mousePressed, this, [&command] { command.Trigger(); });
     } else {
