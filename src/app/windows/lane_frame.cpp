@@ -53,6 +53,7 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
 
   for (int i = 0; i < 6; ++i) {
     auto* digit = new DigitWidget(this);
+    digit->setObjectName(QString("digit%1").arg(i + 3));
     digit->setGeometry(kDigitLefts[i], 43, 45, 89);
     digit->Model().SetThickness(5);
     digit->Model().SetSeparation(1);
@@ -63,6 +64,8 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   }
   minute_separator_ = Separator(".", 108, this);
   second_separator_ = Separator(",", 236, this);
+  minute_separator_->setObjectName("minuteSeparator");
+  second_separator_->setObjectName("secondSeparator");
   SetLabelColor(minute_separator_, kDimColor);
   SetLabelColor(second_separator_, kLitColor);
 
@@ -75,6 +78,7 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   start_label->setStyleSheet("color: lime;");
   start_label->setGeometry(2, 6, 96, 24);
   current_start_number_ = StartNumberEdit(QColor(0, 255, 0), strip);
+  current_start_number_->setObjectName("currentStartNumberBox");
   current_start_number_->setGeometry(98, 1, 80, 32);
   auto* ready_label = new QLabel("Bereit:", strip);
   ready_label->setFont(PixelFont("Liberation Sans", 19, true));
@@ -82,6 +86,7 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   ready_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ready_label->setGeometry(186, 6, 84, 24);
   next_start_number_ = StartNumberEdit(QColor(255, 0, 0), strip);
+  next_start_number_->setObjectName("nextStartNumberBox");
   next_start_number_->setGeometry(274, 1, 80, 32);
 
   ShowNumbers();

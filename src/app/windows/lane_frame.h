@@ -15,6 +15,9 @@ class DigitWidget;
 
 // The lane frame: six seven-segment digits with "." and "," between minutes,
 // seconds and hundredths, and the start-number strip above them.
+//
+// Object names of its controls: digit3 .. digit8 (left to right), minuteSeparator,
+// secondSeparator, currentStartNumberBox, nextStartNumberBox.
 class LaneFrame : public QWidget, public LaneDigitsView {
   Q_OBJECT
  public:

@@ -46,6 +46,17 @@ struct MainWindowOptions {
 
 // The operator's window: it shows the race session (lanes, race control, light barriers,
 // protocol, starter list) in widgets, keeps the settings and owns the other windows.
+//
+// Object names of its controls (tests find them by these):
+//   raceKeysPanel      the left panel; it takes the focus for the race keys
+//   lane1Frame, lane2Frame, startButton, stopButton, resetButton, accidentButton,
+//   startBarrierIndicator, finishBarrierIndicator, showDisplayIcon, hideDisplayIcon
+//   startNumberBox, familyNameEdit, firstNameEdit, birthYearBox, freeFieldEdit,
+//   openStarterListButton, previousStarterButton, starterPositionLabel, nextStarterButton
+//   protocolToolbar    with saveProtocolButton, openProtocolButton, spreadsheetButton,
+//                      documentButton, webPageButton, printButton, clearProtocolButton
+//   protocolGrid, dateLabel, helpButton, settingsButton
+//   settingsDialog, displayWindow, confirmationDialog   the windows it owns
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:

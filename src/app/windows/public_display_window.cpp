@@ -73,6 +73,7 @@ PublicDisplayWindow::PublicDisplayWindow(QWidget* parent)
   FillBlack(lanes_panel_);
 
   title_label_ = new QLabel("* * *", lanes_panel_);
+  title_label_->setObjectName("titleLabel");
   title_label_->setAlignment(Qt::AlignCenter);
   FillBlack(title_label_);
 
@@ -90,19 +91,24 @@ void PublicDisplayWindow::BuildRow(Row& row, int index) {
   row.view = std::make_unique<RowView>(row);
   const int design_top = index == 0 ? 51 : 179;
 
+  const QString lane = QString("lane%1").arg(index + 1);
   row.panel = new QWidget(lanes_panel_);
+  row.panel->setObjectName(lane + "NumbersStrip");
   FillBlack(row.panel);
   row.panel->setGeometry(0, index == 0 ? 24 : 152, 366, index == 0 ? 22 : 23);
   row.start_number_label = new QLabel(QString(" Start-Nr.:%1").arg(index + 1), row.panel);
+  row.start_number_label->setObjectName(lane + "StartNumberLabel");
   row.start_number_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   SetTextColor(row.start_number_label, ToQColor(colors::kLime));
   row.next_number_label = new QLabel(QString("Bereit: %1 ").arg(index + 3), row.panel);
+  row.next_number_label->setObjectName(lane + "NextNumberLabel");
   row.next_number_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetTextColor(row.next_number_label, ToQColor(colors::kRed));
 
   const int design_lefts[6] = {8, 56, 136, 184, 264, 312};
   for (int d = 0; d < 6; ++d) {
     auto* digit = new DigitWidget(lanes_panel_);
+    digit->setObjectName(lane + QString("Digit%1").arg(d + 3));
     digit->setGeometry(design_lefts[d], design_top, 45, 89);
     digit->Model().SetThickness(5);
     digit->Model().SetSeparation(1);
@@ -122,6 +128,8 @@ void PublicDisplayWindow::BuildRow(Row& row, int index) {
   };
   row.minute_separator = separator(".", 112, design_top + 27, kDimColor);
   row.second_separator = separator(",", 240, design_top + 27, kLitColor);
+  row.minute_separator->setObjectName(lane + "MinuteSeparator");
+  row.second_separator->setObjectName(lane + "SecondSeparator");
 }
 
 LaneDigitsView& PublicDisplayWindow::LaneDigits(LaneId lane) {

@@ -18,6 +18,10 @@ class DigitWidget;
 // times, start numbers and the event title to the public on a monitor of its
 // own. The lanes write into it whether it is shown or not; it never reads the
 // time itself.
+//
+// Object names of its controls: titleLabel; for each lane N (1 or 2)
+// laneNDigit3 .. laneNDigit8, laneNMinuteSeparator, laneNSecondSeparator and
+// laneNNumbersStrip with laneNStartNumberLabel and laneNNextNumberLabel.
 class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   Q_OBJECT
  public:

@@ -22,6 +22,10 @@ class FloatSpinEdit;
 // SettingsDialog: course length, light-barrier port with its rule and start
 // lock-out time, the display's monitor and the event title. It only edits:
 // the main window fills it before showing it and applies what it holds after.
+//
+// Object names of its controls: sfeLen (course length), cbPort, cbAlg (trigger
+// rule), seWait (start lock-out), monitorLabel, cbMonitor, eTitle, okButton,
+// cancelButton.
 class SettingsDialog : public QDialog {
   Q_OBJECT
  public:

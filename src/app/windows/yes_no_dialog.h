@@ -9,6 +9,8 @@ namespace bz::app {
 
 // The shared yes/no question: "Ja" has the focus, "Nein" answers Escape, and
 // only "Ja" counts as consent.
+//
+// Object names of its controls: questionLabel, yesButton, noButton.
 class YesNoDialog : public QDialog {
   Q_OBJECT
  public:
