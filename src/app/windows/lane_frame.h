@@ -28,12 +28,6 @@ class LaneFrame : public QWidget, public LaneDigitsView {
   void SetMinuteSeparatorColor(Color color) override;
   void SetSecondSeparatorColor(Color color) override;
 
-  DigitWidget* Digit(int digit) const { return digits_[digit - 3]; }
-  QLabel* MinuteSeparator() const { return minute_separator_; }
-  QLabel* SecondSeparator() const { return second_separator_; }
-  QSpinBox* CurrentStartNumberBox() const { return current_start_number_; }
-  QSpinBox* NextStartNumberBox() const { return next_start_number_; }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 

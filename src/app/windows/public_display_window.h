@@ -45,15 +45,6 @@ class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   int Monitor() const { return monitor_; }
   DisplayScale Scale() const { return scale_; }
 
-  // The controls, row 0 for lane 1 and row 1 for lane 2; digit 3 .. 8.
-  DigitWidget* Digit(int row, int digit) const { return rows_[row].digits[digit - 3]; }
-  QLabel* MinuteSeparator(int row) const { return rows_[row].minute_separator; }
-  QLabel* SecondSeparator(int row) const { return rows_[row].second_separator; }
-  QLabel* StartNumberLabel(int row) const { return rows_[row].start_number_label; }
-  QLabel* NextNumberLabel(int row) const { return rows_[row].next_number_label; }
-  QWidget* LaneRow(int row) const { return rows_[row].panel; }
-  QLabel* TitleLabel() const { return title_label_; }
-
  signals:
   // The window was shown (true) or hidden (false) by the program.
   void visibilityChanged(bool visible);

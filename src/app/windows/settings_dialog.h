@@ -45,16 +45,6 @@ class SettingsDialog : public QDialog {
   // replaced.
   std::function<std::vector<Rect>()> Monitors;
 
-  FloatSpinEdit* CourseLengthEdit() const { return course_length_edit_; }
-  FloatSpinEdit* LockoutSecondsEdit() const { return lockout_seconds_edit_; }
-  QComboBox* PortBox() const { return port_box_; }
-  QComboBox* TriggerRuleBox() const { return trigger_rule_box_; }
-  QComboBox* MonitorBox() const { return monitor_box_; }
-  QLabel* MonitorLabel() const { return monitor_label_; }
-  QLineEdit* TitleEdit() const { return title_edit_; }
-  QPushButton* OkButton() const { return ok_btn_; }
-  QPushButton* CancelButton() const { return cancel_btn_; }
-
   // Client size of the dialog.
   static constexpr int kClientWidth = 208;
   static constexpr int kClientHeight = 188;

@@ -21,9 +21,6 @@ class YesNoDialog : public QDialog {
   // Shows the dialog modally over the parent; true only for "Ja".
   bool Ask(const QString& question);
 
-  QPushButton* YesButton() const { return yes_; }
-  QPushButton* NoButton() const { return no_; }
-
  protected:
   void showEvent(QShowEvent* event) override;
 
