@@ -9,7 +9,9 @@
 #include <QTest>
 #include <memory>
 
+#include "find_widget.h"
 #include "windows/main_window.h"
+#include "windows/public_display_window.h"
 
 namespace bz::app::test {
 
@@ -44,5 +46,10 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
   static inline int counter_ = 0;
 };
+
+// The main window's display window, which lives as long as the main window.
+inline PublicDisplayWindow* DisplayWindowOf(const MainWindow& w) {
+  return FindWidget<PublicDisplayWindow>(w, "displayWindow");
+}
 
 }  // namespace bz::app::test

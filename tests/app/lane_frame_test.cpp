@@ -2,6 +2,7 @@
 #include <QSpinBox>
 
 #include "app_fixture.h"
+#include "find_widget.h"
 #include "shell/display_layout.h"
 #include "shell/lane_frame_layout.h"
 #include "widgets/digit_widget.h"
@@ -27,29 +28,29 @@ TEST_F(LaneFrameTest, BothFramesStandAsTheDesignFigures) {
   const LaneFrameLayout& design = kLaneFrameDesign;
   for (int lane = 1; lane <= 2; ++lane) {
     SCOPED_TRACE(lane);
-    const LaneFrame* frame = w.LaneFrameOf(lane);
+    const LaneFrame* frame = FindWidget<LaneFrame>(w, QString("lane%1Frame").arg(lane));
     EXPECT_EQ(frame->size(), QSize(design.width, design.height));
     EXPECT_EQ(frame->font().pixelSize(), FontPixelHeight(design.font_size_pt));
     for (int d = 3; d <= 8; ++d) {
       SCOPED_TRACE(d);
-      EXPECT_EQ(frame->Digit(d)->geometry(), ToQRect(design.digits[d - 3]));
-      EXPECT_EQ(frame->Digit(d)->Model().Thickness(), design.digit_thickness);
-      EXPECT_EQ(frame->Digit(d)->Model().Separation(), design.digit_separation);
+      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->geometry(), ToQRect(design.digits[d - 3]));
+      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->Model().Thickness(), design.digit_thickness);
+      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->Model().Separation(), design.digit_separation);
     }
-    EXPECT_EQ(frame->MinuteSeparator()->geometry(), ToQRect(design.minute_separator));
-    EXPECT_EQ(frame->SecondSeparator()->geometry(), ToQRect(design.second_separator));
-    for (const QLabel* separator : {frame->MinuteSeparator(), frame->SecondSeparator()}) {
+    EXPECT_EQ(FindWidget<QLabel>(*frame, "minuteSeparator")->geometry(), ToQRect(design.minute_separator));
+    EXPECT_EQ(FindWidget<QLabel>(*frame, "secondSeparator")->geometry(), ToQRect(design.second_separator));
+    for (const QLabel* separator : {FindWidget<QLabel>(*frame, "minuteSeparator"), FindWidget<QLabel>(*frame, "secondSeparator")}) {
       EXPECT_EQ(separator->font().pixelSize(), FontPixelHeight(design.separator_font_size_pt));
     }
 
     const StartNumberStripLayout& strip = design.start_number_strip;
-    const QWidget* strip_widget = frame->CurrentStartNumberBox()->parentWidget();
+    const QWidget* strip_widget = FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->parentWidget();
     ASSERT_NE(strip_widget, nullptr);
     EXPECT_EQ(strip_widget->geometry(), ToQRect(strip.bounds));
-    EXPECT_EQ(frame->CurrentStartNumberBox()->geometry(), ToQRect(strip.current_number_box));
-    EXPECT_EQ(frame->NextStartNumberBox()->geometry(), ToQRect(strip.next_number_box));
-    EXPECT_EQ(frame->NextStartNumberBox()->parentWidget(), strip_widget);
-    EXPECT_EQ(frame->CurrentStartNumberBox()->font().pixelSize(),
+    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->geometry(), ToQRect(strip.current_number_box));
+    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "nextStartNumberBox")->geometry(), ToQRect(strip.next_number_box));
+    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "nextStartNumberBox")->parentWidget(), strip_widget);
+    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->font().pixelSize(),
               FontPixelHeight(strip.number_font_size_pt));
     const QLabel* start_label = LabelWithText(strip_widget, "Start-Nr.:");
     const QLabel* ready_label = LabelWithText(strip_widget, "Bereit:");

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app_fixture.h"
+#include "find_widget.h"
 #include "widgets/digit_widget.h"
 #include "widgets/speed_button_widget.h"
 #include "windows/lane_frame.h"
@@ -45,7 +46,8 @@ TEST_F(MainWindowTest, FunctionKeysDriveBothLanesAndTheProtocol) {
   Key(Qt::Key_F7);
   EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 3);
   EXPECT_EQ(w.Lane(2).CurrentStartNumber(), 4);
-  EXPECT_EQ(w.LaneFrameOf(1)->CurrentStartNumberBox()->value(), 3);
+  const LaneFrame* lane1 = FindWidget<LaneFrame>(w, "lane1Frame");
+  EXPECT_EQ(FindWidget<QSpinBox>(*lane1, "currentStartNumberBox")->value(), 3);
 }
 
 TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
@@ -56,7 +58,7 @@ TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
   Key(Qt::Key_F5);
   Key(Qt::Key_F5);
   EXPECT_EQ(w.Race().LastStartedLane(), 2);
-  SpeedButtonWidget* start = w.CommandButtonWidget(CommandButton::Start);
+  SpeedButtonWidget* start = FindWidget<SpeedButtonWidget>(w, "startButton");
   QTest::mousePress(start, Qt::LeftButton, {}, QPoint(10, 10));
   QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(w.Race().LastStartedLane(), 2);
@@ -66,16 +68,15 @@ TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {
 
 TEST_F(MainWindowTest, TheStartButtonActsOnTheMousePress) {
   MainWindow& w = Open();
-  QTest::mousePress(w.CommandButtonWidget(CommandButton::Start), Qt::LeftButton, {},
-                    QPoint(20, 20));
+  SpeedButtonWidget* start = FindWidget<SpeedButtonWidget>(w, "startButton");
+  QTest::mousePress(start, Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_TRUE(w.Lane(1).Running());
-  QTest::mouseRelease(w.CommandButtonWidget(CommandButton::Start), Qt::LeftButton, {},
-                      QPoint(20, 20));
+  QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(20, 20));
 }
 
 TEST_F(MainWindowTest, ADigitShowsLitSegmentsOnItsBackground) {
   MainWindow& w = Open();
-  DigitWidget* digit = w.LaneFrameOf(1)->Digit(8);
+  DigitWidget* digit = FindWidget<DigitWidget>(*FindWidget<LaneFrame>(w, "lane1Frame"), "digit8");
   digit->SetValue(8);
   const QImage image = digit->grab().toImage();
   ASSERT_EQ(image.size(), QSize(45, 89));
@@ -114,12 +115,13 @@ TEST_F(MainWindowTest, SettingsAreWrittenAtTheEndAndReadAtTheNextStart) {
 
 TEST_F(MainWindowTest, ClosingWhileALaneRunsAsksAndNeinKeepsTheProgram) {
   MainWindow& w = Open();
+  YesNoDialog* dialog = FindWidget<YesNoDialog>(w, "confirmationDialog");
+  const QPushButton* yes = FindWidget<QPushButton>(*dialog, "yesButton");
   Key(Qt::Key_F5);
-  QTimer::singleShot(50, [&w] {
-    YesNoDialog* dialog = w.ConfirmationDialog();
+  QTimer::singleShot(50, [dialog, yes] {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->Question(), "Beenden?");
-    EXPECT_TRUE(dialog->YesButton()->hasFocus());
+    EXPECT_TRUE(yes->hasFocus());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(dialog, &escape);
     if (dialog->isVisible()) dialog->done(QDialog::Accepted);  // never hang the run
@@ -134,7 +136,7 @@ TEST_F(MainWindowTest, ClosingWhileALaneRunsAsksAndNeinKeepsTheProgram) {
 
 TEST_F(MainWindowTest, TheDatePanelShowsDateAndTime) {
   MainWindow& w = Open();
-  const QString text = w.DateLabel()->text();
+  const QString text = FindWidget<QLabel>(w, "dateLabel")->text();
   EXPECT_TRUE(text.contains("   ")) << text.toStdString();
   EXPECT_NE(text, "00:00");
 }

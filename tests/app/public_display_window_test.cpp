@@ -5,6 +5,7 @@
 #include <QSpinBox>
 
 #include "app_fixture.h"
+#include "find_widget.h"
 #include "shell/display_layout.h"
 #include "widgets/digit_widget.h"
 #include "widgets/qt_font.h"
@@ -21,15 +22,30 @@ QColor TextColor(const QLabel* label) {
   return label->palette().color(QPalette::WindowText);
 }
 
+// The display window's digit 3 .. 8 of lane 1 or 2.
+DigitWidget* DisplayDigit(const PublicDisplayWindow& display, int lane, int digit,
+                          std::source_location where = std::source_location::current()) {
+  return FindWidget<DigitWidget>(display, QString("lane%1Digit%2").arg(lane).arg(digit), where);
+}
+
+// The display window's label `label` ("MinuteSeparator", "StartNumberLabel", ...) of lane 1 or 2.
+QLabel* DisplayLabel(const PublicDisplayWindow& display, int lane, const char* label,
+                     std::source_location where = std::source_location::current()) {
+  return FindWidget<QLabel>(display, QString("lane%1%2").arg(lane).arg(label), where);
+}
+
+DigitWidget* FrameDigit(const LaneFrame& frame, int digit) {
+  return FindWidget<DigitWidget>(frame, QString("digit%1").arg(digit));
+}
+
 TEST_F(DisplayWindowTest, TheLanesWriteIntoTheHiddenWindow) {
   MainWindow& w = Open();
-  PublicDisplayWindow* display = w.DisplayWindow();
-  ASSERT_NE(display, nullptr);
+  PublicDisplayWindow* display = DisplayWindowOf(w);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_EQ(display->StartNumberLabel(0)->text(), " Start-Nr.:1");
-  EXPECT_EQ(display->NextNumberLabel(0)->text(), "Bereit: 3 ");
-  EXPECT_EQ(display->StartNumberLabel(1)->text(), " Start-Nr.:2");
-  EXPECT_EQ(display->NextNumberLabel(1)->text(), "Bereit: 4 ");
+  EXPECT_EQ(DisplayLabel(*display, 1, "StartNumberLabel")->text(), " Start-Nr.:1");
+  EXPECT_EQ(DisplayLabel(*display, 1, "NextNumberLabel")->text(), "Bereit: 3 ");
+  EXPECT_EQ(DisplayLabel(*display, 2, "StartNumberLabel")->text(), " Start-Nr.:2");
+  EXPECT_EQ(DisplayLabel(*display, 2, "NextNumberLabel")->text(), "Bereit: 4 ");
 
   Key(Qt::Key_F5);
   QTest::qWait(250);
@@ -37,39 +53,46 @@ TEST_F(DisplayWindowTest, TheLanesWriteIntoTheHiddenWindow) {
   ASSERT_TRUE(w.Lane(1).Finished());
   EXPECT_FALSE(display->isVisible());
 
-  LaneFrame* frame = w.LaneFrameOf(1);
+  const LaneFrame* frame = FindWidget<LaneFrame>(w, "lane1Frame");
   int lit_digits = 0;
   for (int d = 3; d <= 8; ++d) {
     SCOPED_TRACE(d);
-    EXPECT_EQ(display->Digit(0, d)->Model().Value(), frame->Digit(d)->Model().Value());
-    EXPECT_EQ(display->Digit(0, d)->Model().ColorOn(), frame->Digit(d)->Model().ColorOn());
-    if (frame->Digit(d)->Model().Value() != 0) ++lit_digits;
+    const Digit& shown = DisplayDigit(*display, 1, d)->Model();
+    const Digit& framed = FrameDigit(*frame, d)->Model();
+    EXPECT_EQ(shown.Value(), framed.Value());
+    EXPECT_EQ(shown.ColorOn(), framed.ColorOn());
+    if (framed.Value() != 0) ++lit_digits;
   }
   EXPECT_GT(lit_digits, 0);  // a quarter of a second shows
-  EXPECT_EQ(TextColor(display->MinuteSeparator(0)), TextColor(frame->MinuteSeparator()));
-  EXPECT_EQ(TextColor(display->SecondSeparator(0)), TextColor(frame->SecondSeparator()));
+  EXPECT_EQ(TextColor(DisplayLabel(*display, 1, "MinuteSeparator")),
+            TextColor(FindWidget<QLabel>(*frame, "minuteSeparator")));
+  EXPECT_EQ(TextColor(DisplayLabel(*display, 1, "SecondSeparator")),
+            TextColor(FindWidget<QLabel>(*frame, "secondSeparator")));
   // Lane 2 did not run: its row still shows zero.
-  EXPECT_EQ(display->Digit(1, 7)->Model().Value(), 0);
+  EXPECT_EQ(DisplayDigit(*display, 2, 7)->Model().Value(), 0);
 
   Key(Qt::Key_F7);  // reset: the numbers move on, on the display too
-  EXPECT_EQ(display->StartNumberLabel(0)->text(), " Start-Nr.:3");
-  EXPECT_EQ(display->NextNumberLabel(0)->text(), "Bereit: 5 ");
-  EXPECT_EQ(display->Digit(0, 8)->Model().Value(), 0);
-  w.LaneFrameOf(2)->NextStartNumberBox()->setValue(12);
-  EXPECT_EQ(display->NextNumberLabel(1)->text(), "Bereit: 12 ");
+  EXPECT_EQ(DisplayLabel(*display, 1, "StartNumberLabel")->text(), " Start-Nr.:3");
+  EXPECT_EQ(DisplayLabel(*display, 1, "NextNumberLabel")->text(), "Bereit: 5 ");
+  EXPECT_EQ(DisplayDigit(*display, 1, 8)->Model().Value(), 0);
+  const LaneFrame* lane2 = FindWidget<LaneFrame>(w, "lane2Frame");
+  FindWidget<QSpinBox>(*lane2, "nextStartNumberBox")->setValue(12);
+  EXPECT_EQ(DisplayLabel(*display, 2, "NextNumberLabel")->text(), "Bereit: 12 ");
 }
 
 TEST_F(DisplayWindowTest, CtrlMShowsItOnTheOnlyMonitorAndEscapeClosesIt) {
   MainWindow& w = Open();
-  PublicDisplayWindow* display = w.DisplayWindow();
-  EXPECT_FALSE(w.ShowDisplayIcon()->isVisible());  // one monitor
-  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
-  EXPECT_EQ(w.ShowDisplayIcon()->toolTip(), "Strg+M");
-  EXPECT_EQ(w.HideDisplayIcon()->geometry(), QRect(132, 310, 90, 20));
+  PublicDisplayWindow* display = DisplayWindowOf(w);
+  TvImage* show_icon = FindWidget<TvImage>(w, "showDisplayIcon");
+  TvImage* hide_icon = FindWidget<TvImage>(w, "hideDisplayIcon");
+  EXPECT_FALSE(show_icon->isVisible());  // one monitor
+  EXPECT_FALSE(hide_icon->isVisible());
+  EXPECT_EQ(show_icon->toolTip(), "Strg+M");
+  EXPECT_EQ(hide_icon->geometry(), QRect(132, 310, 90, 20));
 
   Key(Qt::Key_M, Qt::ControlModifier);
   ASSERT_TRUE(display->isVisible());
-  EXPECT_TRUE(w.HideDisplayIcon()->isVisible());
+  EXPECT_TRUE(hide_icon->isVisible());
   const QRect screen = QGuiApplication::screens().at(0)->geometry();
   EXPECT_EQ(display->geometry(), QRect(screen.topLeft(), QSize(std::min(screen.width(), 600),
                                                                std::min(screen.height(), 450))));
@@ -79,7 +102,7 @@ TEST_F(DisplayWindowTest, CtrlMShowsItOnTheOnlyMonitorAndEscapeClosesIt) {
 
   QTest::keyClick(display, Qt::Key_Escape);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
+  EXPECT_FALSE(hide_icon->isVisible());
   // The main window takes the keyboard back.
   EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 1000));
 
@@ -89,17 +112,17 @@ TEST_F(DisplayWindowTest, CtrlMShowsItOnTheOnlyMonitorAndEscapeClosesIt) {
   EXPECT_FALSE(display->isVisible());
 
   // The marks: "off" shows the window, "on" closes it.
-  QTest::mouseClick(w.ShowDisplayIcon(), Qt::LeftButton);
+  QTest::mouseClick(show_icon, Qt::LeftButton);
   EXPECT_TRUE(display->isVisible());
-  ASSERT_TRUE(w.HideDisplayIcon()->isVisible());
-  QTest::mouseClick(w.HideDisplayIcon(), Qt::LeftButton);
+  ASSERT_TRUE(hide_icon->isVisible());
+  QTest::mouseClick(hide_icon, Qt::LeftButton);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
+  EXPECT_FALSE(hide_icon->isVisible());
 }
 
 TEST_F(DisplayWindowTest, A600By450WindowIsLaidOutAsTheScaledLaneFrames) {
   MainWindow& w = Open();
-  PublicDisplayWindow* display = w.DisplayWindow();
+  PublicDisplayWindow* display = DisplayWindowOf(w);
   const std::vector<Rect> monitors{Rect::FromBounds(0, 0, 1024, 768)};
   display->PlaceDisplay(monitors, 0);
   ASSERT_EQ(display->size(), QSize(600, 450));
@@ -108,83 +131,86 @@ TEST_F(DisplayWindowTest, A600By450WindowIsLaidOutAsTheScaledLaneFrames) {
   const int lefts[6] = {6, 83, 212, 289, 417, 494};
   for (int d = 3; d <= 8; ++d) {
     SCOPED_TRACE(d);
-    const QRect r1 = display->Digit(0, d)->geometry();
+    const QRect r1 = DisplayDigit(*display, 1, d)->geometry();
     EXPECT_EQ(r1.left(), lefts[d - 3]);
     EXPECT_EQ(r1.top(), 69);
     EXPECT_EQ(r1.height(), 143);
     EXPECT_GE(r1.width(), 72);
     EXPECT_LE(r1.width(), 73);
-    EXPECT_EQ(display->Digit(0, d)->Model().Thickness(), 8);
-    EXPECT_EQ(display->Digit(1, d)->geometry().top(), 278);
-    EXPECT_EQ(display->Digit(1, d)->geometry().left(), lefts[d - 3]);
+    EXPECT_EQ(DisplayDigit(*display, 1, d)->Model().Thickness(), 8);
+    EXPECT_EQ(DisplayDigit(*display, 2, d)->geometry().top(), 278);
+    EXPECT_EQ(DisplayDigit(*display, 2, d)->geometry().left(), lefts[d - 3]);
   }
-  EXPECT_EQ(display->MinuteSeparator(0)->geometry(), QRect(173, 112, 40, 130));
-  EXPECT_EQ(display->SecondSeparator(0)->geometry(), QRect(379, 112, 40, 130));
-  EXPECT_EQ(display->MinuteSeparator(0)->font().pixelSize(), FontPixelHeight(77));
-  EXPECT_EQ(display->MinuteSeparator(1)->geometry().top(), 321);
-  EXPECT_EQ(display->SecondSeparator(1)->geometry().top(), 321);
-  EXPECT_EQ(display->LaneRow(0)->geometry(), QRect(0, 34, 600, 29));
-  EXPECT_EQ(display->LaneRow(1)->geometry(), QRect(0, 243, 600, 29));
-  EXPECT_EQ(display->TitleLabel()->geometry(), QRect(0, 0, 600, 29));
-  EXPECT_EQ(display->TitleLabel()->font().pixelSize(), FontPixelHeight(22));
-  EXPECT_EQ(display->StartNumberLabel(0)->font().pixelSize(), FontPixelHeight(22));
-  EXPECT_EQ(TextColor(display->StartNumberLabel(1)), QColor(0, 255, 0));
-  EXPECT_EQ(TextColor(display->NextNumberLabel(1)), QColor(255, 0, 0));
+  EXPECT_EQ(DisplayLabel(*display, 1, "MinuteSeparator")->geometry(), QRect(173, 112, 40, 130));
+  EXPECT_EQ(DisplayLabel(*display, 1, "SecondSeparator")->geometry(), QRect(379, 112, 40, 130));
+  EXPECT_EQ(DisplayLabel(*display, 1, "MinuteSeparator")->font().pixelSize(), FontPixelHeight(77));
+  EXPECT_EQ(DisplayLabel(*display, 2, "MinuteSeparator")->geometry().top(), 321);
+  EXPECT_EQ(DisplayLabel(*display, 2, "SecondSeparator")->geometry().top(), 321);
+  EXPECT_EQ(FindWidget<QWidget>(*display, "lane1NumbersStrip")->geometry(), QRect(0, 34, 600, 29));
+  EXPECT_EQ(FindWidget<QWidget>(*display, "lane2NumbersStrip")->geometry(),
+            QRect(0, 243, 600, 29));
+  const QLabel* title = FindWidget<QLabel>(*display, "titleLabel");
+  EXPECT_EQ(title->geometry(), QRect(0, 0, 600, 29));
+  EXPECT_EQ(title->font().pixelSize(), FontPixelHeight(22));
+  EXPECT_EQ(DisplayLabel(*display, 1, "StartNumberLabel")->font().pixelSize(),
+            FontPixelHeight(22));
+  EXPECT_EQ(TextColor(DisplayLabel(*display, 2, "StartNumberLabel")), QColor(0, 255, 0));
+  EXPECT_EQ(TextColor(DisplayLabel(*display, 2, "NextNumberLabel")), QColor(255, 0, 0));
 
   // A smaller monitor gives a smaller window with everything scaled down.
   display->PlaceDisplay({Rect::FromBounds(0, 0, 374, 300)}, 0);
   EXPECT_EQ(display->size(), QSize(374, 300));
-  EXPECT_EQ(display->Digit(0, 3)->geometry(), QRect(4, 43, 45, 89));
+  EXPECT_EQ(DisplayDigit(*display, 1, 3)->geometry(), QRect(4, 43, 45, 89));
 }
 
 // The display scales the lane frames as they stand, not as designed: a frame
 // laid out differently shows so at the window's next placement.
 TEST_F(DisplayWindowTest, ItScalesTheLaneFramesAsTheyStand) {
   MainWindow& w = Open();
-  PublicDisplayWindow* display = w.DisplayWindow();
+  PublicDisplayWindow* display = DisplayWindowOf(w);
   // Lane 1 300 pixels wide (scale 2 in a 600-pixel window) with Digit3
   // moved, smaller and thinner and an 18-point frame font; lane 2 with its
   // minute separator moved and smaller.
-  LaneFrame* lane1 = w.LaneFrameOf(1);
+  LaneFrame* lane1 = FindWidget<LaneFrame>(w, "lane1Frame");
   lane1->setFixedSize(300, 143);
-  lane1->Digit(3)->setGeometry(10, 50, 40, 80);
-  lane1->Digit(3)->Model().SetThickness(3);
+  FrameDigit(*lane1, 3)->setGeometry(10, 50, 40, 80);
+  FrameDigit(*lane1, 3)->Model().SetThickness(3);
   lane1->setFont(PixelFont(kSansFamily, 24, true));
-  w.LaneFrameOf(2)->MinuteSeparator()->setGeometry(100, 60, 20, 70);
+  FindWidget<QLabel>(*FindWidget<LaneFrame>(w, "lane2Frame"), "minuteSeparator")->setGeometry(100, 60, 20, 70);
 
   Key(Qt::Key_M, Qt::ControlModifier);
   ASSERT_TRUE(display->isVisible());
   ASSERT_EQ(display->width(), 600);
   EXPECT_DOUBLE_EQ(display->Scale().horz, 2.0);
-  EXPECT_EQ(display->Digit(0, 3)->geometry(), QRect(20, 100, 80, 160));
-  EXPECT_EQ(display->Digit(0, 3)->Model().Thickness(), 6);
+  EXPECT_EQ(DisplayDigit(*display, 1, 3)->geometry(), QRect(20, 100, 80, 160));
+  EXPECT_EQ(DisplayDigit(*display, 1, 3)->Model().Thickness(), 6);
   // The digits left alone keep their places, scaled.
-  EXPECT_EQ(display->Digit(0, 4)->geometry(), QRect(104, 86, 90, 178));
-  EXPECT_EQ(display->Digit(0, 4)->Model().Thickness(), 10);
-  EXPECT_EQ(display->TitleLabel()->font().pixelSize(), FontPixelHeight(36));
-  EXPECT_EQ(display->LaneRow(0)->height(), FontPixelHeight(36));
-  const QRect minute2 = display->MinuteSeparator(1)->geometry();
+  EXPECT_EQ(DisplayDigit(*display, 1, 4)->geometry(), QRect(104, 86, 90, 178));
+  EXPECT_EQ(DisplayDigit(*display, 1, 4)->Model().Thickness(), 10);
+  EXPECT_EQ(FindWidget<QLabel>(*display, "titleLabel")->font().pixelSize(), FontPixelHeight(36));
+  EXPECT_EQ(FindWidget<QWidget>(*display, "lane1NumbersStrip")->height(), FontPixelHeight(36));
+  const QRect minute2 = DisplayLabel(*display, 2, "MinuteSeparator")->geometry();
   EXPECT_EQ(minute2.left(), 200);
   EXPECT_EQ(minute2.size(), QSize(40, 140));
-  EXPECT_EQ(display->SecondSeparator(1)->geometry().left(), 472);
+  EXPECT_EQ(DisplayLabel(*display, 2, "SecondSeparator")->geometry().left(), 472);
 
   // Placed again, e.g. by the settings, without the window shown: the same.
   display->close();
   display->PlaceDisplay({Rect::FromBounds(0, 0, 300, 240)}, 0);
   EXPECT_DOUBLE_EQ(display->Scale().horz, 1.0);
-  EXPECT_EQ(display->Digit(0, 3)->geometry(), QRect(10, 50, 40, 80));
+  EXPECT_EQ(DisplayDigit(*display, 1, 3)->geometry(), QRect(10, 50, 40, 80));
 }
 
 TEST_F(DisplayWindowTest, TheTitlePanelShowsTheStoredTitle) {
   {
     MainWindow& w = Open();
-    EXPECT_EQ(w.DisplayWindow()->Title(), "* * *");
+    EXPECT_EQ(DisplayWindowOf(w)->Title(), "* * *");
     w.CurrentSettings().title = "Vereinsmeisterschaft";
     w.close();
     window_.reset();
   }
   MainWindow& again = Open();
-  EXPECT_EQ(again.DisplayWindow()->Title(), "Vereinsmeisterschaft");
+  EXPECT_EQ(DisplayWindowOf(again)->Title(), "Vereinsmeisterschaft");
 }
 
 // With a second monitor of 1920 x 1080 at index 1 (the CTest entry
@@ -202,14 +228,16 @@ TEST_F(MultiMonitorTest, TheWindowTakesTheTopLeftOfTheSecondMonitor) {
   const QRect second = QGuiApplication::screens().at(1)->geometry();
   ASSERT_EQ(second.size(), QSize(1920, 1080));
   w.CurrentSettings().monitor = 1;
-  ASSERT_TRUE(w.ShowDisplayIcon()->isVisible());
+  TvImage* show_icon = FindWidget<TvImage>(w, "showDisplayIcon");
+  const TvImage* hide_icon = FindWidget<TvImage>(w, "hideDisplayIcon");
+  ASSERT_TRUE(show_icon->isVisible());
 
-  QTest::mouseClick(w.ShowDisplayIcon(), Qt::LeftButton);
-  PublicDisplayWindow* display = w.DisplayWindow();
+  QTest::mouseClick(show_icon, Qt::LeftButton);
+  PublicDisplayWindow* display = DisplayWindowOf(w);
   ASSERT_TRUE(display->isVisible());
   EXPECT_EQ(display->geometry(), QRect(second.topLeft(), QSize(600, 450)));
   EXPECT_EQ(display->screen(), QGuiApplication::screens().at(1));
-  EXPECT_TRUE(w.HideDisplayIcon()->isVisible());
+  EXPECT_TRUE(hide_icon->isVisible());
   // The main window keeps the keyboard for the race keys.
   QTest::qWait(20);
   EXPECT_EQ(QApplication::activeWindow(), &w);
@@ -219,7 +247,7 @@ TEST_F(MultiMonitorTest, TheWindowTakesTheTopLeftOfTheSecondMonitor) {
   EXPECT_TRUE(display->isVisible());
   Key(Qt::Key_M, Qt::ControlModifier);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_FALSE(w.HideDisplayIcon()->isVisible());
+  EXPECT_FALSE(hide_icon->isVisible());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app_fixture.h"
+#include "find_widget.h"
 #include "fakes/pty_folder.h"
 #include "windows/settings_dialog.h"
 
@@ -48,11 +49,13 @@ TEST_F(SerialPortTest, AMissingPortIsIgnoredAndTheIndicatorsStayVisible) {
 
 // Confirms the settings dialog with the port entry `entry` chosen.
 void ChoosePort(MainWindow& w, int entry) {
-  QTimer::singleShot(0, &w, [&w, entry] {
-    SettingsDialog* dialog = w.SettingsWindow();
+  SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
+  QComboBox* port_box = FindWidget<QComboBox>(*dialog, "cbPort");
+  QPushButton* ok_button = FindWidget<QPushButton>(*dialog, "okButton");
+  QTimer::singleShot(0, &w, [dialog, port_box, ok_button, entry] {
     ASSERT_TRUE(dialog->isVisible());
-    dialog->PortBox()->setCurrentIndex(entry);
-    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    port_box->setCurrentIndex(entry);
+    QTest::mouseClick(ok_button, Qt::LeftButton);
     if (dialog->isVisible()) dialog->reject();
   });
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "find_widget.h"
 #include "platform/qt_locale.h"
 #include "serial/com_port_names.h"
 #include "widgets/float_spin_edit.h"
@@ -25,15 +26,47 @@ QString Num(QString text) {
   return text.replace(',', QChar(SystemLocale().decimal_separator));
 }
 
+// The settings dialog's controls, found by their object names.
+struct DialogControls {
+  explicit DialogControls(const SettingsDialog& d)
+      : course_length_edit(FindWidget<FloatSpinEdit>(d, "sfeLen")),
+        port_box(FindWidget<QComboBox>(d, "cbPort")),
+        trigger_rule_box(FindWidget<QComboBox>(d, "cbAlg")),
+        lockout_seconds_edit(FindWidget<FloatSpinEdit>(d, "seWait")),
+        monitor_label(FindWidget<QLabel>(d, "monitorLabel")),
+        monitor_box(FindWidget<QComboBox>(d, "cbMonitor")),
+        title_edit(FindWidget<QLineEdit>(d, "eTitle")),
+        ok_button(FindWidget<QPushButton>(d, "okButton")),
+        cancel_button(FindWidget<QPushButton>(d, "cancelButton")) {}
+
+  FloatSpinEdit* course_length_edit;
+  QComboBox* port_box;
+  QComboBox* trigger_rule_box;
+  FloatSpinEdit* lockout_seconds_edit;
+  QLabel* monitor_label;
+  QComboBox* monitor_box;
+  QLineEdit* title_edit;
+  QPushButton* ok_button;
+  QPushButton* cancel_button;
+};
+
 // Runs `inside` once the settings dialog is up; the dialog is closed after it
 // in any case, so that a failing check never hangs the run.
 void WhileDialogShows(MainWindow& w, std::function<void(SettingsDialog&)> inside) {
-  QTimer::singleShot(0, &w, [&w, inside] {
-    SettingsDialog* dialog = w.SettingsWindow();
+  SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
+  QTimer::singleShot(0, &w, [dialog, inside] {
     ASSERT_TRUE(dialog->isVisible());
-    inside(*dialog);
+    try {
+      inside(*dialog);
+    } catch (const WidgetNotFound&) {
+      // Reported already; the dialog still closes.
+    }
     if (dialog->isVisible()) dialog->reject();
   });
+}
+
+QWidget* RaceKeysPanel(const MainWindow& w) {
+  return FindWidget<QWidget>(w, "raceKeysPanel");
 }
 
 // Answers every message box that comes up, keeping its text.
@@ -65,61 +98,64 @@ TEST_F(SettingsDialogTest, TheFieldsShowTheSettingsAndCancelChangesNothing) {
   w.CurrentSettings().title = "Cup";
   const Settings before = w.CurrentSettings();
   WhileDialogShows(w, [](SettingsDialog& d) {
+    const DialogControls c(d);
     EXPECT_EQ(d.windowTitle(), "Einstellungen");
     EXPECT_EQ(d.size(), QSize(208, SettingsDialog::kClientHeight));
-    EXPECT_EQ(d.CourseLengthEdit()->text(), Num("2,50"));
-    EXPECT_EQ(d.LockoutSecondsEdit()->text(), Num("3,0"));
-    ASSERT_EQ(d.PortBox()->count(), 1);  // no usable port in the test
-    EXPECT_EQ(d.PortBox()->currentText(), "Kein");
-    EXPECT_FALSE(d.TriggerRuleBox()->isEnabled());
-    EXPECT_FALSE(d.LockoutSecondsEdit()->isEnabled());
-    ASSERT_EQ(d.MonitorBox()->count(), 1);
-    EXPECT_EQ(d.MonitorBox()->currentText(), "Default");
-    EXPECT_FALSE(d.MonitorBox()->isEnabled());
-    EXPECT_FALSE(d.MonitorLabel()->isEnabled());
-    EXPECT_EQ(d.TitleEdit()->text(), "Cup");
+    EXPECT_EQ(c.course_length_edit->text(), Num("2,50"));
+    EXPECT_EQ(c.lockout_seconds_edit->text(), Num("3,0"));
+    ASSERT_EQ(c.port_box->count(), 1);  // no usable port in the test
+    EXPECT_EQ(c.port_box->currentText(), "Kein");
+    EXPECT_FALSE(c.trigger_rule_box->isEnabled());
+    EXPECT_FALSE(c.lockout_seconds_edit->isEnabled());
+    ASSERT_EQ(c.monitor_box->count(), 1);
+    EXPECT_EQ(c.monitor_box->currentText(), "Default");
+    EXPECT_FALSE(c.monitor_box->isEnabled());
+    EXPECT_FALSE(c.monitor_label->isEnabled());
+    EXPECT_EQ(c.title_edit->text(), "Cup");
     // Everything changed, then Escape.
-    d.TitleEdit()->setText("Neu");
-    d.CourseLengthEdit()->Model().SetValue(7);
+    c.title_edit->setText("Neu");
+    c.course_length_edit->Model().SetValue(7);
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
   });
   Key(Qt::Key_F2);
   EXPECT_EQ(w.CurrentSettings(), before);
-  EXPECT_EQ(w.DisplayWindow()->Title(), "* * *");
-  EXPECT_EQ(w.focusWidget(), w.RacePanel());
+  EXPECT_EQ(DisplayWindowOf(w)->Title(), "* * *");
+  EXPECT_EQ(w.focusWidget(), RaceKeysPanel(w));
 
   // The Cancel button does the same.
   WhileDialogShows(w, [](SettingsDialog& d) {
-    d.TitleEdit()->setText("Neu");
-    QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+    const DialogControls c(d);
+    c.title_edit->setText("Neu");
+    QTest::mouseClick(c.cancel_button, Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
   });
   Key(Qt::Key_F2);
   EXPECT_EQ(w.CurrentSettings(), before);
-  EXPECT_EQ(w.focusWidget(), w.RacePanel());
+  EXPECT_EQ(w.focusWidget(), RaceKeysPanel(w));
 }
 
 TEST_F(SettingsDialogTest, OkAppliesTitleAtOnceLengthAndLockOut) {
   MainWindow& w = Open();
   WhileDialogShows(w, [](SettingsDialog& d) {
-    EXPECT_EQ(d.CourseLengthEdit()->text(), Num("1,00"));  // the default course
-    d.TitleEdit()->setText("Kreismeisterschaft");
-    d.CourseLengthEdit()->Model().SetValue(2.5L);
-    d.LockoutSecondsEdit()->Model().SetValue(4.5L);
-    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    const DialogControls c(d);
+    EXPECT_EQ(c.course_length_edit->text(), Num("1,00"));  // the default course
+    c.title_edit->setText("Kreismeisterschaft");
+    c.course_length_edit->Model().SetValue(2.5L);
+    c.lockout_seconds_edit->Model().SetValue(4.5L);
+    QTest::mouseClick(c.ok_button, Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
   });
   Key(Qt::Key_F2);
   EXPECT_EQ(w.CurrentSettings().title, "Kreismeisterschaft");
-  EXPECT_FALSE(w.DisplayWindow()->isVisible());
-  EXPECT_EQ(w.DisplayWindow()->Title(), "Kreismeisterschaft");
+  EXPECT_FALSE(DisplayWindowOf(w)->isVisible());
+  EXPECT_EQ(DisplayWindowOf(w)->Title(), "Kreismeisterschaft");
   EXPECT_EQ(w.CurrentSettings().course_length_m, 2500);
   EXPECT_EQ(w.CurrentSettings().start_lockout_ms, 4500);
   EXPECT_EQ(w.Barriers().StartLockoutMs(), 4500u);
   EXPECT_EQ(w.CurrentSettings().port, 0);
   EXPECT_EQ(w.CurrentSettings().monitor, 0);
-  EXPECT_EQ(w.focusWidget(), w.RacePanel());
+  EXPECT_EQ(w.focusWidget(), RaceKeysPanel(w));
 }
 
 TEST_F(SettingsDialogTest, AStoredPortThatIsNotListedShowsKeinAndOkStoresNoPort) {
@@ -127,9 +163,10 @@ TEST_F(SettingsDialogTest, AStoredPortThatIsNotListedShowsKeinAndOkStoresNoPort)
   w.CurrentSettings().port = 7;
   w.CurrentSettings().trigger_rule = 1;
   WhileDialogShows(w, [](SettingsDialog& d) {
-    EXPECT_EQ(d.PortBox()->currentIndex(), 0);
-    EXPECT_FALSE(d.TriggerRuleBox()->isEnabled());
-    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    const DialogControls c(d);
+    EXPECT_EQ(c.port_box->currentIndex(), 0);
+    EXPECT_FALSE(c.trigger_rule_box->isEnabled());
+    QTest::mouseClick(c.ok_button, Qt::LeftButton);
   });
   Key(Qt::Key_F2);
   EXPECT_EQ(w.CurrentSettings().port, 0);
@@ -142,79 +179,82 @@ TEST_F(SettingsDialogTest, ALengthThatIsNoNumberShowsTheErrorAfterTitleAndMonito
   w.CurrentSettings().start_lockout_ms = 3000;
   MessageBoxAnswerer answerer;
   WhileDialogShows(w, [](SettingsDialog& d) {
-    d.TitleEdit()->setText("Titel neu");
-    d.LockoutSecondsEdit()->Model().SetValue(9);
+    const DialogControls c(d);
+    c.title_edit->setText("Titel neu");
+    c.lockout_seconds_edit->Model().SetValue(9);
     // Pasted into the length field and confirmed with Enter, the dialog's
     // default button, so the field never validates on leaving.
-    d.CourseLengthEdit()->setFocus();
+    c.course_length_edit->setFocus();
     QCoreApplication::processEvents();
     QApplication::clipboard()->setText("abc");
-    d.CourseLengthEdit()->selectAll();
-    QTest::keyClick(d.CourseLengthEdit(), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(d.CourseLengthEdit()->text(), "abc");
-    QTest::keyClick(d.CourseLengthEdit(), Qt::Key_Return);
+    c.course_length_edit->selectAll();
+    QTest::keyClick(c.course_length_edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(c.course_length_edit->text(), "abc");
+    QTest::keyClick(c.course_length_edit, Qt::Key_Return);
     EXPECT_FALSE(d.isVisible());
   });
   Key(Qt::Key_F2);
   EXPECT_EQ(answerer.Texts(), QStringList{"'abc' is not a valid floating point value"});
   EXPECT_EQ(w.CurrentSettings().title, "Titel neu");
-  EXPECT_EQ(w.DisplayWindow()->Title(), "Titel neu");
+  EXPECT_EQ(DisplayWindowOf(w)->Title(), "Titel neu");
   EXPECT_EQ(w.CurrentSettings().course_length_m, 2500);
   EXPECT_EQ(w.CurrentSettings().start_lockout_ms, 3000);
   EXPECT_EQ(w.Barriers().StartLockoutMs(), 3000u);
-  EXPECT_EQ(w.focusWidget(), w.RacePanel());
+  EXPECT_EQ(w.focusWidget(), RaceKeysPanel(w));
 }
 
 TEST(SettingsDialogControls, PortListAndTheControlsThatFollowThePort) {
   // Usable ports COM1, COM3 and COM5; the highest is 5.
   SettingsDialog d((5u << 16) | 0b10101u, Locale::German());
+  const DialogControls c(d);
   const std::vector<std::string> expected{"Kein", ComPortDisplayName(1), ComPortDisplayName(3),
                                           "COM5 (ttyUSB0)"};
   EXPECT_EQ(d.PortEntries(), expected);
-  ASSERT_EQ(d.PortBox()->count(), 4);
-  EXPECT_EQ(d.PortBox()->itemText(3), "COM5 (ttyUSB0)");
-  EXPECT_EQ(d.PortBox()->maxVisibleItems(), 10);
-  EXPECT_EQ(d.PortBox()->toolTip(), "START (4-6), STOPP (7-8)");
-  ASSERT_EQ(d.TriggerRuleBox()->count(), 2);
-  EXPECT_EQ(d.TriggerRuleBox()->itemText(0), "Ein");
-  EXPECT_EQ(d.TriggerRuleBox()->itemText(1), "Aus");
-  EXPECT_FALSE(d.TriggerRuleBox()->isEnabled());
+  ASSERT_EQ(c.port_box->count(), 4);
+  EXPECT_EQ(c.port_box->itemText(3), "COM5 (ttyUSB0)");
+  EXPECT_EQ(c.port_box->maxVisibleItems(), 10);
+  EXPECT_EQ(c.port_box->toolTip(), "START (4-6), STOPP (7-8)");
+  ASSERT_EQ(c.trigger_rule_box->count(), 2);
+  EXPECT_EQ(c.trigger_rule_box->itemText(0), "Ein");
+  EXPECT_EQ(c.trigger_rule_box->itemText(1), "Aus");
+  EXPECT_FALSE(c.trigger_rule_box->isEnabled());
 
-  d.PortBox()->setCurrentIndex(3);
-  EXPECT_TRUE(d.TriggerRuleBox()->isEnabled());
-  EXPECT_TRUE(d.LockoutSecondsEdit()->isEnabled());
+  c.port_box->setCurrentIndex(3);
+  EXPECT_TRUE(c.trigger_rule_box->isEnabled());
+  EXPECT_TRUE(c.lockout_seconds_edit->isEnabled());
   EXPECT_EQ(PortNumberOfEntry(d.Values().port_entry), 5);
-  d.PortBox()->setCurrentIndex(0);
-  EXPECT_FALSE(d.TriggerRuleBox()->isEnabled());
-  EXPECT_FALSE(d.LockoutSecondsEdit()->isEnabled());
+  c.port_box->setCurrentIndex(0);
+  EXPECT_FALSE(c.trigger_rule_box->isEnabled());
+  EXPECT_FALSE(c.lockout_seconds_edit->isEnabled());
 
   Settings settings;
   settings.port = 3;
   settings.trigger_rule = 1;
   settings.course_length_m = 1000;
   d.SetFields(PrepareSettingsDialog(settings, d.PortEntries(), Locale::German()), 0);
-  EXPECT_EQ(d.PortBox()->currentIndex(), 2);
-  EXPECT_EQ(d.TriggerRuleBox()->currentIndex(), 1);
-  EXPECT_TRUE(d.TriggerRuleBox()->isEnabled());
-  EXPECT_TRUE(d.LockoutSecondsEdit()->isEnabled());
+  EXPECT_EQ(c.port_box->currentIndex(), 2);
+  EXPECT_EQ(c.trigger_rule_box->currentIndex(), 1);
+  EXPECT_TRUE(c.trigger_rule_box->isEnabled());
+  EXPECT_TRUE(c.lockout_seconds_edit->isEnabled());
 }
 
 TEST(SettingsDialogControls, ControlsSitAtTheirPlaces) {
   SettingsDialog d(0, Locale::German());
+  const DialogControls c(d);
   EXPECT_EQ(d.width(), 208);
-  EXPECT_EQ(d.CourseLengthEdit()->geometry(), QRect(87, 5, 62, 22));
-  EXPECT_EQ(d.CourseLengthEdit()->toolTip(), "Km");
-  EXPECT_EQ(d.CourseLengthEdit()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-  EXPECT_EQ(d.LockoutSecondsEdit()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-  EXPECT_EQ(d.LockoutSecondsEdit()->text(), "5,0");
-  EXPECT_EQ(d.MonitorBox()->geometry(), QRect(72, 103, 129, 21));
-  EXPECT_EQ(d.TitleEdit()->geometry(), QRect(32, 126, 168, 21));
-  EXPECT_EQ(d.OkButton()->geometry(), QRect(16, d.height() - 7 - 25, 81, 25));
-  EXPECT_EQ(d.CancelButton()->geometry(), QRect(112, d.height() - 7 - 25, 81, 25));
-  EXPECT_TRUE(d.OkButton()->isDefault());
-  EXPECT_EQ(d.CancelButton()->text(), "Abbrechen");
+  EXPECT_EQ(c.course_length_edit->geometry(), QRect(87, 5, 62, 22));
+  EXPECT_EQ(c.course_length_edit->toolTip(), "Km");
+  EXPECT_EQ(c.course_length_edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(c.lockout_seconds_edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_EQ(c.lockout_seconds_edit->text(), "5,0");
+  EXPECT_EQ(c.monitor_box->geometry(), QRect(72, 103, 129, 21));
+  EXPECT_EQ(c.title_edit->geometry(), QRect(32, 126, 168, 21));
+  EXPECT_EQ(c.ok_button->geometry(), QRect(16, d.height() - 7 - 25, 81, 25));
+  EXPECT_EQ(c.cancel_button->geometry(), QRect(112, d.height() - 7 - 25, 81, 25));
+  EXPECT_TRUE(c.ok_button->isDefault());
+  EXPECT_EQ(c.cancel_button->text(), "Abbrechen");
   // The buttons sit below the title row.
-  EXPECT_GT(d.OkButton()->y(), d.TitleEdit()->geometry().bottom());
+  EXPECT_GT(c.ok_button->y(), c.title_edit->geometry().bottom());
   QStringList labels;
   for (const QLabel* label : d.findChildren<QLabel*>()) labels << label->text();
   for (const char* caption : {"Streckenl\xC3\xA4nge:", "Km", "Port:", "Algorithmus:",
@@ -225,26 +265,27 @@ TEST(SettingsDialogControls, ControlsSitAtTheirPlaces) {
 
 TEST(SettingsDialogControls, TheMonitorListIsRebuiltOnEveryShowing) {
   SettingsDialog d(0, Locale::German());
+  const DialogControls c(d);
   d.SetMonitorSource([] {
     return std::vector<Rect>{Rect::FromBounds(0, 0, 1280, 800),
                              Rect::FromBounds(1280, 0, 1024, 768)};
   });
   d.SetFields(PrepareSettingsDialog(Settings{}, d.PortEntries(), Locale::German()), 1);
   d.show();
-  EXPECT_TRUE(d.MonitorBox()->isEnabled());
-  EXPECT_TRUE(d.MonitorLabel()->isEnabled());
-  ASSERT_EQ(d.MonitorBox()->count(), 2);
-  EXPECT_EQ(d.MonitorBox()->itemText(0), "0=(0,0)-(1280,800)");
-  EXPECT_EQ(d.MonitorBox()->itemText(1), "1=(1280,0)-(1024,768)");
-  EXPECT_EQ(d.MonitorBox()->currentIndex(), 1);
+  EXPECT_TRUE(c.monitor_box->isEnabled());
+  EXPECT_TRUE(c.monitor_label->isEnabled());
+  ASSERT_EQ(c.monitor_box->count(), 2);
+  EXPECT_EQ(c.monitor_box->itemText(0), "0=(0,0)-(1280,800)");
+  EXPECT_EQ(c.monitor_box->itemText(1), "1=(1280,0)-(1024,768)");
+  EXPECT_EQ(c.monitor_box->currentIndex(), 1);
   EXPECT_EQ(d.Values().monitor_index, 1);
   d.hide();
 
   d.SetMonitorSource([] { return std::vector<Rect>{Rect::FromBounds(0, 0, 1280, 800)}; });
   d.show();
-  ASSERT_EQ(d.MonitorBox()->count(), 1);
-  EXPECT_EQ(d.MonitorBox()->currentText(), "Default");
-  EXPECT_FALSE(d.MonitorBox()->isEnabled());
+  ASSERT_EQ(c.monitor_box->count(), 1);
+  EXPECT_EQ(c.monitor_box->currentText(), "Default");
+  EXPECT_FALSE(c.monitor_box->isEnabled());
   EXPECT_EQ(d.Values().monitor_index, 0);
   d.hide();
 }
@@ -262,22 +303,23 @@ TEST_F(MultiMonitorCfgTest, ChoosingTheSecondMonitorPlacesTheHiddenDisplayThere)
   MainWindow& w = Open();
   const QList<QScreen*> screens = QGuiApplication::screens();
   WhileDialogShows(w, [&screens](SettingsDialog& d) {
-    EXPECT_TRUE(d.MonitorBox()->isEnabled());
-    ASSERT_EQ(d.MonitorBox()->count(), screens.size());
+    const DialogControls c(d);
+    EXPECT_TRUE(c.monitor_box->isEnabled());
+    ASSERT_EQ(c.monitor_box->count(), screens.size());
     const QRect second = screens.at(1)->geometry();
-    EXPECT_EQ(d.MonitorBox()->itemText(1), QString("1=(%1,%2)-(%3,%4)")
+    EXPECT_EQ(c.monitor_box->itemText(1), QString("1=(%1,%2)-(%3,%4)")
                                               .arg(second.x())
                                               .arg(second.y())
                                               .arg(second.width())
                                               .arg(second.height()));
-    EXPECT_EQ(d.MonitorBox()->currentIndex(), 0);
-    d.MonitorBox()->setCurrentIndex(1);
-    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(c.monitor_box->currentIndex(), 0);
+    c.monitor_box->setCurrentIndex(1);
+    QTest::mouseClick(c.ok_button, Qt::LeftButton);
   });
   Key(Qt::Key_F2);
   EXPECT_EQ(w.CurrentSettings().monitor, 1);
-  EXPECT_FALSE(w.DisplayWindow()->isVisible());
-  EXPECT_EQ(w.DisplayWindow()->geometry(),
+  EXPECT_FALSE(DisplayWindowOf(w)->isVisible());
+  EXPECT_EQ(DisplayWindowOf(w)->geometry(),
             QRect(screens.at(1)->geometry().topLeft(), QSize(600, 450)));
 }
 

@@ -4,9 +4,9 @@
 
 namespace bz::app {
 
-// ShowDisplayIcon / HideDisplayIcon: a 90 x 20 picture of a small monitor beside the
-// words "Monitor 2", dark while the display window is off, lit while it is
-// on. Clicking it emits clicked().
+// The display window's marks (showDisplayIcon, hideDisplayIcon): a 90 x 20
+// picture of a small monitor beside the words "Monitor 2", dark while the
+// display window is off, lit while it is on. Clicking it emits clicked().
 class TvImage : public QLabel {
   Q_OBJECT
  public:

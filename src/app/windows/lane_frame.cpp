@@ -71,6 +71,7 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
 
   for (size_t i = 0; i < digits_.size(); ++i) {
     auto* digit = new DigitWidget(this);
+    digit->setObjectName(QString("digit%1").arg(i + 3));
     digit->setGeometry(ToQRect(design.digits[i]));
     digit->Model().SetThickness(design.digit_thickness);
     digit->Model().SetSeparation(design.digit_separation);
@@ -81,6 +82,8 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   }
   minute_separator_ = Separator(".", design.minute_separator, this);
   second_separator_ = Separator(",", design.second_separator, this);
+  minute_separator_->setObjectName("minuteSeparator");
+  second_separator_->setObjectName("secondSeparator");
   SetLabelColor(minute_separator_, kDimColor);
   SetLabelColor(second_separator_, kLitColor);
 
@@ -95,12 +98,14 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   start_label->setStyleSheet("color: lime;");
   start_label->setGeometry(ToQRect(figures.start_label));
   current_start_number_ = StartNumberEdit(QColor(0, 255, 0), figures.current_number_box, strip);
+  current_start_number_->setObjectName("currentStartNumberBox");
   auto* ready_label = new QLabel("Bereit:", strip);
   ready_label->setFont(label_font);
   ready_label->setStyleSheet("color: red;");
   ready_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ready_label->setGeometry(ToQRect(figures.ready_label));
   next_start_number_ = StartNumberEdit(QColor(255, 0, 0), figures.next_number_box, strip);
+  next_start_number_->setObjectName("nextStartNumberBox");
 
   ShowNumbers();
   connect(current_start_number_, &QSpinBox::valueChanged, this,

@@ -16,6 +16,9 @@ class DigitWidget;
 
 // The lane frame: six seven-segment digits with "." and "," between minutes,
 // seconds and hundredths, and the start-number strip above them.
+//
+// Object names of its controls: digit3 .. digit8 (left to right), minuteSeparator,
+// secondSeparator, currentStartNumberBox, nextStartNumberBox.
 class LaneFrame : public QWidget, public LaneDigitsView {
   Q_OBJECT
  public:
@@ -29,12 +32,6 @@ class LaneFrame : public QWidget, public LaneDigitsView {
   // The frame as it stands: its width and font, and where its digits and
   // separators really are, for the display window to scale.
   LaneFrameGeometry MeasuredGeometry() const;
-
-  DigitWidget* Digit(int digit) const { return digits_[digit - 3]; }
-  QLabel* MinuteSeparator() const { return minute_separator_; }
-  QLabel* SecondSeparator() const { return second_separator_; }
-  QSpinBox* CurrentStartNumberBox() const { return current_start_number_; }
-  QSpinBox* NextStartNumberBox() const { return next_start_number_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

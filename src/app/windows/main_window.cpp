@@ -68,6 +68,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   BuildTopBar(central);
   BuildLeftPanel(central);
   grid_view_ = new SortGridView(session_.Protocol().Grid(), central);
+  grid_view_->setObjectName("protocolGrid");
   connect(grid_view_, &SortGridView::popupRequested, this, [this](const QPoint& at) {
     session_.Protocol().UpdateProtocolActions();
     QMenu menu(this);
@@ -116,6 +117,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   // The windows that live as long as the main window, in their order.
   CreateSettingsDialog();
   yes_no_ = new YesNoDialog(title, this);
+  yes_no_->setObjectName("confirmationDialog");
   CreateDisplayWindow();
   LayOutCentral();
   grid_view_->Refresh();

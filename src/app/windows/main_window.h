@@ -46,6 +46,17 @@ struct MainWindowOptions {
 
 // The operator's window: it shows the race session (lanes, race control, light barriers,
 // protocol, starter list) in widgets, keeps the settings and owns the other windows.
+//
+// Object names of its controls (tests find them by these):
+//   raceKeysPanel      the left panel; it takes the focus for the race keys
+//   lane1Frame, lane2Frame, startButton, stopButton, resetButton, accidentButton,
+//   startBarrierIndicator, finishBarrierIndicator, showDisplayIcon, hideDisplayIcon
+//   startNumberBox, familyNameEdit, firstNameEdit, birthYearBox, freeFieldEdit,
+//   openStarterListButton, previousStarterButton, starterPositionLabel, nextStarterButton
+//   protocolToolbar    with saveProtocolButton, openProtocolButton, spreadsheetButton,
+//                      documentButton, webPageButton, printButton, clearProtocolButton
+//   protocolGrid, dateLabel, helpButton, settingsButton
+//   settingsDialog, displayWindow, confirmationDialog   the windows it owns
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -56,7 +67,7 @@ class MainWindow : public QMainWindow {
   // way out (normal close, or a termination signal).
   void Shutdown();
 
-  // Parts tests and the other windows use.
+  // The settings and the race session, for the tests and the other windows.
   const AppPaths& Paths() const { return paths_; }
   Settings& CurrentSettings() { return settings_; }
   RaceSession& Session() { return session_; }
@@ -64,15 +75,7 @@ class MainWindow : public QMainWindow {
   RaceControl& Race() { return session_.Race(); }
   LightBarriers& Barriers() { return session_.Barriers(); }
   LaneTimer& Lane(int number) { return session_.Lane(LaneOfNumber(number)); }
-  LaneFrame* LaneFrameOf(int number) const { return number == 1 ? lane_frame1_ : lane_frame2_; }
-  SpeedButtonWidget* CommandButtonWidget(CommandButton button) const {
-    return command_buttons_[static_cast<int>(button)];
-  }
-  YesNoDialog* ConfirmationDialog() const { return yes_no_; }
   QAction* Action(const QString& caption) const;
-  QWidget* RacePanel() const { return race_panel_; }
-  QLabel* DateLabel() const { return date_label_; }
-  SortGridView* GridView() const { return grid_view_; }
   uint32_t ComPortMask() const { return com_port_mask_; }
   const std::string& BackupPath() const { return session_.BackupPath(); }
   StarterList& Starters() { return session_.Starters(); }
@@ -129,15 +132,6 @@ class MainWindow : public QMainWindow {
   class PublicDisplayWindow* display_ = nullptr;
   class TvImage* show_display_icon_ = nullptr;
   class TvImage* hide_display_icon_ = nullptr;
-
- public:
-  SettingsDialog* SettingsWindow() const { return settings_dialog_; }
-  PublicDisplayWindow* DisplayWindow() const { return display_; }
-  TvImage* ShowDisplayIcon() const { return show_display_icon_; }
-  TvImage* HideDisplayIcon() const { return hide_display_icon_; }
-
- private:
-  // End of display window and settings dialog.
 
   MainWindowOptions options_;
   Locale locale_;

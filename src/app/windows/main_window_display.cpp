@@ -18,6 +18,7 @@ namespace bz::app {
 
 void MainWindow::CreateSettingsDialog() {
   settings_dialog_ = new SettingsDialog(com_port_mask_, locale_, this);
+  settings_dialog_->setObjectName("settingsDialog");
   // Creating the settings dialog gives the course length its default of one
   // kilometre when none was stored.
   ApplyDefaultLength(settings_);
@@ -26,6 +27,7 @@ void MainWindow::CreateSettingsDialog() {
 
 void MainWindow::CreateDisplayWindow() {
   display_ = new PublicDisplayWindow(this);
+  display_->setObjectName("displayWindow");
   display_->SetTitle(QString::fromStdString(settings_.title));
   PlaceDisplayWindow();
   // From now on the lanes mirror digits, colours and start numbers into it,

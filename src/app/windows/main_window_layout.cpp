@@ -122,8 +122,10 @@ QLabel* FieldLabel(const QString& text, int y, QWidget* parent) {
 
 void MainWindow::BuildTopBar(QWidget* parent) {
   auto* help = new SpeedButtonWidget(parent);
+  help->setObjectName("helpButton");
   help->setGeometry(2, 0, 38, 40);
   auto* cfg = new SpeedButtonWidget(parent);
+  cfg->setObjectName("settingsButton");
   cfg->setGeometry(42, 0, 38, 40);
   for (SpeedButtonWidget* b : {help, cfg}) {
     b->Model().SetStyle(SpeedButtonStyle::bsShape);
@@ -154,6 +156,7 @@ void MainWindow::BuildTopBar(QWidget* parent) {
   suffix->move(mark->x() + mark->width() + 6, 14);
 
   date_label_ = new QLabel("00:00", parent);
+  date_label_->setObjectName("dateLabel");
   date_label_->setFixedSize(222, 38);
   date_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   date_label_->setLineWidth(2);
@@ -164,6 +167,7 @@ void MainWindow::BuildTopBar(QWidget* parent) {
 
 void MainWindow::BuildLeftPanel(QWidget* parent) {
   race_panel_ = new QWidget(parent);
+  race_panel_->setObjectName("raceKeysPanel");
   race_panel_->setGeometry(0, 38, 792, 336);
   race_panel_->setFocusPolicy(Qt::StrongFocus);
 
@@ -175,18 +179,22 @@ void MainWindow::BuildLeftPanel(QWidget* parent) {
   bottom->setGeometry(0, 302, 393, 34);
 
   lane_frame1_ = new LaneFrame(session_.Lane(LaneId::One), race_panel_);
+  lane_frame1_->setObjectName("lane1Frame");
   lane_frame1_->move(19, 19);
   lane_frame2_ = new LaneFrame(session_.Lane(LaneId::Two), race_panel_);
+  lane_frame2_->setObjectName("lane2Frame");
   lane_frame2_->move(19, 160);
 
   // The display window's marks on the lower strip: "off" only with a second
   // monitor, "on" at the same place while the window is shown.
   show_display_icon_ = new TvImage(false, race_panel_);
+  show_display_icon_->setObjectName("showDisplayIcon");
   show_display_icon_->move(132, 310);
   show_display_icon_->setToolTip("Strg+M");
   show_display_icon_->setVisible(QGuiApplication::screens().size() > 1);
   connect(show_display_icon_, &TvImage::clicked, this, [this] { ShowDisplayClicked(); });
   hide_display_icon_ = new TvImage(true, race_panel_);
+  hide_display_icon_->setObjectName("hideDisplayIcon");
   hide_display_icon_->move(show_display_icon_->x(), 310);
   hide_display_icon_->setToolTip("Strg+M");
   hide_display_icon_->setVisible(false);
@@ -198,40 +206,44 @@ void MainWindow::BuildLeftPanel(QWidget* parent) {
 }
 
 void MainWindow::BuildCommandButtons(QWidget* parent) {
-  struct Spec {
+  struct CommandButtonSetup {
     CommandButton id;
+    const char* name;
     int x, y;
     const char* hint;
     QColor down, hover;
     bool black_text;
   };
-  const Spec specs[] = {
-      {CommandButton::Start, 406, 188, "F5", QColor(128, 255, 128), QColor(0, 192, 0), false},
-      {CommandButton::Stop, 576, 188, "F9", QColor(255, 128, 128), QColor(255, 176, 176), false},
-      {CommandButton::Reset, 406, 240, "F7", QColor(192, 192, 192), QColor(), false},
-      {CommandButton::Accident, 576, 240, "F10", QColor(255, 255, 255), QColor(), true},
+  // clang-format off
+  const CommandButtonSetup setups[] = {
+      {CommandButton::Start,    "startButton",    406, 188, "F5",  QColor(128, 255, 128), QColor(0, 192, 0),     false},
+      {CommandButton::Stop,     "stopButton",     576, 188, "F9",  QColor(255, 128, 128), QColor(255, 176, 176), false},
+      {CommandButton::Reset,    "resetButton",    406, 240, "F7",  QColor(192, 192, 192), QColor(),              false},
+      {CommandButton::Accident, "accidentButton", 576, 240, "F10", QColor(255, 255, 255), QColor(),              true},
   };
-  for (const Spec& spec : specs) {
+  // clang-format on
+  for (const CommandButtonSetup& setup : setups) {
     auto* button = new SpeedButtonWidget(parent);
-    button->setGeometry(spec.x, spec.y, 110, 40);
+    button->setObjectName(setup.name);
+    button->setGeometry(setup.x, setup.y, 110, 40);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(spec.hint);
+    button->setToolTip(setup.hint);
     SpeedButton& m = button->Model();
     m.SetStyle(SpeedButtonStyle::bsModern);
     m.SetAlignment(CaptionAlignment::taCenter);
-    m.SetColorWhenDown(ColorRef::Rgb(spec.down.red(), spec.down.green(), spec.down.blue()));
-    if (spec.hover.isValid()) {
-      m.SetHotTrackColor(ColorRef::Rgb(spec.hover.red(), spec.hover.green(), spec.hover.blue()));
+    m.SetColorWhenDown(ColorRef::Rgb(setup.down.red(), setup.down.green(), setup.down.blue()));
+    if (setup.hover.isValid()) {
+      m.SetHotTrackColor(ColorRef::Rgb(setup.hover.red(), setup.hover.green(), setup.hover.blue()));
     }
     QFont font = PixelFont("Liberation Sans", 19, true);
     button->SetCaptionFont(font);
     QFont hot = PixelFont("Liberation Sans", 21, true);
     button->SetHotTrackFont(hot);
-    button->SetFontColors(spec.black_text ? QColor(Qt::black) : QColor(Qt::white),
-                          spec.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
-    command_buttons_[static_cast<int>(spec.id)] = button;
-    Command& command = session_.Race().CommandOf(spec.id);
-    if (spec.id == CommandButton::Start || spec.id == CommandButton::Stop) {
+    button->SetFontColors(setup.black_text ? QColor(Qt::black) : QColor(Qt::white),
+                          setup.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
+    command_buttons_[static_cast<int>(setup.id)] = button;
+    Command& command = session_.Race().CommandOf(setup.id);
+    if (setup.id == CommandButton::Start || setup.id == CommandButton::Stop) {
       // Acts on the press of any mouse button, so a start is not delayed by the click.
       connect(button, &SpeedButtonWidget::mousePressed, this, [&command] { command.Trigger(); });
     } else {
@@ -240,11 +252,13 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
   }
 
   start_barrier_indicator_ = new IndicatorImage(parent);
+  start_barrier_indicator_->setObjectName("startBarrierIndicator");
   start_barrier_indicator_->move(521, 198);
   start_barrier_indicator_->setToolTip(kStartIndicatorHint);
   connect(start_barrier_indicator_, &IndicatorImage::clicked, this,
           [this] { session_.Barriers().ToggleArmed(Barrier::Start); });
   finish_barrier_indicator_ = new IndicatorImage(parent);
+  finish_barrier_indicator_->setObjectName("finishBarrierIndicator");
   finish_barrier_indicator_->move(691, 198);
   finish_barrier_indicator_->setToolTip(kFinishIndicatorHint);
   connect(finish_barrier_indicator_, &IndicatorImage::clicked, this,
@@ -254,6 +268,7 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
 void MainWindow::BuildRacerFields(QWidget* parent) {
   FieldLabel("Nr.:", 8, parent);
   start_number_box_ = new QComboBox(parent);
+  start_number_box_->setObjectName("startNumberBox");
   start_number_box_->setEditable(true);
   start_number_box_->lineEdit()->setMaxLength(5);
   start_number_box_->setMaxVisibleItems(15);
@@ -261,16 +276,20 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
 
   FieldLabel("Name:", 36, parent);
   family_name_edit_ = new QLineEdit(parent);
+  family_name_edit_->setObjectName("familyNameEdit");
   family_name_edit_->setGeometry(576, 36, 200, 21);
   FieldLabel("Vorname:", 64, parent);
   first_name_edit_ = new QLineEdit(parent);
+  first_name_edit_->setObjectName("firstNameEdit");
   first_name_edit_->setGeometry(576, 64, 200, 21);
   FieldLabel("Jahrgang:", 92, parent);
   birth_year_box_ = new QComboBox(parent);
+  birth_year_box_->setObjectName("birthYearBox");
   birth_year_box_->setEditable(true);
   birth_year_box_->setGeometry(576, 92, 70, 21);
   FieldLabel("Reserve:", 120, parent);
   free_field_edit_ = new QLineEdit(parent);
+  free_field_edit_->setObjectName("freeFieldEdit");
   free_field_edit_->setGeometry(576, 120, 200, 21);
 
   racer_fields_.start_number_box = start_number_box_;
@@ -281,6 +300,7 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
 
   // The starter list's controls: open, step back, position, step forward.
   auto* open_list = new SpeedButtonWidget(parent);
+  open_list->setObjectName("openStarterListButton");
   open_list->setGeometry(406, 6, 88, 25);
   open_list->SetCaption("Starterliste");
   open_list->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
@@ -290,14 +310,17 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   open_starters_button_ = open_list;
   connect(open_list, &SpeedButtonWidget::clicked, this, [this] { LoadStarterList(); });
   previous_starter_button_ = new SpeedButtonWidget(parent);
+  previous_starter_button_->setObjectName("previousStarterButton");
   previous_starter_button_->setGeometry(406, 150, 28, 25);
   previous_starter_button_->SetCaption("<");
   previous_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   starter_position_label_ = new QLabel("0 von 0", parent);
+  starter_position_label_->setObjectName("starterPositionLabel");
   starter_position_label_->setGeometry(436, 150, 110, 25);
   starter_position_label_->setAlignment(Qt::AlignCenter);
   starter_position_label_->setEnabled(false);
   next_starter_button_ = new SpeedButtonWidget(parent);
+  next_starter_button_->setObjectName("nextStarterButton");
   next_starter_button_->setGeometry(548, 150, 28, 25);
   next_starter_button_->SetCaption(">");
   next_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
@@ -313,12 +336,14 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
 
 void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   auto* panel = new QLabel("       Protokoll", parent);
+  panel->setObjectName("protocolToolbar");
   panel->setGeometry(406, 292, 380, 36);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   panel->setFont(PixelFont("Liberation Sans", 13, true));
-  auto make = [&](int index, ToolbarGlyph glyph, const QString& hint) {
+  auto make = [&](const char* name, int index, ToolbarGlyph glyph, const QString& hint) {
     auto* b = new SpeedButtonWidget(panel);
+    b->setObjectName(name);
     b->setGeometry(96 + index * 40, 4, 38, 28);
     b->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
     b->Model().SetAlignment(CaptionAlignment::taCenter);
@@ -327,15 +352,15 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
     b->setCursor(Qt::PointingHandCursor);
     return b;
   };
-  save_button_ = make(0, ToolbarGlyph::Save, "Speichern unter...");
-  open_button_ = make(1, ToolbarGlyph::Open,
-                  "\xC3\x96"
-                  "ffnen");
-  spreadsheet_button_ = make(2, ToolbarGlyph::Spreadsheet, "Datei in MS Excel");
-  document_button_ = make(3, ToolbarGlyph::Document, "");
-  web_page_button_ = make(4, ToolbarGlyph::Web, "Als Webseite");
-  print_button_ = make(5, ToolbarGlyph::Print, "Drucken");
-  clear_button_ = make(6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
+  save_button_ = make("saveProtocolButton", 0, ToolbarGlyph::Save, "Speichern unter...");
+  open_button_ = make("openProtocolButton", 1, ToolbarGlyph::Open,
+                      "\xC3\x96"
+                      "ffnen");
+  spreadsheet_button_ = make("spreadsheetButton", 2, ToolbarGlyph::Spreadsheet, "Datei in MS Excel");
+  document_button_ = make("documentButton", 3, ToolbarGlyph::Document, "");
+  web_page_button_ = make("webPageButton", 4, ToolbarGlyph::Web, "Als Webseite");
+  print_button_ = make("printButton", 5, ToolbarGlyph::Print, "Drucken");
+  clear_button_ = make("clearProtocolButton", 6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
   connect(clear_button_, &SpeedButtonWidget::clicked, this, [this] { session_.Protocol().ClearProtocol(); });
   connect(save_button_, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });
   connect(open_button_, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });

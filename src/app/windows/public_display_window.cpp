@@ -73,6 +73,7 @@ PublicDisplayWindow::PublicDisplayWindow(QWidget* parent)
   FillBlack(lanes_panel_);
 
   title_label_ = new QLabel("* * *", lanes_panel_);
+  title_label_->setObjectName("titleLabel");
   title_label_->setAlignment(Qt::AlignCenter);
   FillBlack(title_label_);
 
@@ -89,17 +90,22 @@ PublicDisplayWindow::~PublicDisplayWindow() = default;
 void PublicDisplayWindow::BuildRow(Row& row, int index) {
   row.view = std::make_unique<RowView>(row);
 
+  const QString lane = QString("lane%1").arg(index + 1);
   row.panel = new QWidget(lanes_panel_);
+  row.panel->setObjectName(lane + "NumbersStrip");
   FillBlack(row.panel);
   row.start_number_label = new QLabel(QString(" Start-Nr.:%1").arg(index + 1), row.panel);
+  row.start_number_label->setObjectName(lane + "StartNumberLabel");
   row.start_number_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   SetTextColor(row.start_number_label, ToQColor(colors::kLime));
   row.next_number_label = new QLabel(QString("Bereit: %1 ").arg(index + 3), row.panel);
+  row.next_number_label->setObjectName(lane + "NextNumberLabel");
   row.next_number_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetTextColor(row.next_number_label, ToQColor(colors::kRed));
 
   for (size_t d = 0; d < row.digits.size(); ++d) {
     auto* digit = new DigitWidget(lanes_panel_);
+    digit->setObjectName(lane + QString("Digit%1").arg(d + 3));
     digit->Model().SetSeparation(kLaneFrameDesign.digit_separation);
     digit->Model().SetColor(colors::kBlack);
     digit->Model().SetColorOff(colors::kBlack);
@@ -115,6 +121,8 @@ void PublicDisplayWindow::BuildRow(Row& row, int index) {
   };
   row.minute_separator = separator(".", kDimColor);
   row.second_separator = separator(",", kLitColor);
+  row.minute_separator->setObjectName(lane + "MinuteSeparator");
+  row.second_separator->setObjectName(lane + "SecondSeparator");
 }
 
 LaneDigitsView& PublicDisplayWindow::LaneDigits(LaneId lane) {

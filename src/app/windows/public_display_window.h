@@ -18,6 +18,10 @@ class DigitWidget;
 // times, start numbers and the event title to the public on a monitor of its
 // own. The lanes write into it whether it is shown or not; it never reads the
 // time itself.
+//
+// Object names of its controls: titleLabel; for each lane N (1 or 2)
+// laneNDigit3 .. laneNDigit8, laneNMinuteSeparator, laneNSecondSeparator and
+// laneNNumbersStrip with laneNStartNumberLabel and laneNNextNumberLabel.
 class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   Q_OBJECT
  public:
@@ -45,15 +49,6 @@ class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   void PlaceDisplay(const std::vector<Rect>& monitors, int monitor);
   int Monitor() const { return monitor_; }
   DisplayScale Scale() const { return scale_; }
-
-  // The controls, row 0 for lane 1 and row 1 for lane 2; digit 3 .. 8.
-  DigitWidget* Digit(int row, int digit) const { return rows_[row].digits[digit - 3]; }
-  QLabel* MinuteSeparator(int row) const { return rows_[row].minute_separator; }
-  QLabel* SecondSeparator(int row) const { return rows_[row].second_separator; }
-  QLabel* StartNumberLabel(int row) const { return rows_[row].start_number_label; }
-  QLabel* NextNumberLabel(int row) const { return rows_[row].next_number_label; }
-  QWidget* LaneRow(int row) const { return rows_[row].panel; }
-  QLabel* TitleLabel() const { return title_label_; }
 
  signals:
   // The window was shown (true) or hidden (false) by the program.

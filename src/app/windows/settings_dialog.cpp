@@ -118,6 +118,7 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
 
   // The display's monitor and the event title.
   monitor_label_ = RightLabel("Multimonitor:", 8, 106, 59, this);
+  monitor_label_->setObjectName("monitorLabel");
   monitor_box_ = DropDownList(72, 103, 129, this);
   monitor_box_->setObjectName("cbMonitor");
   MakeLabel("Titel:", 8, 129, this);
@@ -128,9 +129,11 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   // The buttons on the bottom edge, 7 pixels above it.
   const int buttons_top = kClientHeight - 7 - 25;
   ok_btn_ = new QPushButton("OK", this);
+  ok_btn_->setObjectName("okButton");
   ok_btn_->setGeometry(16, buttons_top, 81, 25);
   ok_btn_->setDefault(true);
   cancel_btn_ = new QPushButton("Abbrechen", this);
+  cancel_btn_->setObjectName("cancelButton");
   cancel_btn_->setGeometry(112, buttons_top, 81, 25);
   connect(ok_btn_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_btn_, &QPushButton::clicked, this, &QDialog::reject);

@@ -22,6 +22,10 @@ class FloatSpinEdit;
 // SettingsDialog: course length, light-barrier port with its rule and start
 // lock-out time, the display's monitor and the event title. It only edits:
 // the main window fills it before showing it and applies what it holds after.
+//
+// Object names of its controls: sfeLen (course length), cbPort, cbAlg (trigger
+// rule), seWait (start lock-out), monitorLabel, cbMonitor, eTitle, okButton,
+// cancelButton.
 class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -42,16 +46,6 @@ class SettingsDialog : public QDialog {
   void SetMonitorSource(std::function<std::vector<Rect>()> monitors) {
     monitors_ = std::move(monitors);
   }
-
-  FloatSpinEdit* CourseLengthEdit() const { return course_length_edit_; }
-  FloatSpinEdit* LockoutSecondsEdit() const { return lockout_seconds_edit_; }
-  QComboBox* PortBox() const { return port_box_; }
-  QComboBox* TriggerRuleBox() const { return trigger_rule_box_; }
-  QComboBox* MonitorBox() const { return monitor_box_; }
-  QLabel* MonitorLabel() const { return monitor_label_; }
-  QLineEdit* TitleEdit() const { return title_edit_; }
-  QPushButton* OkButton() const { return ok_btn_; }
-  QPushButton* CancelButton() const { return cancel_btn_; }
 
   // Client size of the dialog.
   static constexpr int kClientWidth = 208;

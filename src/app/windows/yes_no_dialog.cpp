@@ -20,15 +20,18 @@ YesNoDialog::YesNoDialog(const QString& title, QWidget* parent) : QDialog(parent
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
 
   label_ = new QLabel("?", this);
+  label_->setObjectName("questionLabel");
   label_->setGeometry(40, 6, 169, 49);
   label_->setAlignment(Qt::AlignCenter);
   label_->setWordWrap(true);
 
   yes_ = new QPushButton("Ja", this);
+  yes_->setObjectName("yesButton");
   yes_->setGeometry(39, 60, 75, 25);
   yes_->setAutoDefault(false);
   yes_->setDefault(false);
   no_ = new QPushButton("Nein", this);
+  no_->setObjectName("noButton");
   no_->setGeometry(135, 60, 75, 25);
   no_->setAutoDefault(false);
   no_->setDefault(false);

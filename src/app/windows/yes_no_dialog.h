@@ -9,6 +9,8 @@ namespace bz::app {
 
 // The shared yes/no question: "Ja" has the focus, "Nein" answers Escape, and
 // only "Ja" counts as consent.
+//
+// Object names of its controls: questionLabel, yesButton, noButton.
 class YesNoDialog : public QDialog {
   Q_OBJECT
  public:
@@ -18,9 +20,6 @@ class YesNoDialog : public QDialog {
   QString Question() const;
   // Shows the dialog modally over the parent; true only for "Ja".
   bool Ask(const QString& question);
-
-  QPushButton* YesButton() const { return yes_; }
-  QPushButton* NoButton() const { return no_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
