@@ -57,7 +57,7 @@ void Measure(bool polling, int samples) {
   };
 
   barriers.ToggleArmed(bz::Barrier::Start);  // arm the start barrier
-  race.start_command.Trigger();    // lane 1 runs: its clock ticks during every measurement
+  race.start_command.Trigger();  // lane 1 runs: its clock ticks during every measurement
   std::vector<double> delays_ms;
   for (int i = 0; i < samples; ++i) {
     spin(4);  // the 1 ms start lock-out ends and the barrier is armed again

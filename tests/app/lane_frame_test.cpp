@@ -33,22 +33,31 @@ TEST_F(LaneFrameTest, BothFramesStandAsTheDesignFigures) {
     EXPECT_EQ(frame->font().pixelSize(), FontPixelHeight(design.font_size_pt));
     for (int d = 3; d <= 8; ++d) {
       SCOPED_TRACE(d);
-      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->geometry(), ToQRect(design.digits[d - 3]));
-      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->Model().Thickness(), design.digit_thickness);
-      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->Model().Separation(), design.digit_separation);
+      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->geometry(),
+                ToQRect(design.digits[d - 3]));
+      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->Model().Thickness(),
+                design.digit_thickness);
+      EXPECT_EQ(FindWidget<DigitWidget>(*frame, QString("digit%1").arg(d))->Model().Separation(),
+                design.digit_separation);
     }
-    EXPECT_EQ(FindWidget<QLabel>(*frame, "minuteSeparator")->geometry(), ToQRect(design.minute_separator));
-    EXPECT_EQ(FindWidget<QLabel>(*frame, "secondSeparator")->geometry(), ToQRect(design.second_separator));
-    for (const QLabel* separator : {FindWidget<QLabel>(*frame, "minuteSeparator"), FindWidget<QLabel>(*frame, "secondSeparator")}) {
+    EXPECT_EQ(FindWidget<QLabel>(*frame, "minuteSeparator")->geometry(),
+              ToQRect(design.minute_separator));
+    EXPECT_EQ(FindWidget<QLabel>(*frame, "secondSeparator")->geometry(),
+              ToQRect(design.second_separator));
+    for (const QLabel* separator : {FindWidget<QLabel>(*frame, "minuteSeparator"),
+                                    FindWidget<QLabel>(*frame, "secondSeparator")}) {
       EXPECT_EQ(separator->font().pixelSize(), FontPixelHeight(design.separator_font_size_pt));
     }
 
     const StartNumberStripLayout& strip = design.start_number_strip;
-    const QWidget* strip_widget = FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->parentWidget();
+    const QWidget* strip_widget =
+        FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->parentWidget();
     ASSERT_NE(strip_widget, nullptr);
     EXPECT_EQ(strip_widget->geometry(), ToQRect(strip.bounds));
-    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->geometry(), ToQRect(strip.current_number_box));
-    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "nextStartNumberBox")->geometry(), ToQRect(strip.next_number_box));
+    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->geometry(),
+              ToQRect(strip.current_number_box));
+    EXPECT_EQ(FindWidget<QSpinBox>(*frame, "nextStartNumberBox")->geometry(),
+              ToQRect(strip.next_number_box));
     EXPECT_EQ(FindWidget<QSpinBox>(*frame, "nextStartNumberBox")->parentWidget(), strip_widget);
     EXPECT_EQ(FindWidget<QSpinBox>(*frame, "currentStartNumberBox")->font().pixelSize(),
               FontPixelHeight(strip.number_font_size_pt));

@@ -147,13 +147,11 @@ TEST_F(DisplayWindowTest, A600By450WindowIsLaidOutAsTheScaledLaneFrames) {
   EXPECT_EQ(DisplayLabel(*display, 2, "MinuteSeparator")->geometry().top(), 321);
   EXPECT_EQ(DisplayLabel(*display, 2, "SecondSeparator")->geometry().top(), 321);
   EXPECT_EQ(FindWidget<QWidget>(*display, "lane1NumbersStrip")->geometry(), QRect(0, 34, 600, 29));
-  EXPECT_EQ(FindWidget<QWidget>(*display, "lane2NumbersStrip")->geometry(),
-            QRect(0, 243, 600, 29));
+  EXPECT_EQ(FindWidget<QWidget>(*display, "lane2NumbersStrip")->geometry(), QRect(0, 243, 600, 29));
   const QLabel* title = FindWidget<QLabel>(*display, "titleLabel");
   EXPECT_EQ(title->geometry(), QRect(0, 0, 600, 29));
   EXPECT_EQ(title->font().pixelSize(), FontPixelHeight(22));
-  EXPECT_EQ(DisplayLabel(*display, 1, "StartNumberLabel")->font().pixelSize(),
-            FontPixelHeight(22));
+  EXPECT_EQ(DisplayLabel(*display, 1, "StartNumberLabel")->font().pixelSize(), FontPixelHeight(22));
   EXPECT_EQ(TextColor(DisplayLabel(*display, 2, "StartNumberLabel")), QColor(0, 255, 0));
   EXPECT_EQ(TextColor(DisplayLabel(*display, 2, "NextNumberLabel")), QColor(255, 0, 0));
 
@@ -176,7 +174,8 @@ TEST_F(DisplayWindowTest, ItScalesTheLaneFramesAsTheyStand) {
   FrameDigit(*lane1, 3)->setGeometry(10, 50, 40, 80);
   FrameDigit(*lane1, 3)->Model().SetThickness(3);
   lane1->setFont(PixelFont(kSansFamily, 24, true));
-  FindWidget<QLabel>(*FindWidget<LaneFrame>(w, "lane2Frame"), "minuteSeparator")->setGeometry(100, 60, 20, 70);
+  FindWidget<QLabel>(*FindWidget<LaneFrame>(w, "lane2Frame"), "minuteSeparator")
+      ->setGeometry(100, 60, 20, 70);
 
   Key(Qt::Key_M, Qt::ControlModifier);
   ASSERT_TRUE(display->isVisible());

@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "app_fixture.h"
-#include "find_widget.h"
 #include "fakes/pty_folder.h"
+#include "find_widget.h"
 #include "windows/settings_dialog.h"
 
 namespace bz::app::test {

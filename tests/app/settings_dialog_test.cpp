@@ -15,8 +15,8 @@
 #include "platform/qt_locale.h"
 #include "serial/com_port_names.h"
 #include "widgets/float_spin_edit.h"
-#include "windows/settings_dialog.h"
 #include "windows/public_display_window.h"
+#include "windows/settings_dialog.h"
 
 namespace bz::app::test {
 namespace {

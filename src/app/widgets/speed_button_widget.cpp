@@ -86,17 +86,18 @@ const SpeedButtonTextMeasure& TextMeasure() {
 struct SpeedButtonWidget::Impl {
   explicit Impl(QWidget* parent_widget)
       : model(GroupParentOf(parent_widget),
-              SpeedButtonContext{ColorRef::Sys(SystemColor::ButtonFace), SpeedButtonFont{}, std::nullopt, 32,
-                              false, [](std::function<void()> call) {
-                                QMetaObject::invokeMethod(qApp, std::move(call),
-                                                          Qt::QueuedConnection);
-                              }}) {}
+              SpeedButtonContext{ColorRef::Sys(SystemColor::ButtonFace), SpeedButtonFont{},
+                                 std::nullopt, 32, false, [](std::function<void()> call) {
+                                   QMetaObject::invokeMethod(qApp, std::move(call),
+                                                             Qt::QueuedConnection);
+                                 }}) {}
   SpeedButton model;
   QPixmap glyph;
   QFont caption_font;
 };
 
-SpeedButtonWidget::SpeedButtonWidget(QWidget* parent) : QWidget(parent), impl_(std::make_unique<Impl>(parent)) {
+SpeedButtonWidget::SpeedButtonWidget(QWidget* parent)
+    : QWidget(parent), impl_(std::make_unique<Impl>(parent)) {
   setAttribute(Qt::WA_Hover);
   setMouseTracking(false);
   impl_->model.SetSize(width(), height());
@@ -104,7 +105,7 @@ SpeedButtonWidget::SpeedButtonWidget(QWidget* parent) : QWidget(parent), impl_(s
   impl_->model.OnMouseDown = [this](SpeedButton&, SpeedButtonMouseButton b, int, int) {
     emit mousePressed(b == SpeedButtonMouseButton::kRight    ? Qt::RightButton
                       : b == SpeedButtonMouseButton::kMiddle ? Qt::MiddleButton
-                                                    : Qt::LeftButton);
+                                                             : Qt::LeftButton);
   };
   impl_->model.OnClick = [this](SpeedButton&) { emit clicked(); };
   SetCaptionFont(font());

@@ -113,9 +113,8 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   connect(next_start_number_, &QSpinBox::valueChanged, this,
           [this](int n) { lane_.SetNextStartNumber(n); });
   lane_.OnStartNumbersChanged += [this](LaneTimer&) { ShowNumbers(); };
-  lane_.OnStartNumberEditableChanged += [this](LaneTimer& l) {
-    current_start_number_->setEnabled(l.StartNumberEditable());
-  };
+  lane_.OnStartNumberEditableChanged +=
+      [this](LaneTimer& l) { current_start_number_->setEnabled(l.StartNumberEditable()); };
   lane_.SetFrameView(this);
 }
 

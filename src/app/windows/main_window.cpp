@@ -152,16 +152,14 @@ RaceSessionOptions MainWindow::SessionOptions() {
 // The widgets follow the session.
 void MainWindow::ConnectSession() {
   ConnectStarterList();
-  session_.Race().OnButtonChanged += [this](RaceControl&, CommandButton b) {
-    ApplyCommandButton(b);
-  };
+  session_.Race().OnButtonChanged +=
+      [this](RaceControl&, CommandButton b) { ApplyCommandButton(b); };
   session_.Protocol().OnActionsChanged += [this](ProtocolTable&) { ApplyProtocolActions(); };
   session_.Protocol().OnChanged += [this](ProtocolTable&) {
     if (grid_view_) grid_view_->Refresh();
   };
-  session_.Barriers().OnIndicatorChanged += [this](LightBarriers&, Barrier b) {
-    ApplyIndicator(b);
-  };
+  session_.Barriers().OnIndicatorChanged +=
+      [this](LightBarriers&, Barrier b) { ApplyIndicator(b); };
   session_.Barriers().OnIndicatorsVisibleChanged += [this](LightBarriers& l) {
     start_barrier_indicator_->setVisible(l.IndicatorsVisible());
     finish_barrier_indicator_->setVisible(l.IndicatorsVisible());
@@ -268,8 +266,9 @@ void MainWindow::LayOutCentral() {
 }
 
 void MainWindow::ApplyResizeRule(int grid_client_width) {
-  const ResizeWidths widths = ComputeResizeWidths(grid_client_width, race_panel_->width(),
-                                                  family_name_edit_->x(), first_name_edit_->x(), free_field_edit_->x());
+  const ResizeWidths widths =
+      ComputeResizeWidths(grid_client_width, race_panel_->width(), family_name_edit_->x(),
+                          first_name_edit_->x(), free_field_edit_->x());
   for (int col = 0; col < ProtocolTable::kColCount; ++col) {
     session_.Protocol().Grid().SetColWidth(col, widths.columns[col]);
   }
@@ -282,7 +281,8 @@ void MainWindow::ApplyResizeRule(int grid_client_width) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   yes_no_->SetQuestion(
       QString::fromUtf8(kCloseQuestion.data(), static_cast<int>(kCloseQuestion.size())));
-  if (NeedsCloseConfirmation(session_.Lane(LaneId::One).Running(), session_.Lane(LaneId::Two).Running()) &&
+  if (NeedsCloseConfirmation(session_.Lane(LaneId::One).Running(),
+                             session_.Lane(LaneId::Two).Running()) &&
       yes_no_->exec() != QDialog::Accepted) {
     event->ignore();
     return;
@@ -310,7 +310,8 @@ void MainWindow::ApplyProtocolActions() {
 }
 
 void MainWindow::ApplyIndicator(Barrier barrier) {
-  IndicatorImage* image = barrier == Barrier::Start ? start_barrier_indicator_ : finish_barrier_indicator_;
+  IndicatorImage* image =
+      barrier == Barrier::Start ? start_barrier_indicator_ : finish_barrier_indicator_;
   if (image) image->SetPicture(session_.Barriers().Mark(barrier));
 }
 

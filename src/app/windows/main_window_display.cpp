@@ -60,10 +60,14 @@ void MainWindow::ShowDisplay() {
   display_->show();
   display_->raise();
   hide_display_icon_->setVisible(true);
-  display_->SetStartCaption(LaneId::One, StartNumberCaption(session_.Lane(LaneId::One).CurrentStartNumber()));
-  display_->SetStartCaption(LaneId::Two, StartNumberCaption(session_.Lane(LaneId::Two).CurrentStartNumber()));
-  display_->SetNextCaption(LaneId::One, NextNumberCaption(session_.Lane(LaneId::One).NextStartNumber()));
-  display_->SetNextCaption(LaneId::Two, NextNumberCaption(session_.Lane(LaneId::Two).NextStartNumber()));
+  display_->SetStartCaption(LaneId::One,
+                            StartNumberCaption(session_.Lane(LaneId::One).CurrentStartNumber()));
+  display_->SetStartCaption(LaneId::Two,
+                            StartNumberCaption(session_.Lane(LaneId::Two).CurrentStartNumber()));
+  display_->SetNextCaption(LaneId::One,
+                           NextNumberCaption(session_.Lane(LaneId::One).NextStartNumber()));
+  display_->SetNextCaption(LaneId::Two,
+                           NextNumberCaption(session_.Lane(LaneId::Two).NextStartNumber()));
 }
 
 void MainWindow::ToggleDisplay() {

@@ -53,7 +53,8 @@ void MainWindow::RefreshStarterControls() {
   // The drop-down lists one entry per racer, once a list is loaded.
   const QString shown = start_number_box_->currentText();
   QStringList entries;
-  for (const std::string& entry : session_.Starters().Entries()) entries << QString::fromStdString(entry);
+  for (const std::string& entry : session_.Starters().Entries())
+    entries << QString::fromStdString(entry);
   QStringList current;
   for (int i = 0; i < start_number_box_->count(); ++i) current << start_number_box_->itemText(i);
   if (current != entries) {

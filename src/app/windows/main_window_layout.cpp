@@ -239,8 +239,9 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
     button->SetCaptionFont(font);
     QFont hot = PixelFont("Liberation Sans", 21, true);
     button->SetHotTrackFont(hot);
-    button->SetFontColors(setup.black_text ? QColor(Qt::black) : QColor(Qt::white),
-                          setup.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
+    button->SetFontColors(
+        setup.black_text ? QColor(Qt::black) : QColor(Qt::white),
+        setup.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
     command_buttons_[static_cast<int>(setup.id)] = button;
     Command& command = session_.Race().CommandOf(setup.id);
     if (setup.id == CommandButton::Start || setup.id == CommandButton::Stop) {
@@ -326,8 +327,10 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   next_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   previous_starter_button_->SetButtonEnabled(false);
   next_starter_button_->SetButtonEnabled(false);
-  connect(previous_starter_button_, &SpeedButtonWidget::clicked, this, [this] { session_.Starters().StepStarters(-1); });
-  connect(next_starter_button_, &SpeedButtonWidget::clicked, this, [this] { session_.Starters().StepStarters(1); });
+  connect(previous_starter_button_, &SpeedButtonWidget::clicked, this,
+          [this] { session_.Starters().StepStarters(-1); });
+  connect(next_starter_button_, &SpeedButtonWidget::clicked, this,
+          [this] { session_.Starters().StepStarters(1); });
   // Closing the drop-down list selects the chosen racer.
   connect(start_number_box_, &QComboBox::activated, this, [this](int index) {
     if (session_.Starters().OffersDropDown()) session_.Starters().ChooseEntry(index);
@@ -356,12 +359,14 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   open_button_ = make("openProtocolButton", 1, ToolbarGlyph::Open,
                       "\xC3\x96"
                       "ffnen");
-  spreadsheet_button_ = make("spreadsheetButton", 2, ToolbarGlyph::Spreadsheet, "Datei in MS Excel");
+  spreadsheet_button_ =
+      make("spreadsheetButton", 2, ToolbarGlyph::Spreadsheet, "Datei in MS Excel");
   document_button_ = make("documentButton", 3, ToolbarGlyph::Document, "");
   web_page_button_ = make("webPageButton", 4, ToolbarGlyph::Web, "Als Webseite");
   print_button_ = make("printButton", 5, ToolbarGlyph::Print, "Drucken");
   clear_button_ = make("clearProtocolButton", 6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
-  connect(clear_button_, &SpeedButtonWidget::clicked, this, [this] { session_.Protocol().ClearProtocol(); });
+  connect(clear_button_, &SpeedButtonWidget::clicked, this,
+          [this] { session_.Protocol().ClearProtocol(); });
   connect(save_button_, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });
   connect(open_button_, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });
   connect(web_page_button_, &SpeedButtonWidget::clicked, this, [this] { OpenWebPage(); });

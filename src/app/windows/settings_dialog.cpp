@@ -98,7 +98,8 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   trigger_rule_box_ = DropDownList(136, 17, 51, barrier_group_);
   trigger_rule_box_->setObjectName("cbAlg");
   for (std::string_view entry : kAlgEntries) {
-    trigger_rule_box_->addItem(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
+    trigger_rule_box_->addItem(
+        QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
   }
   trigger_rule_box_->setEnabled(false);
 

@@ -215,7 +215,7 @@ class SortGrid {
   GridDrawState DrawStateOf(int col, int row) const;
   // The format record preset from the grid and passed through OnGetCellFormat.
   FormatOptions GetCellFormat(int col, int row, GridDrawState state, bool& check_box,
-                               bool& combo_box, bool& ellipsis);
+                              bool& combo_box, bool& ellipsis);
   // Width available to a head text: column width - 1, or - 12 in the sorted column.
   int HeadTextWidth(int col) const;
   // Head text cut to width, ending in ".." and never shorter than 3 characters.
@@ -237,9 +237,9 @@ class SortGrid {
   std::function<void(SortGrid&, int& col)> OnBeginSort;  // may change the column
   // --- Notifications (first argument the sender) ---
   Signal<SortGrid&> OnRowSelected, OnEndUpdate, OnBeginUpdate;
-  Signal<SortGrid&, int> OnEndSort;                  // the column sorted
-  Signal<SortGrid&, int, int> OnSizeChanged;         // the old column and row counts
-  Signal<SortGrid&, int> OnRowDelete;                // the row about to be deleted
+  Signal<SortGrid&, int> OnEndSort;                 // the column sorted
+  Signal<SortGrid&, int, int> OnSizeChanged;        // the old column and row counts
+  Signal<SortGrid&, int> OnRowDelete;               // the row about to be deleted
   Signal<SortGrid&, const std::string&> OnMessage;  // "Rowsize too small"
   // Right-button release over a row other than 0 while HasPopupMenu; (x, y) as given to MouseUp.
   Signal<SortGrid&, int, int> OnPopupMenu;

@@ -182,7 +182,7 @@ GridDrawState SortGrid::DrawStateOf(int col, int row) const {
 }
 
 FormatOptions SortGrid::GetCellFormat(int col, int row, GridDrawState state, bool& check_box,
-                                        bool& combo_box, bool& ellipsis) {
+                                      bool& combo_box, bool& ellipsis) {
   FormatOptions format;
   format.BrushColor = state.Fixed ? FixedColor : Color;
   format.FontColor = FontColor;
@@ -216,7 +216,7 @@ int SortGrid::HeadTextWidth(int col) const {
 }
 
 std::string SortGrid::FitHeadText(const std::string& text, int width,
-                                   const TextWidthFunc& measure) {
+                                  const TextWidthFunc& measure) {
   if (measure(text) <= width || CharCount(text) < 2) return text;
   std::string head = text;
   PopChar(head);
@@ -264,7 +264,7 @@ SortMarkPlacement SortGrid::SortMark() const {
 }
 
 CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
-                                     const TextWidthFunc& measure, int text_height) {
+                                    const TextWidthFunc& measure, int text_height) {
   CellDrawPlan plan;
   if (row >= 1 && (NowUpdating() || HideRows)) {
     plan.FillOnly = true;

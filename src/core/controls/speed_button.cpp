@@ -38,34 +38,40 @@ std::optional<SpeedButtonColorPreset> SpeedButtonColorStylePreset(SpeedButtonCol
     case CS::lcsCustom:
       return std::nullopt;
     case CS::lcsGold:
-      return SpeedButtonColorPreset{Style::bsModern,  Rgb(192, 192, 0), black,        Rgb(255, 255, 0),
-                           Rgb(128, 128, 0), Rgb(223, 223, 0), std::nullopt, false};
+      return SpeedButtonColorPreset{
+          Style::bsModern,  Rgb(192, 192, 0), black,        Rgb(255, 255, 0),
+          Rgb(128, 128, 0), Rgb(223, 223, 0), std::nullopt, false};
     case CS::lcsChrome:
-      return SpeedButtonColorPreset{Style::bsModern,    Rgb(192, 192, 192), black,        Rgb(255, 255, 255),
-                           Rgb(128, 128, 128), std::nullopt,       std::nullopt, false};
+      return SpeedButtonColorPreset{
+          Style::bsModern,    Rgb(192, 192, 192), black,        Rgb(255, 255, 255),
+          Rgb(128, 128, 128), std::nullopt,       std::nullopt, false};
     case CS::lcsBlue:
-      return SpeedButtonColorPreset{Style::bsModern, Rgb(0, 128, 255), black,        Rgb(0, 255, 255),
-                           Rgb(0, 0, 255),  std::nullopt,     std::nullopt, false};
+      return SpeedButtonColorPreset{
+          Style::bsModern, Rgb(0, 128, 255), black,        Rgb(0, 255, 255),
+          Rgb(0, 0, 255),  std::nullopt,     std::nullopt, false};
     case CS::lcsRed:
-      return SpeedButtonColorPreset{Style::bsModern, Rgb(255, 0, 0), black,        Rgb(255, 192, 192),
-                           Rgb(192, 0, 0),  std::nullopt,   std::nullopt, false};
+      return SpeedButtonColorPreset{Style::bsModern,    Rgb(255, 0, 0), black,
+                                    Rgb(255, 192, 192), Rgb(192, 0, 0), std::nullopt,
+                                    std::nullopt,       false};
     case CS::lcsUltraFlat1:
       return SpeedButtonColorPreset{
           Style::bsNormal,    kButtonFace,        black, Rgb(132, 146, 181), Rgb(132, 146, 181),
           Rgb(214, 211, 222), Rgb(132, 146, 181), true};
     case CS::lcsUltraFlat2:
       return SpeedButtonColorPreset{Style::bsNormal,    kButtonFace,       black, black, black,
-                           Rgb(228, 246, 140), Rgb(188, 218, 36), true};
+                                    Rgb(228, 246, 140), Rgb(188, 218, 36), true};
     case CS::lcsUltraFlatXP:
       return SpeedButtonColorPreset{
           Style::bsNormal,    Rgb(219, 216, 209), black, Rgb(132, 146, 181), Rgb(133, 146, 181),
           Rgb(182, 189, 210), Rgb(133, 146, 181), true};
     case CS::lcsAqua:
-      return SpeedButtonColorPreset{Style::bsModern, Rgb(148, 206, 236), black,        Rgb(212, 230, 252),
-                           black,           std::nullopt,       std::nullopt, false};
+      return SpeedButtonColorPreset{
+          Style::bsModern, Rgb(148, 206, 236), black,        Rgb(212, 230, 252),
+          black,           std::nullopt,       std::nullopt, false};
     case CS::lcsDefault:
-      return SpeedButtonColorPreset{Style::bsNormal,    kButtonFace,  black,        Rgb(255, 255, 255),
-                           Rgb(128, 128, 128), std::nullopt, std::nullopt, false};
+      return SpeedButtonColorPreset{
+          Style::bsNormal,    kButtonFace,  black,        Rgb(255, 255, 255),
+          Rgb(128, 128, 128), std::nullopt, std::nullopt, false};
     case CS::lcsQuicken:
       return SpeedButtonColorPreset{
           Style::bsQuicken,   Rgb(0, 48, 96),     Rgb(255, 255, 255), Rgb(192, 192, 192),
@@ -430,7 +436,7 @@ SpeedButtonFaceState SpeedButton::FaceState() const {
 }
 
 SpeedButtonPaint SpeedButton::Paint(const SpeedButtonTextMeasure& measure,
-                              const SystemColorResolver& resolve) const {
+                                    const SystemColorResolver& resolve) const {
   SpeedButtonPaint paint;
   if ((!visible_ && !context_.designing) || loading_) return paint;
   paint.color_key = transparent_ || style_ == Style::bsModern || style_ == Style::bsShape ||

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/speed_button_face.h"
 #include "controls/hover_fade_ticker.h"
+#include "controls/speed_button_face.h"
 #include "platform/color.h"
 
 namespace bz {
@@ -195,7 +195,7 @@ class SpeedButton {
   // The state DrawFace draws, with the caption font in use.
   SpeedButtonFaceState FaceState() const;
   SpeedButtonPaint Paint(const SpeedButtonTextMeasure& measure,
-                const SystemColorResolver& resolve = DefaultSystemColor) const;
+                         const SystemColorResolver& resolve = DefaultSystemColor) const;
 
   std::function<void(SpeedButton& sender)> OnClick;
   std::function<void(SpeedButton& sender, SpeedButtonMouseButton button, int x, int y)> OnMouseDown;

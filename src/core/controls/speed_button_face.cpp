@@ -39,8 +39,8 @@ void Polyline(std::vector<SpeedButtonDrawOp>& ops, const std::optional<ColorRef>
 
 // A vertical gradient of 32 bands from `from` at `top` to `to` at `bottom`;
 // each band's colour moves on by (to - from) / 31, truncated.
-void Gradient(std::vector<SpeedButtonDrawOp>& ops, int left, int right, int top, int bottom, Color from,
-              Color to) {
+void Gradient(std::vector<SpeedButtonDrawOp>& ops, int left, int right, int top, int bottom,
+              Color from, Color to) {
   const int span = bottom - top;
   auto step = [](uint8_t a, uint8_t b, int i) { return Component(a + (i * (b - a)) / 31.0); };
   for (int i = 0; i < 32; ++i) {
@@ -99,8 +99,9 @@ int SpeedButtonGlyphIndex(const SpeedButtonFaceState& s) {
   return index;
 }
 
-std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s, const SpeedButtonTextMeasure& measure,
-                               const SystemColorResolver& resolve) {
+std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
+                                        const SpeedButtonTextMeasure& measure,
+                                        const SystemColorResolver& resolve) {
   const int W = s.width, H = s.height;
   const bool down = s.down && s.enabled;  // a disabled button is never drawn pressed
   const int o = down && s.style != Style::bsEncarta ? 1 : 0;
@@ -187,7 +188,8 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s, const Spe
   if (!s.word_wrap && measure.width) {
     while (!caption.empty() && measure.width(font, caption) > D) DropLastChar(caption);
   }
-  const SpeedButtonSize text = measure.wrapped ? measure.wrapped(font, caption, D) : SpeedButtonSize{};
+  const SpeedButtonSize text =
+      measure.wrapped ? measure.wrapped(font, caption, D) : SpeedButtonSize{};
   const int F = text.height;
   const int w = caption.empty() ? 0 : text.width + 4;  // w' of the caption with its gap
 

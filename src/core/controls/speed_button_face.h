@@ -116,7 +116,8 @@ ColorRef SpeedButtonFaceColor(const SpeedButtonFaceState& s, const SystemColorRe
 int SpeedButtonGlyphIndex(const SpeedButtonFaceState& s);
 
 // The button face as drawing operations, in drawing order.
-std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s, const SpeedButtonTextMeasure& measure,
-                               const SystemColorResolver& resolve = DefaultSystemColor);
+std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
+                                        const SpeedButtonTextMeasure& measure,
+                                        const SystemColorResolver& resolve = DefaultSystemColor);
 
 }  // namespace bz

@@ -154,7 +154,8 @@ void ProtocolTable::UpdateProtocolActions() {
   b.can_clear = filled;
   b.can_print = b.can_clear;
   b.can_export_spreadsheet = b.can_print;
-  b.can_export_document = b.can_print && services_.file_exists && services_.file_exists(services_.document_template_path);
+  b.can_export_document = b.can_print && services_.file_exists &&
+                          services_.file_exists(services_.document_template_path);
   if (b.can_export_document) {
     b.document_export_hint = "Datei in MS Word";
   } else {
@@ -214,9 +215,10 @@ void ProtocolTable::SortStyleFor(SortGrid& sender, int col, SortKind& style) {
   }
 }
 
-void ProtocolTable::FormatCell(SortGrid&, int col, int row, GridDrawState,
-                                           FormatOptions& format, bool&, bool&, bool&) {
-  if (row == 0 || (col >= kFamilyName && col <= kFree2)) format.AlignmentHorz = Alignment::taLeftJustify;
+void ProtocolTable::FormatCell(SortGrid&, int col, int row, GridDrawState, FormatOptions& format,
+                               bool&, bool&, bool&) {
+  if (row == 0 || (col >= kFamilyName && col <= kFree2))
+    format.AlignmentHorz = Alignment::taLeftJustify;
 }
 
 void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select) {

@@ -28,7 +28,7 @@ struct ProtocolServices {
   // The start number whose row ranking keeps selected (the racer stopped last).
   std::function<std::string()> start_number_to_reselect;
   std::function<bool(const std::string& question)> ask_yes_no;  // true only on "Ja"
-  std::string document_template_path;  // the word-processor template
+  std::string document_template_path;                           // the word-processor template
   std::function<bool(const std::string& path)> file_exists;
 };
 
@@ -36,7 +36,17 @@ struct ProtocolServices {
 // in row 0, ranked by the current sort column after every change of a result.
 class ProtocolTable {
  public:
-  enum Column { kStartNumber = 0, kFamilyName, kFirstName, kBirthYear, kFree1, kFree2, kSpeed, kTime, kRank };
+  enum Column {
+    kStartNumber = 0,
+    kFamilyName,
+    kFirstName,
+    kBirthYear,
+    kFree1,
+    kFree2,
+    kSpeed,
+    kTime,
+    kRank
+  };
   static constexpr int kColCount = 9;
   static constexpr const char* kClearQuestion = "Zeitenprotokoll  l\xC3\xB6schen?";
 
@@ -80,9 +90,8 @@ class ProtocolTable {
 
   // Grid callbacks, installed on the grid at construction.
   void SortStyleFor(SortGrid& sender, int col, SortKind& style);
-  void FormatCell(SortGrid& sender, int col, int row, GridDrawState state,
-                              FormatOptions& format, bool& check_box, bool& combo_box,
-                              bool& ellipsis);
+  void FormatCell(SortGrid& sender, int col, int row, GridDrawState state, FormatOptions& format,
+                  bool& check_box, bool& combo_box, bool& ellipsis);
   void AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select);
   void OnRowSelected(SortGrid& sender);
 

@@ -5,7 +5,7 @@
 namespace bz {
 
 ModemLineWatcher::ModemLineWatcher(SerialDevice& device, uint32_t event_mask,
-                       std::shared_ptr<LineEventHandOver> hand_over)
+                                   std::shared_ptr<LineEventHandOver> hand_over)
     : device_(device), event_mask_(event_mask), hand_over_(std::move(hand_over)) {
   thread_ = std::thread([this] { Execute(); });
 }

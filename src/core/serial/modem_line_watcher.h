@@ -19,9 +19,10 @@ namespace bz {
 // Stop(). After its loop it discards received data (PurgeInput).
 class ModemLineWatcher {
  public:
-  ModemLineWatcher(SerialDevice& device, uint32_t event_mask, std::shared_ptr<LineEventHandOver> hand_over);
-  // Stops the worker and waits for it. A pending hand-over is not dispatched here: ModemLineMonitor::Close
-  // serves it before it destroys the worker.
+  ModemLineWatcher(SerialDevice& device, uint32_t event_mask,
+                   std::shared_ptr<LineEventHandOver> hand_over);
+  // Stops the worker and waits for it. A pending hand-over is not dispatched here:
+  // ModemLineMonitor::Close serves it before it destroys the worker.
   ~ModemLineWatcher();
   ModemLineWatcher(const ModemLineWatcher&) = delete;
   ModemLineWatcher& operator=(const ModemLineWatcher&) = delete;

@@ -33,7 +33,17 @@ enum class ParitySetting { prNone, prOdd, prEven, prMark, prSpace };
 enum class StopBitsSetting { sbOneStopBit, sbOne5StopBits, sbTwoStopBits };
 enum class FlowControlSetting { fcNone, fcRtsCts, fcXonXoff };
 
-enum class SerialEvent { evRxChar, evTxEmpty, evRxFlag, evRing, evBreak, evCTS, evDSR, evError, evRLSD };
+enum class SerialEvent {
+  evRxChar,
+  evTxEmpty,
+  evRxFlag,
+  evRing,
+  evBreak,
+  evCTS,
+  evDSR,
+  evError,
+  evRLSD
+};
 
 // Communication-event mask bits, as the worker reports them and Dispatch reads them.
 namespace com_event {
@@ -65,8 +75,9 @@ class SerialEvents {
     for (SerialEvent e : events) Include(e);
   }
   static constexpr SerialEvents All() {
-    return {SerialEvent::evRxChar, SerialEvent::evTxEmpty, SerialEvent::evRxFlag, SerialEvent::evRing, SerialEvent::evBreak,
-            SerialEvent::evCTS,    SerialEvent::evDSR,     SerialEvent::evError,  SerialEvent::evRLSD};
+    return {SerialEvent::evRxChar, SerialEvent::evTxEmpty, SerialEvent::evRxFlag,
+            SerialEvent::evRing,   SerialEvent::evBreak,   SerialEvent::evCTS,
+            SerialEvent::evDSR,    SerialEvent::evError,   SerialEvent::evRLSD};
   }
   constexpr bool Contains(SerialEvent e) const { return (bits_ & Bit(e)) != 0; }
   constexpr SerialEvents& Include(SerialEvent e) {

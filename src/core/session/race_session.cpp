@@ -10,14 +10,14 @@ namespace bz {
 RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
     : seams_(std::move(seams)),
       options_(std::move(options)),
-      protocol_(options_.locale,
-                ProtocolServices{
-                    .course_length_m = [this] { return course_length_m_; },
-                    .start_number_to_reselect = [this] { return race_.LastStoppedStartNumberText(); },
-                    .ask_yes_no = options_.ask_yes_no,
-                    .document_template_path = options_.document_template_path,
-                    .file_exists = options_.file_exists,
-                }),
+      protocol_(options_.locale, ProtocolServices{
+                                     .course_length_m = [this] { return course_length_m_; },
+                                     .start_number_to_reselect =
+                                         [this] { return race_.LastStoppedStartNumberText(); },
+                                     .ask_yes_no = options_.ask_yes_no,
+                                     .document_template_path = options_.document_template_path,
+                                     .file_exists = options_.file_exists,
+                                 }),
       lane1_(LaneId::One, seams_.ticks, seams_.timers, protocol_, seams_.racer_fields),
       lane2_(LaneId::Two, seams_.ticks, seams_.timers, protocol_, seams_.racer_fields),
       starters_(&seams_.racer_fields),

@@ -31,7 +31,7 @@ struct RaceSessionSeams {
   TimerService& timers;
   UiDispatcher& ui;  // where the barrier port's worker and the backup scheduling post to
   SoundPlayer& sound;
-  RacerFields& racer_fields;  // the racer fields of the main window
+  RacerFields& racer_fields;                            // the racer fields of the main window
   std::shared_ptr<SerialDeviceFactory> serial_devices;  // null: this machine's devices in /dev
 };
 

@@ -20,12 +20,12 @@ struct Settings {
   int32_t width = kMinWidth;
   int32_t height = kMinHeight;
   bool sound = true;
-  uint8_t port = 0;          // 0 = no port ("Kein"), n = COMn
+  uint8_t port = 0;                 // 0 = no port ("Kein"), n = COMn
   int32_t trigger_rule = 0;         // light-barrier trigger rule: 0 = "Ein", 1 = "Aus"
   int32_t start_lockout_ms = 3000;  // start lock-out, ms
   int32_t save_filter_index = 1;    // save dialog filter: 1 text, 2 document, 3 web page
   int32_t course_length_m = 0;      // course length, m (1000 once the settings dialog exists)
-  int32_t monitor = 0;      // index into the monitor list
+  int32_t monitor = 0;              // index into the monitor list
   std::string title = "* * *";
 
   friend bool operator==(const Settings&, const Settings&) = default;

@@ -70,8 +70,8 @@ MonitorChoice BuildMonitorList(const std::vector<Rect>& monitors, int32_t monito
 }
 
 SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
-                                 const std::vector<std::string>& port_entries,
-                                 const Locale& locale) {
+                                           const std::vector<std::string>& port_entries,
+                                           const Locale& locale) {
   SettingsDialogFields f;
   if (settings.port != 0) {
     const std::string name = "COM" + std::to_string(settings.port);
@@ -86,7 +86,9 @@ SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
   f.alg_enabled = PortOptionsEnabled(f.port_index);
   f.wait_enabled = f.alg_enabled;
   const int alg_count = static_cast<int>(std::size(kAlgEntries));
-  f.alg_index = (settings.trigger_rule >= 0 && settings.trigger_rule < alg_count) ? settings.trigger_rule : -1;
+  f.alg_index = (settings.trigger_rule >= 0 && settings.trigger_rule < alg_count)
+                    ? settings.trigger_rule
+                    : -1;
   f.wait_seconds = ClampToField(settings.start_lockout_ms / 1000.0, kWaitField);
   f.wait_text = FormatFixed(f.wait_seconds, kWaitField.digits, locale.decimal_separator);
   f.length_km = ClampToField(settings.course_length_m / 1000.0, kLengthField);
@@ -122,7 +124,8 @@ CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsD
   // never becomes shorter than 100 m.
   r.settings.course_length_m = RoundHalfEven(ClampToField(*km, kLengthField) * 1000.0);
 
-  r.settings.start_lockout_ms = RoundHalfEven(ClampToField(values.wait_seconds, kWaitField) * 1000.0);
+  r.settings.start_lockout_ms =
+      RoundHalfEven(ClampToField(values.wait_seconds, kWaitField) * 1000.0);
   r.actions.push_back({Kind::SetStartLockout, {}, 0});
 
   r.actions.push_back({Kind::ClosePort, {}, 0});
@@ -130,7 +133,8 @@ CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsD
   if (values.port_index > 0) {
     r.settings.port = static_cast<uint8_t>(PortNumberOfEntry(values.port_entry));
     const int alg_count = static_cast<int>(std::size(kAlgEntries));
-    if (values.alg_index >= 0 && values.alg_index < alg_count) r.settings.trigger_rule = values.alg_index;
+    if (values.alg_index >= 0 && values.alg_index < alg_count)
+      r.settings.trigger_rule = values.alg_index;
     if (r.settings.port != 0) r.actions.push_back({Kind::OpenPort, {}, kPortReopenDelayMs});
   }
 

@@ -77,8 +77,8 @@ struct SettingsDialogFields {
 };
 
 SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
-                                 const std::vector<std::string>& port_entries,
-                                 const Locale& locale);
+                                           const std::vector<std::string>& port_entries,
+                                           const Locale& locale);
 
 // What the dialog's controls hold when it closes.
 struct SettingsDialogValues {

@@ -69,9 +69,8 @@ void StarterList::Load(std::string_view bytes) {
   label_text_ = "1 von " + std::to_string(lines_.size());
   drop_down_ = true;
   FillRacerFields();
-  AssignLaneNumbers([this](int lane, bool ready, int number) {
-    OnLaneNumber(*this, lane, ready, number);
-  });
+  AssignLaneNumbers(
+      [this](int lane, bool ready, int number) { OnLaneNumber(*this, lane, ready, number); });
   Changed();
 }
 

@@ -20,8 +20,8 @@ int ParseStartNumber(const std::string& text) {
   return static_cast<int>(std::clamp<long long>(value, 1, 9999));
 }
 
-LaneTimer::LaneTimer(LaneId id, const TickCounter& ticks, TimerService& timers, ProtocolTable& protocol,
-                 const RacerFields& racer_fields)
+LaneTimer::LaneTimer(LaneId id, const TickCounter& ticks, TimerService& timers,
+                     ProtocolTable& protocol, const RacerFields& racer_fields)
     : id_(id),
       ticks_(ticks),
       protocol_(protocol),
@@ -39,9 +39,10 @@ void LaneTimer::StartRun() {
   start_tick_ = ticks_.Now();
   clock_->SetEnabled(true);
   SetStartNumberEditable(false);
-  protocol_.AddRunRow(
-      CurrentStartNumberText(), racer_fields_.Text(RacerField::FamilyName), racer_fields_.Text(RacerField::FirstName),
-      racer_fields_.Text(RacerField::BirthYear), racer_fields_.Text(RacerField::Free));
+  protocol_.AddRunRow(CurrentStartNumberText(), racer_fields_.Text(RacerField::FamilyName),
+                      racer_fields_.Text(RacerField::FirstName),
+                      racer_fields_.Text(RacerField::BirthYear),
+                      racer_fields_.Text(RacerField::Free));
   OnRunStarted(*this);
 }
 

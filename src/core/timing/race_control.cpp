@@ -28,10 +28,10 @@ RaceControl::RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& prot
   SetCommandButton(CommandButton::Reset, false);
   SetCommandButton(CommandButton::Accident, false);
 
-  protocol_.OnAccidentSelectable += [this](ProtocolTable&, bool allowed) { AllowAccident(allowed); };
-  protocol_.OnAccidentUsed += [this](ProtocolTable&) {
-    SetCommandButton(CommandButton::Accident, false);
-  };
+  protocol_.OnAccidentSelectable +=
+      [this](ProtocolTable&, bool allowed) { AllowAccident(allowed); };
+  protocol_.OnAccidentUsed +=
+      [this](ProtocolTable&) { SetCommandButton(CommandButton::Accident, false); };
 }
 
 void RaceControl::AllowAccident(bool allowed) {

@@ -78,9 +78,8 @@ struct Recorder {
     };
     grid.OnRowDelete += [this](SortGrid&, int r) { log.push_back("delete " + std::to_string(r)); };
     grid.OnMessage += [this](SortGrid&, const std::string& t) { log.push_back("message " + t); };
-    grid.OnRowSelected += [this](SortGrid& g) {
-      log.push_back("selected " + g.SelectedRows().at(0));
-    };
+    grid.OnRowSelected +=
+        [this](SortGrid& g) { log.push_back("selected " + g.SelectedRows().at(0)); };
   }
 };
 
@@ -250,8 +249,8 @@ TEST(CellSelection, InEditorModeCheckBoxAndComboBoxCellsAreRefused) {
   SortGrid grid;
   Fill(grid, {{"a", "b", "c", "d", "e"}});
   grid.SetEditorMode(true);
-  grid.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&,
-                            bool& check_box, bool& combo_box, bool&) {
+  grid.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&, bool& check_box,
+                            bool& combo_box, bool&) {
     check_box = col == 1;
     combo_box = col == 2;
   };

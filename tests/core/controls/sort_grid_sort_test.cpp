@@ -258,9 +258,8 @@ TEST(SortByColumn, FiresBeginAndEndSortAndLetsTheHandlerChangeTheKey) {
     log.push_back("end sort " + std::to_string(col) + " updating " +
                   std::to_string(g.NowUpdating()));
   };
-  grid.OnEndUpdate += [&](SortGrid& g) {
-    log.push_back("end update " + std::to_string(g.NowUpdating()));
-  };
+  grid.OnEndUpdate +=
+      [&](SortGrid& g) { log.push_back("end update " + std::to_string(g.NowUpdating())); };
   grid.SortByColumn(0);
   EXPECT_EQ(log, (Texts{"begin update", "begin sort 0 updating 1 sortcol 0",
                         "end sort 1 updating 1", "end update 0"}));
@@ -386,7 +385,7 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
     return std::string(*it);
   };
   const SortKind styles[] = {SortKind::ssNormal, SortKind::ssNumeric, SortKind::ssDateTime,
-                               SortKind::ssTime, SortKind::ssNumericExtended};
+                             SortKind::ssTime, SortKind::ssNumericExtended};
   for (auto style : styles) {
     for (auto direction : {Asc, Desc}) {
       for (bool case_sensitive : {false, true}) {

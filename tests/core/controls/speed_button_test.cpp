@@ -15,7 +15,9 @@ using Kind = SpeedButtonDrawOp::Kind;
 
 SpeedButtonTextMeasure FixedPitch() {
   SpeedButtonTextMeasure m;
-  m.width = [](const SpeedButtonFont&, std::string_view s) { return 7 * static_cast<int>(s.size()); };
+  m.width = [](const SpeedButtonFont&, std::string_view s) {
+    return 7 * static_cast<int>(s.size());
+  };
   m.wrapped = [](const SpeedButtonFont&, std::string_view s, int) {
     return SpeedButtonSize{7 * static_cast<int>(s.size()), s.empty() ? 0 : 13};
   };
@@ -181,8 +183,7 @@ struct Group : ::testing::Test {
   std::vector<bool> Downs() { return {a.Down(), b2.Down(), c.Down()}; }
 
   SpeedButtonParent parent, other_parent;
-  SpeedButton a{&parent}, b2{&parent}, c{&parent}, other_group{&parent},
-      elsewhere{&other_parent};
+  SpeedButton a{&parent}, b2{&parent}, c{&parent}, other_group{&parent}, elsewhere{&other_parent};
 };
 
 TEST_F(Group, PressingOneReleasesTheOthers) {
@@ -220,7 +221,8 @@ TEST(SpeedButton, PlainButtonIsDownFromPressToRelease) {
   std::vector<std::string> log;
   b.OnMouseDown = [&](SpeedButton& s, SpeedButtonMouseButton button, int, int) {
     // The command runs on the press, before the button is drawn down.
-    log.push_back(std::string("down ") + (button == SpeedButtonMouseButton::kLeft ? "left" : "right") +
+    log.push_back(std::string("down ") +
+                  (button == SpeedButtonMouseButton::kLeft ? "left" : "right") +
                   (s.Down() ? " pressed" : " up"));
   };
   b.OnMouseUp = [&](SpeedButton& s, SpeedButtonMouseButton, int, int) {
@@ -275,12 +277,8 @@ TEST(SpeedButton, HotTrackingSetsAndClearsTheFadeLevel) {
   SpeedButtonParent parent;
   SpeedButton b(&parent);
   std::vector<std::string> log;
-  b.OnMouseEnter = [&](SpeedButton& s) {
-    log.push_back("enter " + std::to_string(s.FadeLevel()));
-  };
-  b.OnMouseExit = [&](SpeedButton& s) {
-    log.push_back("exit " + std::to_string(s.FadeLevel()));
-  };
+  b.OnMouseEnter = [&](SpeedButton& s) { log.push_back("enter " + std::to_string(s.FadeLevel())); };
+  b.OnMouseExit = [&](SpeedButton& s) { log.push_back("exit " + std::to_string(s.FadeLevel())); };
   b.MouseEnter();
   EXPECT_TRUE(b.MouseInside());
   b.MouseLeave();
@@ -388,7 +386,8 @@ TEST(SpeedButtonAcceleratorChar, FindsTheCharacterAfterASingleAmpersand) {
        U'\u00fc'},
       {"no accel", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(SpeedButtonAcceleratorChar(c.caption), c.accel) << c.caption;
+  for (const auto& c : cases)
+    EXPECT_EQ(SpeedButtonAcceleratorChar(c.caption), c.accel) << c.caption;
 }
 
 TEST(SpeedButton, AcceleratorDrawsPressedClicksAndRestores) {
@@ -398,7 +397,9 @@ TEST(SpeedButton, AcceleratorDrawsPressedClicksAndRestores) {
       "&\xc3\x9c"
       "bernehmen");  // Ü
   std::vector<bool> drawn_down;
-  b.OnRefresh = [&](SpeedButton& s, SpeedButtonRefresh) { drawn_down.push_back(s.FaceState().down); };
+  b.OnRefresh = [&](SpeedButton& s, SpeedButtonRefresh) {
+    drawn_down.push_back(s.FaceState().down);
+  };
   int clicks = 0;
   b.OnClick = [&](SpeedButton& s) {
     ++clicks;

@@ -23,20 +23,19 @@ class ProtocolTableTest : public ::testing::Test {
   bool answer = false;
   bool template_exists = false;
   const std::string template_path = "/prog/Protokollvorlage.doc";
-  ProtocolTable protocol{
-      Locale::German(),
-      ProtocolServices{.course_length_m = [] { return 1000; },
-                       .start_number_to_reselect = {},
-                       .ask_yes_no =
-                           [this](const std::string& q) {
-                             asked.push_back(q);
-                             return answer;
-                           },
-                       .document_template_path = template_path,
-                       .file_exists =
-                           [this](const std::string& p) {
-                             return template_exists && p == template_path;
-                           }}};
+  ProtocolTable protocol{Locale::German(), ProtocolServices{.course_length_m = [] { return 1000; },
+                                                            .start_number_to_reselect = {},
+                                                            .ask_yes_no =
+                                                                [this](const std::string& q) {
+                                                                  asked.push_back(q);
+                                                                  return answer;
+                                                                },
+                                                            .document_template_path = template_path,
+                                                            .file_exists =
+                                                                [this](const std::string& p) {
+                                                                  return template_exists &&
+                                                                         p == template_path;
+                                                                }}};
 
   void Finish(const std::string& nr, const std::string& name, int32_t ms,
               const std::string& year = "") {

@@ -188,9 +188,7 @@ TEST_F(ComPortTest, CloseWhileTheWorkerWaitsForItsHandOverDispatchesItFirst) {
   line_->SetLines(modem_line::kCTS | modem_line::kDSR);
   ASSERT_TRUE(ui_.AwaitPosted(1));  // the worker is handing over; the UI loop has not run it
   bool inside_close = false;
-  on_cts_ = [&](ModemLineMonitor&) {
-    log_.push_back(inside_close ? "CTS during close" : "CTS");
-  };
+  on_cts_ = [&](ModemLineMonitor&) { log_.push_back(inside_close ? "CTS during close" : "CTS"); };
   inside_close = true;
   port_.Close();
   inside_close = false;
@@ -445,9 +443,8 @@ TEST_F(ComPortTest, DispatchRunsTheNotificationsInTheirOrder) {
   auto note = [&](const char* name) {
     return [&log, name](ModemLineMonitor&) { log.push_back(name); };
   };
-  port_.OnRxChar += [&](ModemLineMonitor&, int count) {
-    log.push_back("RxChar " + std::to_string(count));
-  };
+  port_.OnRxChar +=
+      [&](ModemLineMonitor&, int count) { log.push_back("RxChar " + std::to_string(count)); };
   port_.OnTxEmpty += note("TxEmpty");
   port_.OnBreak += note("Break");
   port_.OnRing += note("Ring");

@@ -13,12 +13,14 @@ TEST(BaudRateValue, MapsEveryRate) {
     int32_t baud;
   };
   const Case cases[] = {
-      {BaudRateSetting::br110, 110},       {BaudRateSetting::br300, 300},       {BaudRateSetting::br600, 600},
-      {BaudRateSetting::br1200, 1200},     {BaudRateSetting::br2400, 2400},     {BaudRateSetting::br4800, 4800},
-      {BaudRateSetting::br9600, 9600},     {BaudRateSetting::br14400, 14400},   {BaudRateSetting::br19200, 19200},
-      {BaudRateSetting::br38400, 38400},   {BaudRateSetting::br56000, 56000},   {BaudRateSetting::br76500, 57600},
-      {BaudRateSetting::br115200, 115200}, {BaudRateSetting::br128000, 128000}, {BaudRateSetting::br256000, 256000},
-      {BaudRateSetting::brUser, 31250},
+      {BaudRateSetting::br110, 110},       {BaudRateSetting::br300, 300},
+      {BaudRateSetting::br600, 600},       {BaudRateSetting::br1200, 1200},
+      {BaudRateSetting::br2400, 2400},     {BaudRateSetting::br4800, 4800},
+      {BaudRateSetting::br9600, 9600},     {BaudRateSetting::br14400, 14400},
+      {BaudRateSetting::br19200, 19200},   {BaudRateSetting::br38400, 38400},
+      {BaudRateSetting::br56000, 56000},   {BaudRateSetting::br76500, 57600},
+      {BaudRateSetting::br115200, 115200}, {BaudRateSetting::br128000, 128000},
+      {BaudRateSetting::br256000, 256000}, {BaudRateSetting::brUser, 31250},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BaudRateValue(c.rate, 31250), c.baud) << static_cast<int>(c.rate);
@@ -31,9 +33,11 @@ TEST(EventMask, EachEventHasItsBit) {
     uint32_t bit;
   };
   const Case cases[] = {
-      {SerialEvent::evRxChar, 0x0001}, {SerialEvent::evTxEmpty, 0x0004}, {SerialEvent::evRxFlag, 0x0002},
-      {SerialEvent::evRing, 0x0100},   {SerialEvent::evBreak, 0x0040},   {SerialEvent::evCTS, 0x0008},
-      {SerialEvent::evDSR, 0x0010},    {SerialEvent::evError, 0x0080},   {SerialEvent::evRLSD, 0x0020},
+      {SerialEvent::evRxChar, 0x0001}, {SerialEvent::evTxEmpty, 0x0004},
+      {SerialEvent::evRxFlag, 0x0002}, {SerialEvent::evRing, 0x0100},
+      {SerialEvent::evBreak, 0x0040},  {SerialEvent::evCTS, 0x0008},
+      {SerialEvent::evDSR, 0x0010},    {SerialEvent::evError, 0x0080},
+      {SerialEvent::evRLSD, 0x0020},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EventMask(SerialEvents{c.event}), c.bit) << static_cast<int>(c.event);

@@ -45,14 +45,16 @@ TEST(BuildTermios, DataBitsParityStopBitsFlow) {
     uint32_t iflag;
   };
   const Case cases[] = {
-      {5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts, CS5 | CRTSCTS, 0},
-      {6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcNone, CS6 | PARENB | PARODD, 0},
-      {7, ParitySetting::prEven, StopBitsSetting::sbTwoStopBits, FlowControlSetting::fcNone, CS7 | PARENB | CSTOPB,
-       0},
+      {5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts,
+       CS5 | CRTSCTS, 0},
+      {6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcNone,
+       CS6 | PARENB | PARODD, 0},
+      {7, ParitySetting::prEven, StopBitsSetting::sbTwoStopBits, FlowControlSetting::fcNone,
+       CS7 | PARENB | CSTOPB, 0},
       {8, ParitySetting::prMark, StopBitsSetting::sbOne5StopBits, FlowControlSetting::fcNone,
        CS8 | PARENB | CMSPAR | PARODD | CSTOPB, 0},
-      {8, ParitySetting::prSpace, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcXonXoff, CS8 | PARENB | CMSPAR,
-       IXON | IXOFF},
+      {8, ParitySetting::prSpace, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcXonXoff,
+       CS8 | PARENB | CMSPAR, IXON | IXOFF},
   };
   for (const Case& c : cases) {
     LineSettings s;

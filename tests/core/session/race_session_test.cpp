@@ -128,7 +128,8 @@ TEST_F(RaceSessionTest, APortThatCannotBeOpenedSaysWhy) {
 
 TEST_F(RaceSessionTest, AStarterListPresetsTheLanesAndRenamesTheHeads) {
   StartSession();
-  session_->Starters().Load("Startnummer\tName\r\n7\tHuber\r\n8\tMoser\r\n9\tKern\r\n10\tLeitner\r\n");
+  session_->Starters().Load(
+      "Startnummer\tName\r\n7\tHuber\r\n8\tMoser\r\n9\tKern\r\n10\tLeitner\r\n");
   EXPECT_EQ(session_->Lane(LaneId::One).CurrentStartNumber(), 7);
   EXPECT_EQ(session_->Lane(LaneId::Two).CurrentStartNumber(), 8);
   EXPECT_EQ(session_->Lane(LaneId::One).NextStartNumber(), 9);

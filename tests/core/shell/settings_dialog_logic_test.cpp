@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/locale.h"
-#include "shell/settings_dialog_logic.h"
 #include "shell/decimal_text.h"
+#include "shell/settings_dialog_logic.h"
 
 namespace bz {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fakes/fake_settings_store.h"
-#include "shell/settings_dialog_logic.h"
 #include "shell/settings.h"
+#include "shell/settings_dialog_logic.h"
 
 namespace bz {
 namespace {

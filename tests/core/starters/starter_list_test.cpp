@@ -25,9 +25,8 @@ struct Harness {
   int changes = 0;
 
   Harness() {
-    list.OnSetHead += [this](StarterList&, int col, const std::string& text) {
-      heads.emplace_back(col, text);
-    };
+    list.OnSetHead +=
+        [this](StarterList&, int col, const std::string& text) { heads.emplace_back(col, text); };
     list.OnLaneNumber += [this](StarterList&, int lane, bool ready, int number) {
       lanes.emplace_back(lane, ready, number);
     };

@@ -120,7 +120,8 @@ TEST_F(LaneTest, ARunOfZeroMillisecondsLeavesTheLaneIdle) {
 
 TEST_F(LaneTest, TheCurrentNumberIsLockedFromStartUntilReset) {
   std::vector<bool> states;
-  lane1.OnStartNumberEditableChanged += [&](LaneTimer& l) { states.push_back(l.StartNumberEditable()); };
+  lane1.OnStartNumberEditableChanged +=
+      [&](LaneTimer& l) { states.push_back(l.StartNumberEditable()); };
   race.start_command.Trigger();
   Wait(10);
   race.stop_command.Trigger();

@@ -14,7 +14,6 @@ constexpr uint32_t kBoth = kStatusCts | kStatusDsr;
 
 class LightBarriersTest : public ::testing::Test, public test::RaceFixture {
  protected:
-
   // The lines change and the port reports it (both notifications, as the
   // hardware often does).
   void Lines(uint32_t status) {
@@ -53,7 +52,7 @@ TEST_F(LightBarriersTest, TheBehaviourTableForBothRules) {
     uint32_t status = kNone;
     f.session.SetTriggerRule(c.alg);
     f.race.start_command.Trigger();  // lane 1 runs; finish armed
-    f.Wait(5000);             // start lock-out over: start armed again
+    f.Wait(5000);                    // start lock-out over: start armed again
     ASSERT_TRUE(b.Armed(Barrier::Start));
     ASSERT_TRUE(b.Armed(Barrier::Finish));
     b.OnModemLinesChanged(status);  // lines all off: the first report always counts
