@@ -141,5 +141,37 @@ TEST_F(MainWindowTest, TheDatePanelShowsDateAndTime) {
   EXPECT_NE(text, "00:00");
 }
 
+TEST_F(MainWindowTest, TheRaceKeysWorkWhileTheHelpWindowHasTheKeyboard) {
+  MainWindow& w = Open();
+  Key(Qt::Key_F1);
+  QWidget* help = FindWidget<QWidget>(w, "helpWindow");
+  ASSERT_TRUE(help->isVisible());
+  help->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), help);
+  const auto press = [help](Qt::Key key) {
+    QTest::keyClick(help, key);
+    QCoreApplication::processEvents();
+  };
+  press(Qt::Key_F5);
+  EXPECT_TRUE(w.Lane(1).Running());
+  QTest::qWait(30);
+  press(Qt::Key_F9);
+  EXPECT_TRUE(w.Lane(1).Finished());
+  int accidents = 0;
+  QObject::connect(w.Action("Unfall"), &QAction::triggered, [&accidents] { ++accidents; });
+  w.Race().accident_command.SetEnabled(true);  // as after the operator selected a run
+  press(Qt::Key_F10);
+  EXPECT_EQ(accidents, 1);
+  press(Qt::Key_F7);
+  EXPECT_FALSE(w.Lane(1).Finished());
+  const bool start_armed = w.Barriers().Armed(Barrier::Start);
+  const bool finish_armed = w.Barriers().Armed(Barrier::Finish);
+  press(Qt::Key_F11);
+  EXPECT_NE(w.Barriers().Armed(Barrier::Start), start_armed);
+  press(Qt::Key_F12);
+  EXPECT_NE(w.Barriers().Armed(Barrier::Finish), finish_armed);
+}
+
 }  // namespace
 }  // namespace bz::app::test

@@ -1,9 +1,12 @@
+#include <sys/stat.h>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 #include "app_fixture.h"
 #include "fixture_files.h"
@@ -86,6 +89,56 @@ TEST_F(MainWindowTest, AStarterFileThatCannotBeOpenedKeepsThePreviousList) {
   });
   EXPECT_FALSE(w.LoadStarterListFile(folder_.filePath("missing.txt")));
   EXPECT_EQ(w.Starters().Lines().size(), 0u);
+}
+
+// Accepts every message box that comes up and keeps its text.
+class AnswerMessageBoxes {
+ public:
+  AnswerMessageBoxes() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts_ << box->text();
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+  const QStringList& Texts() const { return texts_; }
+
+ private:
+  QTimer timer_;
+  QStringList texts_;
+};
+
+TEST_F(MainWindowTest, OpeningAFifoIsRefusedAtOnceAndKeepsTheProtocol) {
+  MainWindow& w = Open();
+  Key(Qt::Key_F5);
+  const QString fifo = folder_.filePath("protokoll.txt");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  AnswerMessageBoxes boxes;
+  // Reading it would wait for a writer for ever, and this test with it.
+  EXPECT_FALSE(w.OpenProtocolFile(fifo));
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts().first().contains(fifo));
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "1");
+}
+
+TEST_F(MainWindowTest, AFailedTextSaveTellsThePathAndTheReason) {
+  MainWindow& w = Open();
+  Key(Qt::Key_F5);
+  const QString path = folder_.filePath("fehlt/protokoll.txt");
+  AnswerMessageBoxes boxes;
+  EXPECT_FALSE(w.SaveProtocolText(path));
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts().first().contains(path));
+  EXPECT_TRUE(boxes.Texts().first().contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+  // A save that works gives no message and a file that reads back.
+  const QString good = folder_.filePath("protokoll.txt");
+  EXPECT_TRUE(w.SaveProtocolText(good));
+  EXPECT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(w.OpenProtocolFile(good));
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "1");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <functional>
 
@@ -291,6 +292,26 @@ TEST(SettingsDialogControls, TheMonitorListIsRebuiltOnEveryShowing) {
 }
 
 // With a second monitor of 1920 x 1080 at index 1 (CTest entry app_multi_monitor).
+TEST_F(SettingsDialogTest, TheSettingsAreOnTheDiskRightAfterOk) {
+  MainWindow& w = Open();
+  const QString file = QSettings("Tempomark", options_.settings_title).fileName();
+  WhileDialogShows(w, [](SettingsDialog& d) {
+    const DialogControls c(d);
+    c.title_edit->setText("Tagesrennen");
+    c.course_length_edit->Model().SetValue(2.5L);
+    QTest::mouseClick(c.ok_button, Qt::LeftButton);
+  });
+  Key(Qt::Key_F2);
+  // The window is still open: a crash now must not lose the day's settings. The file is read as
+  // bytes, since QSettings objects of one process share what they have not yet written.
+  QFile stored(file);
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << file.toStdString();
+  const QByteArray content = stored.readAll();
+  EXPECT_TRUE(content.contains("Title=Tagesrennen")) << content.toStdString();
+  EXPECT_TRUE(content.contains("Length=2500")) << content.toStdString();
+  EXPECT_TRUE(content.contains("Alg=0")) << content.toStdString();
+}
+
 class MultiMonitorCfgTest : public MainWindowTest {
  protected:
   void SetUp() override {

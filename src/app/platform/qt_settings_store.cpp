@@ -12,6 +12,11 @@ QtSettingsStore::~QtSettingsStore() {
   settings_->sync();
 }
 
+bool QtSettingsStore::Sync() {
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
+}
+
 bool QtSettingsStore::KeyExists() const {
   return !settings_->allKeys().isEmpty();
 }

@@ -22,6 +22,9 @@ class QtSettingsStore final : public SettingsStore {
   void WriteString(const std::string& name, const std::string& value) override;
 
   QString FileName() const { return settings_->fileName(); }
+  // Puts what was written on the disk now (Qt replaces the file atomically); false when that
+  // failed.
+  bool Sync();
 
  private:
   std::unique_ptr<QSettings> settings_;

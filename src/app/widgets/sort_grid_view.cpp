@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include "widgets/qt_color.h"
@@ -69,6 +70,18 @@ SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
   grid_.OnPopupMenu += [this](SortGrid&, int x, int y) {
     emit popupRequested(viewport()->mapToGlobal(QPoint(x, y)));
   };
+  // The editor stands on a row index; once the program moves, adds or deletes rows that index may
+  // name another racer. What was typed is already in its cell, so the editor just closes.
+  const QPointer<SortGridView> view(this);
+  grid_.OnBeginUpdate += [view](SortGrid&) {
+    if (view) view->CloseEditor();
+  };
+  grid_.OnSizeChanged += [view](SortGrid&, int, int) {
+    if (view) view->CloseEditor();
+  };
+  grid_.OnRowDelete += [view](SortGrid&, int) {
+    if (view) view->CloseEditor();
+  };
 }
 
 void SortGridView::Refresh() {
@@ -94,7 +107,7 @@ void SortGridView::resizeEvent(QResizeEvent* event) {
 }
 
 void SortGridView::scrollContentsBy(int, int) {
-  CloseEditor();
+  CommitEditor();
   grid_.SetTopRow(verticalScrollBar()->value() + 1);
   viewport()->update();
 }
@@ -233,6 +246,10 @@ void SortGridView::OpenEditor(int col, int row) {
     setFocus();
   });
   connect(editor_, &QLineEdit::editingFinished, this, [this] { CommitEditor(); });
+  // Every keystroke reaches the cell at once, so a re-rank or a scroll cannot lose it.
+  connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    StoreEditedText(edit_col_, edit_row_, text.toStdString());
+  });
   editor_->show();
   editor_->setFocus();
 }
@@ -243,14 +260,17 @@ void SortGridView::CommitEditor() {
   const int col = edit_col_;
   const int row = edit_row_;
   CloseEditor();
-  if (text != grid_.Cell(col, row)) {
-    if (isSignalConnected(QMetaMethod::fromSignal(&SortGridView::cellEdited))) {
-      emit cellEdited(col, row, text);
-    } else {
-      grid_.SetCell(col, row, text);
-    }
-  }
+  StoreEditedText(col, row, text);
   viewport()->update();
+}
+
+void SortGridView::StoreEditedText(int col, int row, const std::string& text) {
+  if (text == grid_.Cell(col, row)) return;
+  if (isSignalConnected(QMetaMethod::fromSignal(&SortGridView::cellEdited))) {
+    emit cellEdited(col, row, text);
+  } else {
+    grid_.SetCell(col, row, text);
+  }
 }
 
 void SortGridView::CloseEditor() {

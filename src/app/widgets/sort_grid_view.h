@@ -20,6 +20,8 @@ class SortGridView : public QAbstractScrollArea {
   SortGrid& Grid() { return grid_; }
   // After the grid's cells, rows or widths changed.
   void Refresh();
+  // The in-place editor while it is open (for the tests), else null.
+  QLineEdit* Editor() const { return editor_; }
 
  signals:
   void popupRequested(const QPoint& global_pos);
@@ -43,6 +45,7 @@ class SortGridView : public QAbstractScrollArea {
   void OpenEditor(int col, int row);
   void CommitEditor();
   void CloseEditor();
+  void StoreEditedText(int col, int row, const std::string& text);
 
   SortGrid& grid_;
   QLineEdit* editor_ = nullptr;

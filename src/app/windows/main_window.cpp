@@ -178,8 +178,24 @@ void MainWindow::ReadSettingsAtStart() {
     resize(settings_.width, settings_.height);
   }
   session_.ApplySettings(settings_);
-  settings_.monitor =
-      ClampMonitor(settings_.monitor, static_cast<int>(QGuiApplication::screens().size()));
+  // A stored monitor that is missing today (the projector not yet plugged in) stays stored; the
+  // display falls back to monitor 0 where it is placed.
+  FitOntoScreens();
+}
+
+void MainWindow::FitOntoScreens() {
+  // A position stored on a monitor that is gone would open the window where nobody sees it.
+  const QRect frame = geometry();
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->availableGeometry().intersects(frame)) return;
+  }
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return;
+  const QRect area = primary->availableGeometry();
+  QSize size = frame.size().boundedTo(area.size()).expandedTo(minimumSize());
+  QRect placed(QPoint(), size);
+  placed.moveCenter(area.center());
+  setGeometry(placed);
 }
 
 void MainWindow::Shutdown() {
@@ -188,16 +204,18 @@ void MainWindow::Shutdown() {
   // The port first, so that a change it still dispatches reaches the protocol; then the last
   // backup, waiting until it is on the disk.
   static_cast<void>(session_.Finish());  // a failed last backup gives no message yet
+  WriteSettingsNow();
+  store_.reset();
+}
+
+void MainWindow::WriteSettingsNow() {
   const QRect bounds = geometry();
   settings_.left = bounds.left();
   settings_.top = bounds.top();
   settings_.width = bounds.width();
   settings_.height = bounds.height();
   session_.StoreSettings(settings_);
-  if (store_) {
-    WriteSettings(*store_, settings_);
-    store_.reset();  // flushes the file
-  }
+  if (store_ && WriteSettings(*store_, settings_)) static_cast<void>(store_->Sync());
 }
 
 QAction* MainWindow::Action(const QString& caption) const {
@@ -240,7 +258,12 @@ void MainWindow::BuildActions() {
 }
 
 void MainWindow::ShowHelp() {
-  if (!help_window_) help_window_ = new HelpWindow(this);
+  if (!help_window_) {
+    help_window_ = new HelpWindow(this);
+    help_window_->setObjectName("helpWindow");
+    // The race keys keep working while the help window has the keyboard.
+    help_window_->addActions(actions());
+  }
   help_window_->ShowContents(QString::fromStdString(paths_.help_file));
 }
 

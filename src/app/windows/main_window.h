@@ -57,6 +57,7 @@ struct MainWindowOptions {
 //                      documentButton, webPageButton, printButton, clearProtocolButton
 //   protocolGrid, dateLabel, helpButton, settingsButton
 //   settingsDialog, displayWindow, confirmationDialog   the windows it owns
+//   helpWindow         once the help was opened
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -81,6 +82,10 @@ class MainWindow : public QMainWindow {
   StarterList& Starters() { return session_.Starters(); }
   // Loads a starter list file as the open button does after its dialog.
   bool LoadStarterListFile(const QString& path);
+  // Saves the protocol as text / opens a protocol file as the toolbar buttons do after their
+  // dialogs; false (after telling the operator) when that fails.
+  bool SaveProtocolText(const QString& path);
+  bool OpenProtocolFile(const QString& path);
   // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
   std::string WebPagePath() const;
   ModemLineMonitor& ComPort() { return session_.BarrierPort(); }
@@ -100,6 +105,10 @@ class MainWindow : public QMainWindow {
   void BuildProtocolToolbar(QWidget* parent);
   void BuildActions();
   void ReadSettingsAtStart();
+  // Centres the window on the primary screen, fitted, when it meets no screen.
+  void FitOntoScreens();
+  // Writes every setting to the store and puts it on the disk.
+  void WriteSettingsNow();
   void LayOutCentral();
   void ApplyResizeRule(int grid_client_width);
   void UpdateDatePanel();
@@ -111,6 +120,8 @@ class MainWindow : public QMainWindow {
   void ConnectStarterList();
   void SaveProtocol();
   void OpenProtocol();
+  // Where the protocol dialogs start.
+  QString ProtocolFolder() const;
   void OpenWebPage();
   void PrintWebPage();
   // Writes the web page; false (after telling the operator) when it cannot be written.
@@ -126,12 +137,18 @@ class MainWindow : public QMainWindow {
   // Display window and settings dialog (main_window_display.cpp).
   void ShowDisplay();
   void PlaceDisplayWindow();
+  // The monitor the display uses: the stored one while present, else monitor 0.
+  int DisplayMonitor() const;
+  // A monitor came or went: the display window and the monitor picture follow.
+  void ScreensChanged();
   void ShowDisplayClicked();
   void HideDisplayClicked();
   class SettingsDialog* settings_dialog_ = nullptr;
   class PublicDisplayWindow* display_ = nullptr;
   class TvImage* show_display_icon_ = nullptr;
   class TvImage* hide_display_icon_ = nullptr;
+  // The display was closed because its monitor went away; it comes back with the monitor.
+  bool display_waits_for_monitor_ = false;
 
   MainWindowOptions options_;
   Locale locale_;
@@ -176,6 +193,7 @@ class MainWindow : public QMainWindow {
   SortGridView* grid_view_ = nullptr;
   YesNoDialog* yes_no_ = nullptr;
   QPointer<HelpWindow> help_window_;
+  QString last_protocol_folder_;
   QList<QAction*> actions_;
 };
 

@@ -37,6 +37,13 @@ void MainWindow::CreateDisplayWindow() {
   // The race keys of the main window also work while the display has the
   // keyboard focus (after Ctrl+M on a single monitor).
   display_->addActions(actions());
+  // A projector plugged in or pulled out while the program runs.
+  const auto screens_changed = [this] {
+    // Queued: the screen list is up to date only once the signal has been handled.
+    QTimer::singleShot(0, this, [this] { ScreensChanged(); });
+  };
+  connect(qApp, &QGuiApplication::screenAdded, this, screens_changed);
+  connect(qApp, &QGuiApplication::screenRemoved, this, screens_changed);
   connect(display_, &PublicDisplayWindow::visibilityChanged, this, [this](bool visible) {
     hide_display_icon_->setVisible(visible);
     // Closed while it had the keyboard focus: the main window takes it, so
@@ -49,13 +56,30 @@ void MainWindow::CreateDisplayWindow() {
   });
 }
 
+int MainWindow::DisplayMonitor() const {
+  return ClampMonitor(settings_.monitor, static_cast<int>(QGuiApplication::screens().size()));
+}
+
 void MainWindow::PlaceDisplayWindow() {
   // The display scales the lane frames as they stand, not as designed.
-  display_->PlaceDisplay(ScreenRects(), settings_.monitor, lane_frame1_->MeasuredGeometry(),
+  display_->PlaceDisplay(ScreenRects(), DisplayMonitor(), lane_frame1_->MeasuredGeometry(),
                          lane_frame2_->MeasuredGeometry());
 }
 
+void MainWindow::ScreensChanged() {
+  show_display_icon_->setVisible(QGuiApplication::screens().size() > 1);
+  const bool own_monitor_present = settings_.monitor != 0 && DisplayMonitor() == settings_.monitor;
+  if (display_->isVisible() && settings_.monitor != 0 && !own_monitor_present) {
+    // Its monitor is gone: the borderless window must not cover the operator's lanes.
+    display_->close();
+    display_waits_for_monitor_ = true;
+  }
+  PlaceDisplayWindow();
+  if (display_waits_for_monitor_ && own_monitor_present) ShowDisplayClicked();
+}
+
 void MainWindow::ShowDisplay() {
+  display_waits_for_monitor_ = false;
   PlaceDisplayWindow();
   display_->show();
   display_->raise();
@@ -81,7 +105,7 @@ void MainWindow::ToggleDisplay() {
 
 void MainWindow::ShowDisplayClicked() {
   // On a monitor of its own the display must not take the race keys away.
-  const bool keep_focus = settings_.monitor != 0;
+  const bool keep_focus = DisplayMonitor() != 0;
   display_->setAttribute(Qt::WA_ShowWithoutActivating, keep_focus);
   ShowDisplay();
   display_->setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -93,6 +117,7 @@ void MainWindow::ShowDisplayClicked() {
 }
 
 void MainWindow::HideDisplayClicked() {
+  display_waits_for_monitor_ = false;
   display_->close();
 }
 
@@ -102,9 +127,15 @@ void MainWindow::SettingsCommand() {
       settings_.monitor);
   const bool ok = settings_dialog_->exec() == QDialog::Accepted;
   const int monitor_count = static_cast<int>(QGuiApplication::screens().size());
-  const CfgApplyResult result =
-      ApplyCfgDialog(settings_, ok, settings_dialog_->Values(), monitor_count, locale_);
+  const SettingsDialogValues values = settings_dialog_->Values();
+  const int32_t stored_monitor = settings_.monitor;
+  const CfgApplyResult result = ApplyCfgDialog(settings_, ok, values, monitor_count, locale_);
   settings_ = result.settings;
+  // A stored monitor that is missing today and was not replaced by a choice stays stored.
+  if (ClampMonitor(stored_monitor, monitor_count) != stored_monitor &&
+      (monitor_count <= 1 || values.monitor_index < 0)) {
+    settings_.monitor = stored_monitor;
+  }
   session_.SetCourseLengthM(settings_.course_length_m);
 
   for (const CfgAction& action : result.actions) {
@@ -140,6 +171,8 @@ void MainWindow::SettingsCommand() {
         break;
     }
   }
+  // The day's settings survive a crash: they are on the disk as soon as OK was pressed.
+  if (ok) WriteSettingsNow();
 }
 
 }  // namespace bz::app

@@ -10,11 +10,13 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
 #include "protocol/date_time_file_name.h"
+#include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
 #include "protocol/web_page.h"
 #include "shell/file_type_names.h"
@@ -35,7 +37,16 @@ QStringList QtFilters(const std::string& filter) {
   return out;
 }
 
+// A protocol file larger than this is no protocol; it is refused instead of read whole.
+constexpr std::uintmax_t kMaxProtocolFileBytes = 64u << 20;
+
 }  // namespace
+
+QString MainWindow::ProtocolFolder() const {
+  // The program folder is read-only once installed: the folder last used, else the documents.
+  if (!last_protocol_folder_.isEmpty()) return last_protocol_folder_;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 void MainWindow::ConnectStarterList() {
   session_.Starters().OnSetHead += [this](StarterList&, int, const std::string&) {
@@ -86,16 +97,24 @@ void MainWindow::SaveProtocol() {
   const std::string filter = SaveDialogFilter(file_type_names_);
   const QStringList filters = QtFilters(filter);
   QFileDialog dialog(this);
+  dialog.setObjectName("saveProtocolDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("txt");
-  dialog.setDirectory(QString::fromStdString(paths_.program_folder));
+  dialog.setDirectory(ProtocolFolder());
   dialog.setNameFilters(filters);
+  // A name typed without a suffix gets the one of the chosen type.
+  const auto follow_type = [&dialog, &filters](const QString& chosen) {
+    const int index = static_cast<int>(filters.indexOf(chosen)) + 1;
+    dialog.setDefaultSuffix(QString::fromUtf8(SaveDialogSuffix(index)));
+  };
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, follow_type);
   const int preset = std::clamp(settings_.save_filter_index, 1, static_cast<int>(filters.size()));
   dialog.selectNameFilter(filters.value(preset - 1));
+  follow_type(filters.value(preset - 1));
   dialog.selectFile(QString::fromStdString(CurrentDateTimeFileName()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (chosen >= 1) settings_.save_filter_index = chosen;
+  last_protocol_folder_ = dialog.directory().absolutePath();
   const std::string path = dialog.selectedFiles().first().toStdString();
   switch (chosen) {
     case 2:
@@ -110,21 +129,43 @@ void MainWindow::SaveProtocol() {
       }
       break;
     default:
-      // A failed save gives no message yet.
-      static_cast<void>(WriteProtocolFile(path, session_.Protocol().AllRows()));
+      SaveProtocolText(QString::fromStdString(path));
       break;
   }
 }
 
+bool MainWindow::SaveProtocolText(const QString& path) {
+  const IoResult saved = WriteProtocolFile(path.toStdString(), session_.Protocol().AllRows());
+  if (saved) return true;
+  // The old file, if any, is still whole.
+  QMessageBox::critical(this, windowTitle(),
+                        "Das Protokoll konnte nicht gespeichert werden:\n" + path + "\n\n" +
+                            QString::fromStdString(saved.error().Describe()));
+  return false;
+}
+
 void MainWindow::OpenProtocol() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(paths_.program_folder),
-                                   QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), ProtocolFolder(), QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
   if (path.isEmpty()) return;
-  // A file that cannot be read leaves the protocol as it was.
-  if (auto rows = ReadProtocolFile(path.toStdString(), session_.Protocol().Grid().ColCount())) {
-    session_.Protocol().ReplaceDataRows(*rows);
+  last_protocol_folder_ = QFileInfo(path).absolutePath();
+  OpenProtocolFile(path);
+}
+
+bool MainWindow::OpenProtocolFile(const QString& path) {
+  // A FIFO or a device would block the program, a huge file would be read whole: both are
+  // refused before anything is read. A file that cannot be read leaves the protocol as it was.
+  const IoResultOf<std::string> bytes =
+      ReadChosenFileBytes(path.toStdString(), kMaxProtocolFileBytes);
+  if (!bytes) {
+    QMessageBox::warning(this, windowTitle(),
+                         "Die Datei kann nicht als Protokoll geöffnet werden:\n" + path + "\n\n" +
+                             QString::fromStdString(bytes.error().Describe()));
+    return false;
   }
+  session_.Protocol().ReplaceDataRows(
+      ParseProtocolFile(*bytes, session_.Protocol().Grid().ColCount()));
+  return true;
 }
 
 std::string MainWindow::WebPagePath() const {

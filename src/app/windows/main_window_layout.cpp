@@ -272,6 +272,8 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   start_number_box_->setObjectName("startNumberBox");
   start_number_box_->setEditable(true);
   start_number_box_->lineEdit()->setMaxLength(5);
+  // Enter takes the typed number; it never becomes an entry of the starter list's drop-down.
+  start_number_box_->setInsertPolicy(QComboBox::NoInsert);
   start_number_box_->setMaxVisibleItems(15);
   start_number_box_->setGeometry(576, 8, 70, 21);
 

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace bz {
@@ -41,6 +43,31 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Reads the open file to its end (at most `max_bytes`, else EFBIG) and closes it.
+IoResultOf<std::string> ReadAllAndClose(int fd, const struct stat& st, const std::string& path,
+                                        std::uintmax_t max_bytes) {
+  std::string bytes;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      IoError error = LastError(path);
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > max_bytes) {
+      ::close(fd);
+      return IoError::FromErrno(path, EFBIG);
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
 std::atomic<unsigned> temp_counter{0};
 
 // The temporary files of `target` are named "." + its name + ".tmp-" + process id + "-" + count.
@@ -63,22 +90,38 @@ IoResultOf<std::string> ReadFileBytes(const std::string& path) {
     ::close(fd);
     return IoError::FromErrno(path, EISDIR);
   }
-  std::string bytes;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      IoError error = LastError(path);
-      ::close(fd);
-      return error;
+  return ReadAllAndClose(fd, st, path, SIZE_MAX);
+}
+
+IoResultOf<std::string> ReadChosenFileBytes(const std::string& path, std::uintmax_t max_bytes) {
+  // Decide by the name first, so that opening never waits for a FIFO's writer.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return LastError(path);
+  const auto refusal = [&path, max_bytes](const struct stat& s) -> std::optional<IoError> {
+    if (S_ISDIR(s.st_mode)) return IoError::FromErrno(path, EISDIR);
+    if (!S_ISREG(s.st_mode)) return IoError{path, "Das ist keine gewöhnliche Datei.", 0};
+    if (static_cast<std::uintmax_t>(s.st_size) > max_bytes) {
+      return IoError{
+          path, "Die Datei ist zu groß (mehr als " + std::to_string(max_bytes >> 20) + " MiB).",
+          EFBIG};
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    return std::nullopt;
+  };
+  if (auto refused = refusal(st)) return *refused;
+  // The name may have been swapped for a FIFO meanwhile: O_NONBLOCK keeps the open from waiting,
+  // and the opened file is checked again.
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return LastError(path);
+  if (::fstat(fd, &st) != 0) {
+    IoError error = LastError(path);
+    ::close(fd);
+    return error;
   }
-  ::close(fd);
-  return bytes;
+  if (auto refused = refusal(st)) {
+    ::close(fd);
+    return *refused;
+  }
+  return ReadAllAndClose(fd, st, path, max_bytes);
 }
 
 IoResult WriteFileBytes(const std::string& path, std::string_view bytes) {

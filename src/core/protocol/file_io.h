@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@ namespace bz {
 // The whole content of a regular file, or why it cannot be opened or read (missing file, no
 // permission, a folder, a read error).
 IoResultOf<std::string> ReadFileBytes(const std::string& path);
+
+// The whole content of a file the operator chose to open, refused without blocking unless it is a
+// regular file of at most `max_bytes`: a FIFO, a device or a socket would block or never end, a
+// huge file would be read whole. A refusal names the path and says why.
+IoResultOf<std::string> ReadChosenFileBytes(const std::string& path, std::uintmax_t max_bytes);
 
 // Creates or replaces the file and writes the bytes. Fails with the reason of the first step that
 // went wrong (open, write, close).

@@ -50,7 +50,8 @@ std::string FormatProtocolFile(const ProtocolRows& rows) {
 }
 
 IoResult WriteProtocolFile(const std::string& path, const ProtocolRows& rows) {
-  return WriteFileBytes(path, FormatProtocolFile(rows));
+  // Atomically, as the backup: a failed save leaves the old file whole.
+  return WriteFileAtomically(path, FormatProtocolFile(rows));
 }
 
 ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count) {

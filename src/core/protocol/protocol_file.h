@@ -13,8 +13,8 @@ namespace bz {
 // CR LF. Windows-1252 when every character fits, else UTF-8.
 std::string FormatProtocolFile(const ProtocolRows& rows);
 
-// Creates or replaces the file with the protocol. Fails with the path and the system's reason when
-// not everything was written.
+// Creates or replaces the file with the protocol through WriteFileAtomically: the file holds the
+// old or the new protocol, never a part. Fails with the path and the system's reason.
 IoResult WriteProtocolFile(const std::string& path, const ProtocolRows& rows);
 
 // The data rows of a protocol file (the caller keeps its own head row), each with `col_count`

@@ -49,4 +49,15 @@ std::vector<FilterEntry> ParseDialogFilter(std::string_view filter) {
   return entries;
 }
 
+std::string_view SaveDialogSuffix(int filter_index) {
+  switch (filter_index) {
+    case 2:
+      return "doc";
+    case 3:
+      return "html";
+    default:
+      return "txt";
+  }
+}
+
 }  // namespace bz

@@ -35,6 +35,10 @@ std::string OpenDialogFilter(const FileTypeNames& names);
 // Filter of the protocol save dialog; entry 1 is text, 2 document, 3 web page.
 std::string SaveDialogFilter(const FileTypeNames& names);
 
+// The suffix a name typed into the save dialog gets when it has none, by the chosen filter entry
+// (1 text "txt", 2 document "doc", 3 web page "html"); "txt" for any other entry.
+std::string_view SaveDialogSuffix(int filter_index);
+
 // One entry of a dialog filter: its display name and its pattern.
 struct FilterEntry {
   std::string name;

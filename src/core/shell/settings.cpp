@@ -76,7 +76,8 @@ SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings) 
         settings.port = static_cast<uint8_t>(n & 0xFF);
         break;
       case SettingsValue::Alg:
-        settings.trigger_rule = n;
+        // Only 1 ("Aus") names the other rule; anything else would leave both barriers dead.
+        settings.trigger_rule = n == 1 ? 1 : 0;
         break;
       case SettingsValue::WaitStart:
         if (n > 0) settings.start_lockout_ms = n;
@@ -85,7 +86,8 @@ SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings) 
         settings.save_filter_index = n;
         break;
       case SettingsValue::Length:
-        settings.course_length_m = n;
+        // A course of 0 m or less gives no speed; 0 makes the settings dialog offer 1 km.
+        settings.course_length_m = n > 0 ? n : 0;
         break;
       case SettingsValue::Monitor:
         settings.monitor = n;

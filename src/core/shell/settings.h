@@ -76,7 +76,9 @@ struct SettingsReadResult {
 // Reads the settings from `store` into `settings`, in the read order. A value
 // not read keeps what `settings` held. Width and Height are raised to the
 // window minimum; a stored WaitStart of 0 or less is ignored; Port takes the
-// low 8 bits of the stored number; a missing Title gives an empty title.
+// low 8 bits of the stored number; an Alg other than 1 is read as 0; a Length
+// of 0 or less is read as 0; Monitor is kept as stored (ClampMonitor where it
+// is used); a missing Title gives an empty title.
 SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings);
 
 // Index of the monitor to use: `monitor` when it is a valid index among

@@ -47,7 +47,7 @@ int PortNumberOfEntry(std::string_view entry) {
 }
 
 void ApplyDefaultLength(Settings& settings) {
-  if (settings.course_length_m == 0) settings.course_length_m = RoundHalfEven(1.0 * 1000);
+  if (settings.course_length_m <= 0) settings.course_length_m = RoundHalfEven(1.0 * 1000);
 }
 
 MonitorChoice BuildMonitorList(const std::vector<Rect>& monitors, int32_t monitor) {

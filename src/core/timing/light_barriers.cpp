@@ -8,10 +8,8 @@ LightBarriers::LightBarriers(TimerService& timers, Command& start, Command& stop
       start_lockout_(timers.CreateTimer(3000, [this] { OnLockoutElapsed(Barrier::Start); })),
       finish_lockout_(timers.CreateTimer(500, [this] { OnLockoutElapsed(Barrier::Finish); })) {}
 
-std::optional<TriggerRule> TriggerRuleFromStored(int32_t stored) {
-  if (stored == 0) return TriggerRule::LineOn;
-  if (stored == 1) return TriggerRule::LineOff;
-  return std::nullopt;
+TriggerRule TriggerRuleFromStored(int32_t stored) {
+  return stored == 1 ? TriggerRule::LineOff : TriggerRule::LineOn;
 }
 
 void LightBarriers::OnModemLinesChanged(uint32_t status) {

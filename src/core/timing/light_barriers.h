@@ -24,8 +24,9 @@ enum class TriggerRule {
   LineOff = 1,  // a barrier acts while the other line is off
 };
 
-// The stored rule; nothing for a stored value that names no rule (the barriers then never act).
-std::optional<TriggerRule> TriggerRuleFromStored(int32_t stored);
+// The stored rule: 1 is "Aus", every other value "Ein" (an unknown value must not leave both
+// barriers dead).
+TriggerRule TriggerRuleFromStored(int32_t stored);
 
 // The start and finish light barriers: which line changes count, when a barrier may act (armed,
 // and its lock-out timer idle), and the indicators.

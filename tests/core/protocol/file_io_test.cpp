@@ -1,8 +1,11 @@
 // Every file operation of the protocol names the path and the system's reason when it fails, so
 // that the operator can be told what went wrong where.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -39,7 +42,7 @@ std::vector<WriteOperation> WriteOperations() {
        [](const std::string& path) { return WriteFileAtomically(path, "Zeit\r\n"); }, "Zeit\r\n",
        true},
       {"WriteProtocolFile", [](const std::string& path) { return WriteProtocolFile(path, kRows); },
-       FormatProtocolFile(kRows), false},
+       FormatProtocolFile(kRows), true},
       {"WriteProtocolWebPage",
        [](const std::string& path) { return WriteProtocolWebPage(path, "Bergzeit2x", kRows); },
        FormatProtocolWebPage("Bergzeit2x", kRows), false},
@@ -198,6 +201,79 @@ TEST(FileWrites, PutTheBytesInPlaceAndReadBackTheSame) {
     ASSERT_TRUE(read) << read.error().Describe();
     EXPECT_EQ(*read, op.bytes);
   }
+}
+
+TEST(ProtocolSave, AFailedWriteLeavesTheOldFileWhole) {
+  test::TempFolder folder;
+  const std::string path = folder.File("protokoll.txt");
+  const std::string old_content = FormatProtocolFile(kRows);
+  ASSERT_TRUE(WriteFileBytes(path, old_content));
+  ProtocolRows many = kRows;
+  for (int i = 0; i < 200; ++i) many.push_back({std::to_string(i + 2), "Mustermann", "Max"});
+  // A file size limit below the new protocol makes the write fail halfway, as a full disk does.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const IoResult saved_result = WriteProtocolFile(path, many);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  ASSERT_FALSE(saved_result);
+  EXPECT_EQ(saved_result.error().error_number, EFBIG);
+  EXPECT_FALSE(saved_result.error().reason.empty());
+  const IoResultOf<std::string> kept = ReadFileBytes(path);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, old_content);
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename(), "protokoll.txt") << "left behind: " << entry.path();
+  }
+}
+
+TEST(ChosenFileReads, RefuseWhatIsNoRegularFileOrTooBigWithoutBlocking) {
+  constexpr std::uintmax_t kLimit = 64u << 20;
+  struct Case {
+    const char* what;
+    std::function<std::string(const test::TempFolder&)> prepare;
+    int error_number;  // 0: refused with a plain reason
+  };
+  const std::vector<Case> cases = {
+      {"FIFO without a writer",
+       [](const test::TempFolder& folder) {
+         const std::string path = folder.File("fifo.txt");
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+       },
+       0},
+      {"file over 64 MiB",
+       [](const test::TempFolder& folder) {
+         const std::string path = folder.File("gross.txt");
+         EXPECT_TRUE(WriteFileBytes(path, "1\tHuber\r\n"));
+         fs::resize_file(path, kLimit + 1);
+         return path;
+       },
+       EFBIG},
+      {"folder", FolderInPlaceOfTheFile, EISDIR},
+      {"missing file", [](const test::TempFolder& folder) { return folder.File("fehlt.txt"); },
+       ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder folder;
+    const std::string path = c.prepare(folder);
+    // A blocking open would hang here, and the test with it.
+    const IoResultOf<std::string> read = ReadChosenFileBytes(path, kLimit);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().path, path);
+    EXPECT_EQ(read.error().error_number, c.error_number);
+    EXPECT_FALSE(read.error().reason.empty());
+  }
+  test::TempFolder folder;
+  const std::string path = folder.File("protokoll.txt");
+  ASSERT_TRUE(WriteFileBytes(path, "1\tHuber\r\n"));
+  EXPECT_EQ(ReadChosenFileBytes(path, kLimit), std::string("1\tHuber\r\n"));
 }
 
 }  // namespace

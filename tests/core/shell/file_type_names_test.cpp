@@ -50,6 +50,18 @@ TEST(FileTypeNames, LookupReplacesDefaultsInOrderAndStopsAtAnError) {
   EXPECT_EQ(DetermineFileTypeNames({}), FileTypeNames{});
 }
 
+TEST(FileTypeNames, TheSaveSuffixFollowsTheChosenType) {
+  // Each entry of the save filter gets its own suffix, in the order of SaveDialogFilter.
+  const std::vector<FilterEntry> entries = ParseDialogFilter(SaveDialogFilter(FileTypeNames{}));
+  ASSERT_EQ(entries.size(), 3u);
+  for (int index = 1; index <= 3; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ("*." + std::string(SaveDialogSuffix(index)), entries[index - 1].pattern);
+  }
+  EXPECT_EQ(SaveDialogSuffix(0), "txt");
+  EXPECT_EQ(SaveDialogSuffix(4), "txt");
+}
+
 TEST(FileTypeNames, DialogFiltersAndTheirEntries) {
   const FileTypeNames names;
   EXPECT_EQ(OpenDialogFilter(names), "Textdatei (*.txt)|*.txt");

@@ -84,6 +84,35 @@ TEST(ReadSettings, FullKeyReadsEveryValue) {
   EXPECT_EQ(s, FullSettings());
 }
 
+TEST(ReadSettings, StoredValuesOutOfRangeAreReadSafely) {
+  // An unknown Alg acts as "Ein"; a course length of 0 or less is read as 0, so that the
+  // settings dialog offers 1 km; a monitor index is kept as stored even when that monitor is
+  // missing today (it is clamped where it is used).
+  struct Case {
+    int32_t alg, length, monitor;
+    int32_t want_alg, want_length, want_monitor;
+  };
+  for (const Case& c : {Case{2, -500, 5, 0, 0, 5}, Case{-1, 0, -3, 0, 0, -3},
+                        Case{1, 1, 1, 1, 1, 1}, Case{0, 2500, 0, 0, 2500, 0}}) {
+    test::FakeSettingsStore store = FullStore();
+    store.Set("Alg", c.alg);
+    store.Set("Length", c.length);
+    store.Set("Monitor", c.monitor);
+    Settings s;
+    ReadSettings(store, s);
+    SCOPED_TRACE(testing::Message() << c.alg << " " << c.length << " " << c.monitor);
+    EXPECT_EQ(s.trigger_rule, c.want_alg);
+    EXPECT_EQ(s.course_length_m, c.want_length);
+    EXPECT_EQ(s.monitor, c.want_monitor);
+    EXPECT_EQ(s.title, "Landescup");  // reading went on to the end
+    ApplyDefaultLength(s);
+    EXPECT_EQ(s.course_length_m, c.want_length > 0 ? c.want_length : 1000);
+  }
+  EXPECT_EQ(ClampMonitor(5, 2), 0);
+  EXPECT_EQ(ClampMonitor(1, 2), 1);
+  EXPECT_EQ(ClampMonitor(-3, 2), 0);
+}
+
 TEST(ReadSettings, StopsAtFirstMissingOrNonNumericValue) {
   // For each value in read order: remove it (or make it text) and check that
   // everything before it was read and it and everything after kept defaults.

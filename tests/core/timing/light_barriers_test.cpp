@@ -196,11 +196,16 @@ TEST_F(LightBarriersTest, TheIndicatorsFollowThePortsOpenAndClose) {
   EXPECT_EQ(changes, 2);
 }
 
-TEST_F(LightBarriersTest, AnUnknownRuleNeverActs) {
+TEST_F(LightBarriersTest, AnUnknownStoredRuleActsAsEin) {
+  // A stored value that names no rule must not leave both barriers dead.
+  for (const int32_t stored : {2, -1, 255}) {
+    EXPECT_EQ(TriggerRuleFromStored(stored), TriggerRule::LineOn) << stored;
+  }
+  EXPECT_EQ(TriggerRuleFromStored(1), TriggerRule::LineOff);
   session.SetTriggerRule(2);
   barriers.ToggleArmed(Barrier::Start);
   Lines(kDsr);
-  EXPECT_EQ(race.LastStartedLane(), 0);
+  EXPECT_EQ(race.LastStartedLane(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "app_fixture.h"
+#include "widgets/sort_grid_view.h"
+
+namespace bz::app::test {
+namespace {
+
+class GridEditorTest : public MainWindowTest {
+ protected:
+  SortGridView& View() { return *FindWidget<SortGridView>(*window_, "protocolGrid"); }
+
+  // Clicks the cell, which opens the in-place editor on an editable column.
+  QLineEdit* OpenEditorAt(int col, int row) {
+    SortGridView& view = View();
+    const GridRect cell = view.Grid().CellRect(col, row);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    QCoreApplication::processEvents();
+    return view.Editor();
+  }
+
+  // The row whose start number is `number`, or -1.
+  int RowOf(const std::string& number) {
+    return window_->Protocol().Grid().FindRow(ProtocolTable::kStartNumber, number, false);
+  }
+};
+
+TEST_F(GridEditorTest, TypedTextStaysWithItsRacerWhenAStopReRanks) {
+  MainWindow& w = Open();
+  // Racer 1 runs slowly and ranks first for now.
+  Key(Qt::Key_F5);
+  QTest::qWait(120);
+  Key(Qt::Key_F9);
+  Key(Qt::Key_F7);
+  // Racer 2 is on the course; its row is below racer 1's.
+  Key(Qt::Key_F5);
+  const int row_before = RowOf("2");
+  ASSERT_EQ(row_before, 2);
+  QLineEdit* editor = OpenEditorAt(ProtocolTable::kFamilyName, row_before);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "Huber");
+  // Racer 2 finishes faster and moves to the top while the editor is still open.
+  Key(Qt::Key_F9);
+  const SortGrid& grid = w.Protocol().Grid();
+  ASSERT_EQ(RowOf("2"), 1);
+  EXPECT_EQ(grid.Cell(ProtocolTable::kRank, 1), "1");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("2")), "Huber");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("1")), "");
+  // Whatever the closing editor does afterwards, racer 1 keeps its empty name.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(View().Editor(), nullptr);
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("1")), "");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("2")), "Huber");
+}
+
+TEST_F(GridEditorTest, ScrollingWhileEditingKeepsWhatWasTyped) {
+  MainWindow& w = Open();
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 80; ++i) rows.push_back({std::to_string(i)});
+  w.Protocol().ReplaceDataRows(rows);
+  View().Refresh();
+  const int row = w.Protocol().Grid().TopRow();
+  QLineEdit* editor = OpenEditorAt(ProtocolTable::kFirstName, row);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "Anna");
+  QScrollBar* bar = View().verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 10);
+  bar->setValue(10);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFirstName, row), "Anna");
+  // Scrolled back, the editor no longer covers another racer's cell.
+  bar->setValue(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(View().Editor(), nullptr);
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFirstName, row), "Anna");
+}
+
+}  // namespace
+}  // namespace bz::app::test
