@@ -1,6 +1,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWindow>
@@ -71,6 +72,18 @@ int main(int argc, char* argv[]) {
   // Tests run the program against a device folder of their own.
   if (const char* devices = std::getenv("BZ_DEVICE_FOLDER")) options.device_folder = devices;
   bz::app::MainWindow window(options);
+  // Another running program keeps the backup, or the backup could not be read: tell the
+  // operator before anything else. The second program ends without touching a file.
+  const bz::BackupStart& backup = window.BackupAtStart();
+  if (backup.NeedsMessage()) {
+    const QString text =
+        QString::fromStdString(bz::BackupStartMessage(backup, title.toStdString()));
+    if (backup.kind == bz::BackupStart::Kind::kOtherInstance) {
+      QMessageBox::critical(nullptr, title, text);
+      return 1;
+    }
+    QMessageBox::warning(&window, title, text);
+  }
   InstallTerminationHandlers(window);
   FirstExposeReporter reporter;
   if (std::getenv("BZ_REPORT_SHOWN")) {

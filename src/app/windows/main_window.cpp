@@ -22,6 +22,7 @@
 #include "shell/date_panel.h"
 #include "shell/port_scan.h"
 #include "shell/resize_rule.h"
+#include "widgets/backup_failed_mark.h"
 #include "widgets/indicator_image.h"
 #include "widgets/sort_grid_view.h"
 #include "widgets/speed_button_widget.h"
@@ -99,10 +100,13 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   for (int year = 16; year <= 50; ++year) birth_year_box_->addItem(QString::number(year));
   birth_year_box_->setEditText("");
 
-  // A barrier port that cannot be opened leaves the keys and buttons working.
-  session_.OpenBarrierPort(settings_.port);
   session_.Protocol().UpdateProtocolActions();
-  session_.LoadBackup();
+  // The backup first: a second running program must end before it touches a port or a file.
+  backup_start_ = session_.LoadBackup();
+  // A barrier port that cannot be opened leaves the keys and buttons working.
+  if (backup_start_.kind != BackupStart::Kind::kOtherInstance) {
+    session_.OpenBarrierPort(settings_.port);
+  }
 
   session_.Race().SetCommandButton(CommandButton::Stop, false);
   session_.Race().SetCommandButton(CommandButton::Reset, false);
@@ -157,6 +161,9 @@ void MainWindow::ConnectSession() {
   session_.Protocol().OnActionsChanged += [this](ProtocolTable&) { ApplyProtocolActions(); };
   session_.Protocol().OnChanged += [this](ProtocolTable&) {
     if (grid_view_) grid_view_->Refresh();
+  };
+  session_.OnBackupStateChanged += [this](RaceSession&, const IoResult& result) {
+    if (backup_failed_mark_) backup_failed_mark_->ShowResult(result);
   };
   session_.Barriers().OnIndicatorChanged +=
       [this](LightBarriers&, Barrier b) { ApplyIndicator(b); };
@@ -215,7 +222,11 @@ void MainWindow::WriteSettingsNow() {
   settings_.width = bounds.width();
   settings_.height = bounds.height();
   session_.StoreSettings(settings_);
-  if (store_ && WriteSettings(*store_, settings_)) static_cast<void>(store_->Sync());
+  // A second running program leaves the settings to the first.
+  if (store_ && backup_start_.kind != BackupStart::Kind::kOtherInstance &&
+      WriteSettings(*store_, settings_)) {
+    static_cast<void>(store_->Sync());
+  }
 }
 
 QAction* MainWindow::Action(const QString& caption) const {

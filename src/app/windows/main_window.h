@@ -26,6 +26,7 @@ class QTimer;
 
 namespace bz::app {
 
+class BackupFailedMark;
 class HelpWindow;
 class IndicatorImage;
 class LaneFrame;
@@ -55,7 +56,7 @@ struct MainWindowOptions {
 //   openStarterListButton, previousStarterButton, starterPositionLabel, nextStarterButton
 //   protocolToolbar    with saveProtocolButton, openProtocolButton, spreadsheetButton,
 //                      documentButton, webPageButton, printButton, clearProtocolButton
-//   protocolGrid, dateLabel, helpButton, settingsButton
+//   protocolGrid, dateLabel, helpButton, settingsButton, backupFailedMark
 //   settingsDialog, displayWindow, confirmationDialog   the windows it owns
 //   helpWindow         once the help was opened
 class MainWindow : public QMainWindow {
@@ -79,6 +80,9 @@ class MainWindow : public QMainWindow {
   QAction* Action(const QString& caption) const;
   uint32_t ComPortMask() const { return com_port_mask_; }
   const std::string& BackupPath() const { return session_.BackupPath(); }
+  // How the backup was found at start; the program tells the operator when it needs to, and
+  // ends at once when another running program keeps the backup (nothing is written then).
+  const BackupStart& BackupAtStart() const { return backup_start_; }
   StarterList& Starters() { return session_.Starters(); }
   // Loads a starter list file as the open button does after its dialog.
   bool LoadStarterListFile(const QString& path);
@@ -194,6 +198,8 @@ class MainWindow : public QMainWindow {
   YesNoDialog* yes_no_ = nullptr;
   QPointer<HelpWindow> help_window_;
   QString last_protocol_folder_;
+  BackupFailedMark* backup_failed_mark_ = nullptr;
+  BackupStart backup_start_;
   QList<QAction*> actions_;
 };
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "widgets/backup_failed_mark.h"
 #include "widgets/indicator_image.h"
 #include "widgets/qt_font.h"
 #include "widgets/sort_grid_view.h"
@@ -154,6 +155,9 @@ void MainWindow::BuildTopBar(QWidget* parent) {
   suffix->setStyleSheet("color: black;");
   suffix->adjustSize();
   suffix->move(mark->x() + mark->width() + 6, 14);
+
+  backup_failed_mark_ = new BackupFailedMark(parent);
+  backup_failed_mark_->move(suffix->x() + suffix->width() + 16, 12);
 
   date_label_ = new QLabel("00:00", parent);
   date_label_->setObjectName("dateLabel");

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "protocol/backup_copies.h"
 #include "protocol/protocol_file.h"
 
 namespace bz {
@@ -24,8 +25,16 @@ std::string BackupFilePath(const std::string& program_folder, const std::string&
   return (fallback / name).string();
 }
 
-BackupWriter::BackupWriter(std::string path, FileWriter write_file)
-    : path_(std::move(path)), write_file_(std::move(write_file)) {
+BackupWriter::CopyKeeper BackupWriter::DefaultCopyKeeper() {
+  return [](const std::string& path) { return KeepBackupCopy(path); };
+}
+
+BackupWriter::BackupWriter(std::string path, FileWriter write_file, ResultHandler on_result,
+                           CopyKeeper keep_copy)
+    : path_(std::move(path)),
+      write_file_(std::move(write_file)),
+      on_result_(std::move(on_result)),
+      keep_copy_(std::move(keep_copy)) {
   worker_ = std::thread([this] { Run(); });
 }
 
@@ -88,10 +97,26 @@ void BackupWriter::Hand(Table table) {
   {
     std::lock_guard lock(mutex_);
     // A table still waiting is replaced by the newer one; the worker frees the old one, so that
-    // the caller does not spend its time on it.
-    if (pending_) discarded_.push_back(std::move(*pending_));
-    pending_ = std::move(table);
-    ++submitted_;
+    // the caller does not spend its time on it. A table waiting before a copy stays: the copy
+    // keeps what it wrote.
+    if (!jobs_.empty() && std::holds_alternative<Table>(jobs_.back().work)) {
+      discarded_.push_back(std::move(std::get<Table>(jobs_.back().work)));
+      jobs_.back().work = std::move(table);
+      jobs_.back().sequence = ++submitted_;
+    } else {
+      jobs_.push_back(Job{std::move(table), ++submitted_});
+    }
+  }
+  wake_.notify_one();
+}
+
+void BackupWriter::KeepCopy() {
+  {
+    std::lock_guard lock(mutex_);
+    if (jobs_.empty() ? copy_is_current_ : std::holds_alternative<CopyRequest>(jobs_.back().work)) {
+      return;
+    }
+    jobs_.push_back(Job{CopyRequest{}, ++submitted_});
   }
   wake_.notify_one();
 }
@@ -111,9 +136,9 @@ void BackupWriter::Run() {
   RemoveStaleTemporaryFiles(path_);
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return pending_ || !discarded_.empty() || stop_; });
+    wake_.wait(lock, [this] { return !jobs_.empty() || !discarded_.empty() || stop_; });
     std::vector<Table> discarded = std::exchange(discarded_, {});
-    if (!pending_) {
+    if (jobs_.empty()) {
       if (!discarded.empty()) {
         lock.unlock();
         discarded.clear();
@@ -122,20 +147,31 @@ void BackupWriter::Run() {
       }
       return;  // stop asked and nothing left to write
     }
-    Table table = std::move(*pending_);
-    pending_.reset();
-    const uint64_t sequence = submitted_;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
     lock.unlock();
 
     discarded.clear();
+    if (std::holds_alternative<CopyRequest>(job.work)) {
+      // A copy that cannot be kept must not stop the writes that follow.
+      static_cast<void>(keep_copy_(path_));
+      lock.lock();
+      copy_is_current_ = true;
+      done_ = job.sequence;
+      progress_.notify_all();
+      continue;
+    }
+    Table& table = std::get<Table>(job.work);
     const auto* packed = std::get_if<PackedTable>(&table);
     const std::string bytes = packed != nullptr ? FormatProtocolFile(Unpack(*packed))
                                                 : FormatProtocolFile(std::get<ProtocolRows>(table));
     IoResult result = write_file_(path_, bytes);
+    if (on_result_) on_result_(result);
 
     lock.lock();
     if (packed != nullptr) spare_ = std::move(std::get<PackedTable>(table));
-    done_ = sequence;
+    copy_is_current_ = false;
+    done_ = job.sequence;
     last_result_ = std::move(result);
     progress_.notify_all();
   }

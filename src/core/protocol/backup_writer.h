@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -32,8 +33,13 @@ class BackupWriter {
  public:
   // Replaces the file at `path` with `bytes`; fails with the path and the reason.
   using FileWriter = std::function<IoResult(const std::string& path, std::string_view bytes)>;
+  // Told the result of every write, on the writer's thread.
+  using ResultHandler = std::function<void(const IoResult& result)>;
+  // Keeps the backup as it is as a copy (KeepBackupCopy), on the writer's thread.
+  using CopyKeeper = std::function<IoResult(const std::string& path)>;
 
-  explicit BackupWriter(std::string path, FileWriter write_file = WriteFileAtomically);
+  explicit BackupWriter(std::string path, FileWriter write_file = WriteFileAtomically,
+                        ResultHandler on_result = {}, CopyKeeper keep_copy = DefaultCopyKeeper());
   // Writes what is still pending, then stops the worker.
   ~BackupWriter();
 
@@ -46,6 +52,11 @@ class BackupWriter {
   void Submit(ProtocolRows&& rows);
   void Submit(const ProtocolRows& rows);
 
+  // Keeps the backup file as it is once every table submitted so far is written, before any table
+  // submitted later: the destructive commands call this before they change the protocol. Two
+  // calls without a write between keep one copy.
+  void KeepCopy();
+
   // Waits until every table submitted so far has been written (or its write has failed).
   // Returns the result of the last write (success when nothing was ever submitted).
   IoResult Flush();
@@ -55,6 +66,8 @@ class BackupWriter {
 
   const std::string& path() const { return path_; }
 
+  static CopyKeeper DefaultCopyKeeper();
+
  private:
   // A table's texts in one block: cheap to take on the calling thread.
   struct PackedTable {
@@ -63,6 +76,11 @@ class BackupWriter {
     std::vector<uint32_t> row_sizes;  // cells per row
   };
   using Table = std::variant<ProtocolRows, PackedTable>;
+  struct CopyRequest {};
+  struct Job {
+    std::variant<Table, CopyRequest> work;
+    uint64_t sequence = 0;
+  };
 
   static void Pack(const ProtocolRows& rows, PackedTable& packed);
   static ProtocolRows Unpack(const PackedTable& packed);
@@ -71,13 +89,16 @@ class BackupWriter {
 
   const std::string path_;
   const FileWriter write_file_;
+  const ResultHandler on_result_;
+  const CopyKeeper keep_copy_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;      // worker: a table is pending or stop is asked
   std::condition_variable progress_;  // Flush(): a write has ended
-  std::optional<Table> pending_;
-  std::vector<Table> discarded_;  // replaced tables, freed by the worker
-  PackedTable spare_;             // the last packed table written, kept for its memory
+  std::deque<Job> jobs_;              // in order; a table replaces a table still waiting at the end
+  bool copy_is_current_ = false;      // the last job done kept a copy, nothing was written since
+  std::vector<Table> discarded_;      // replaced tables, freed by the worker
+  PackedTable spare_;                 // the last packed table written, kept for its memory
   uint64_t submitted_ = 0;
   uint64_t done_ = 0;
   IoResult last_result_ = IoResult::Ok();

@@ -1,5 +1,9 @@
 #include "protocol/protocol_file.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "protocol/cell_text.h"
 #include "protocol/file_io.h"
 #include "protocol/text_encoding.h"
 #include "protocol/text_lines.h"
@@ -29,6 +33,10 @@ std::vector<std::string> SplitLine(std::string_view line, std::size_t col_count)
 
 }  // namespace
 
+bool IsProtocolHeadLine(const std::vector<std::string>& fields) {
+  return fields.size() >= 9 && fields[6] == "Km/h" && fields[7] == "Zeit" && fields[8] == "Platz";
+}
+
 std::string FormatProtocolFile(const ProtocolRows& rows) {
   std::string text;
   std::size_t estimate = 0;
@@ -39,8 +47,10 @@ std::string FormatProtocolFile(const ProtocolRows& rows) {
     for (const auto& cell : row) {
       if (cell.empty()) {
         text += ' ';
-      } else {
+      } else if (cell.find_first_of("\t\r\n") == std::string::npos) {
         text += cell;
+      } else {
+        text += CellText(cell);  // never a cell that shifts the fields or splits the row
       }
       text += '\t';
     }
@@ -59,8 +69,12 @@ ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count) {
   const std::string text = DecodeText(bytes);
   ProtocolRows rows;
   for (const std::string_view line : SplitTextLines(text)) {
-    if (line.find("Nr.") != std::string_view::npos) continue;
-    rows.push_back(SplitLine(line, cols));
+    // The head line is recognised by the heads no starter list renames; the caller keeps its
+    // own heads. A data row may contain any text, "Nr." included.
+    std::vector<std::string> row = SplitLine(line, std::max<std::size_t>(cols, 9));
+    if (IsProtocolHeadLine(row)) continue;
+    row.resize(cols);
+    rows.push_back(std::move(row));
   }
   return rows;
 }

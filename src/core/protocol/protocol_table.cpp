@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/cell_text.h"
 #include "protocol/run_time_text.h"
 
 namespace bz {
@@ -76,6 +77,8 @@ void ProtocolTable::AddRunRow(const std::string& start_number, const std::string
                               const std::string& reserve) {
   int row = FindRunRow(start_number);
   if (row >= 0) {
+    // A new start of this number empties its row: a finished run there is about to go.
+    if (!IsBlank(grid_.Cell(kTime, row))) OnDiscarding(*this);
     EmptyRow(row);
     SelectProtocolRow(row);
   } else {
@@ -85,11 +88,11 @@ void ProtocolTable::AddRunRow(const std::string& start_number, const std::string
     }
     row = grid_.RowCount() - 1;
   }
-  grid_.SetCell(kStartNumber, row, start_number);
-  grid_.SetCell(kFamilyName, row, name);
-  grid_.SetCell(kFirstName, row, vorname);
-  grid_.SetCell(kBirthYear, row, jahrgang);
-  grid_.SetCell(kFree1, row, reserve);
+  grid_.SetCell(kStartNumber, row, CellText(start_number));
+  grid_.SetCell(kFamilyName, row, CellText(name));
+  grid_.SetCell(kFirstName, row, CellText(vorname));
+  grid_.SetCell(kBirthYear, row, CellText(jahrgang));
+  grid_.SetCell(kFree1, row, CellText(reserve));
   UpdateProtocolActions();
   NotifyChanged();
 }
@@ -170,6 +173,7 @@ void ProtocolTable::UpdateProtocolActions() {
 
 void ProtocolTable::ClearProtocol() {
   if (!services_.ask_yes_no || !services_.ask_yes_no(kClearQuestion)) return;
+  if (HasRuns()) OnDiscarding(*this);
   grid_.SetRowCount(2);
   EmptyRow(1);
   UpdateProtocolActions();
@@ -177,17 +181,33 @@ void ProtocolTable::ClearProtocol() {
 }
 
 void ProtocolTable::DeleteProtocolRow() {
-  grid_.DeleteRow(grid_.Row());
+  const int row = grid_.Row();
+  if (row >= 1 && row < grid_.RowCount() && !grid_.Cell(kStartNumber, row).empty()) {
+    OnDiscarding(*this);
+  }
+  grid_.DeleteRow(row);
   RankProtocol();
   UpdateProtocolActions();
 }
 
 void ProtocolTable::SetEditedCell(int col, int row, const std::string& text) {
-  grid_.SetCell(col, row, text);
+  grid_.SetCell(col, row, CellText(text));
   NotifyChanged();
 }
 
+void ProtocolTable::SetHead(int col, const std::string& text) {
+  grid_.SetCell(col, 0, CellText(text));
+}
+
+bool ProtocolTable::HasRuns() const {
+  for (int row = 1; row < grid_.RowCount(); ++row) {
+    if (!grid_.Cell(kStartNumber, row).empty()) return true;
+  }
+  return false;
+}
+
 void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>& rows) {
+  if (HasRuns()) OnDiscarding(*this);
   grid_.SetRowCount(2);
   EmptyRow(1);
   // One resize for the whole file instead of one per line.
@@ -196,7 +216,7 @@ void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>&
   for (const auto& cells : rows) {
     EmptyRow(i);
     for (int col = 0; col < grid_.ColCount() && col < static_cast<int>(cells.size()); ++col) {
-      grid_.SetCell(col, i, cells[col]);
+      grid_.SetCell(col, i, CellText(cells[col]));
     }
     ++i;
   }

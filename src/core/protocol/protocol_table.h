@@ -71,8 +71,13 @@ class ProtocolTable {
   void ClearProtocol();
   void DeleteProtocolRow();
 
-  // A text the user typed into an editable cell; stored as typed.
+  // A text the user typed into an editable cell; stored as typed, TAB, CR and LF as blanks (as
+  // every text that enters the protocol, so that its file can be read back).
   void SetEditedCell(int col, int row, const std::string& text);
+  // Renames the head of column `col` (a starter list's head line).
+  void SetHead(int col, const std::string& text);
+  // Whether a data row holds a start number.
+  bool HasRuns() const;
 
   // Replaces the data rows (a loaded file), then ranks and refreshes the toolbar.
   void ReplaceDataRows(const std::vector<std::vector<std::string>>& rows);
@@ -87,6 +92,10 @@ class ProtocolTable {
   Signal<ProtocolTable&, bool> OnAccidentSelectable;  // a row was selected by the user
   Signal<ProtocolTable&> OnAccidentUsed;              // the accident voided a row
   Signal<ProtocolTable&> OnChanged;                   // any change of the data
+  // Runs are about to be thrown away at once: clearing, replacing by a file, removing a row, or
+  // a new start of a number whose run has ended. Emitted before the change, so that the table
+  // as it was can still be kept.
+  Signal<ProtocolTable&> OnDiscarding;
 
   // Grid callbacks, installed on the grid at construction.
   void SortStyleFor(SortGrid& sender, int col, SortKind& style);

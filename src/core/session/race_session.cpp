@@ -1,7 +1,11 @@
 #include "session/race_session.h"
 
+#include <cerrno>
 #include <utility>
 
+#include "protocol/backup_copies.h"
+#include "protocol/date_time_file_name.h"
+#include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
 #include "serial/serial_errors.h"
 
@@ -28,11 +32,11 @@ RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
       port_(seams_.ui, seams_.serial_devices) {
   protocol_.WriteHeads();
   protocol_.OnChanged += [this](ProtocolTable&) { ScheduleBackup(); };
+  protocol_.OnDiscarding += [this](ProtocolTable&) { KeepBackupCopy(); };
 
   // A loaded starter list renames the protocol's heads and presets the lanes' start numbers.
-  starters_.OnSetHead += [this](StarterList&, int col, const std::string& text) {
-    protocol_.Grid().SetCell(col, 0, text);
-  };
+  starters_.OnSetHead +=
+      [this](StarterList&, int col, const std::string& text) { protocol_.SetHead(col, text); };
   starters_.OnLaneNumber += [this](StarterList&, int lane, bool next, int number) {
     LaneTimer& timer = Lane(LaneOfNumber(lane));
     if (next) {
@@ -106,12 +110,66 @@ void RaceSession::CloseBarrierPort() {
   }
 }
 
-void RaceSession::LoadBackup() {
-  if (options_.backup_path.empty() || backup_) return;
-  if (auto rows = ReadProtocolFile(options_.backup_path, protocol_.Grid().ColCount())) {
-    protocol_.ReplaceDataRows(*rows);
+BackupStart RaceSession::LoadBackup() {
+  BackupStart start;
+  if (options_.backup_path.empty() || backup_) return start;
+  const std::string& path = options_.backup_path;
+  backup_lock_ = std::make_unique<BackupLock>(path);
+  if (backup_lock_->state() == BackupLock::State::kHeldElsewhere) {
+    backup_lock_.reset();
+    start.kind = BackupStart::Kind::kOtherInstance;
+    return start;
   }
-  backup_ = std::make_unique<BackupWriter>(options_.backup_path);
+
+  IoResultOf<std::string> bytes = ReadFileBytes(path);
+  // A protocol file is text; NUL bytes are what a file system leaves of a file it lost.
+  if (bytes && bytes->find('\0') != std::string::npos) {
+    bytes = IoError{path, "die Datei enth\xC3\xA4lt keinen Text", 0};
+  }
+  if (bytes) {
+    protocol_.ReplaceDataRows(ParseProtocolFile(*bytes, protocol_.Grid().ColCount()));
+    start.kind = BackupStart::Kind::kLoaded;
+  } else if (bytes.error().error_number == ENOENT) {
+    start.kind = BackupStart::Kind::kEmpty;
+  } else {
+    // Never overwrite what could not be read: it may hold the only copy of a race.
+    start.error = bytes.error();
+    const IoResultOf<std::string> aside = SetUnreadableBackupAside(path, CurrentDateTimeFileName());
+    if (!aside) {
+      start.kind = BackupStart::Kind::kNotSetAside;
+      start.error = aside.error();
+      TakeBackupResult(IoResult::Fail(aside.error()));
+      return start;
+    }
+    start.kind = BackupStart::Kind::kSetAside;
+    start.set_aside_path = *aside;
+  }
+
+  backup_ = std::make_unique<BackupWriter>(
+      path, WriteFileAtomically,
+      [this, alive = std::weak_ptr<bool>(alive_)](const IoResult& result) {
+        // The writer's thread: the result goes to the session's thread.
+        seams_.ui.Post([this, alive, result] {
+          if (!alive.expired()) TakeBackupResult(result);
+        });
+      });
+  return start;
+}
+
+void RaceSession::TakeBackupResult(const IoResult& result) {
+  std::optional<IoError> failure;
+  if (!result) failure = result.error();
+  if (failure == backup_failure_) return;
+  backup_failure_ = std::move(failure);
+  OnBackupStateChanged(*this, result);
+}
+
+// Before a command throws runs away: the backup as it is, with what was pending before the
+// command, is kept as a copy on the writer's thread.
+void RaceSession::KeepBackupCopy() {
+  if (!backup_ || finished_) return;
+  if (backup_scheduled_) backup_->Submit(protocol_.AllRows());
+  backup_->KeepCopy();
 }
 
 // A command changes the protocol several times; the table is handed to the backup writer once,

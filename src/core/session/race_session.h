@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/io_result.h"
@@ -11,10 +12,12 @@
 #include "platform/tick_counter.h"
 #include "platform/timer_service.h"
 #include "platform/ui_dispatcher.h"
+#include "protocol/backup_lock.h"
 #include "protocol/backup_writer.h"
 #include "protocol/protocol_table.h"
 #include "serial/modem_line_monitor.h"
 #include "serial/serial_device.h"
+#include "session/backup_start.h"
 #include "shell/settings.h"
 #include "starters/racer_fields.h"
 #include "starters/starter_list.h"
@@ -83,10 +86,18 @@ class RaceSession {
   std::string OpenBarrierPort(uint8_t port);
   void CloseBarrierPort();
 
-  // Reads the backup into the protocol (a missing or unreadable file leaves it empty) and starts
-  // keeping it up to date: after every change of the protocol, once the command has ended.
-  void LoadBackup();
+  // Takes the backup's lock, reads the backup into the protocol and starts keeping it up to date:
+  // after every change of the protocol, once the command has ended; before a command throws runs
+  // away, the backup as it was is kept as a copy (KeepBackupCopy). Only a missing backup is an
+  // empty start; one that cannot be read is moved aside first. When another running program
+  // holds the lock, nothing is read or written (kOtherInstance) and the program must end.
+  BackupStart LoadBackup();
   const std::string& BackupPath() const { return options_.backup_path; }
+  // Why the last backup write failed; empty while the backup is written.
+  const std::optional<IoError>& BackupFailure() const { return backup_failure_; }
+  // The backup has started failing, fails for another reason, or is written again (the result).
+  // On the thread that owns the session.
+  Signal<RaceSession&, const IoResult&> OnBackupStateChanged;
   // Waits until the backup holds the protocol as it is now; the write's result.
   IoResult FlushBackup();
 
@@ -97,6 +108,8 @@ class RaceSession {
  private:
   void ConfigureBarrierPort();
   void ScheduleBackup();
+  void KeepBackupCopy();
+  void TakeBackupResult(const IoResult& result);
 
   RaceSessionSeams seams_;
   RaceSessionOptions options_;
@@ -108,7 +121,9 @@ class RaceSession {
   RaceControl race_;
   LightBarriers barriers_;
   ModemLineMonitor port_;
+  std::unique_ptr<BackupLock> backup_lock_;
   std::unique_ptr<BackupWriter> backup_;
+  std::optional<IoError> backup_failure_;
   bool backup_scheduled_ = false;
   bool finished_ = false;
   // Posted calls check it: the session may be gone when they run.

@@ -11,7 +11,9 @@
 #include "fakes/queue_ui_dispatcher.h"
 #include "fakes/recording_sound_player.h"
 #include "fakes/virtual_timer_service.h"
+#include "protocol/backup_copies.h"
 #include "protocol/file_io.h"
+#include "protocol/protocol_file.h"
 
 namespace bz {
 namespace {
@@ -34,13 +36,31 @@ class RaceSessionTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  void StartSession() {
+  BackupStart StartSession() {
+    session_ = MakeSession();
+    return session_->LoadBackup();
+  }
+
+  std::unique_ptr<RaceSession> MakeSession() {
     RaceSessionOptions options;
-    options.backup_path = (folder_ / "Bergzeit2x-Sicherungsdatei.txt").string();
-    session_ = std::make_unique<RaceSession>(
+    options.backup_path = BackupPath();
+    options.ask_yes_no = [](const std::string&) { return true; };
+    auto session = std::make_unique<RaceSession>(
         RaceSessionSeams{ticks_, timers_, ui_, sound_, racer_, devices_}, options);
-    session_->SetCourseLengthM(1000);
-    session_->LoadBackup();
+    session->SetCourseLengthM(1000);
+    return session;
+  }
+
+  std::string BackupPath() const { return (folder_ / "Bergzeit2x-Sicherungsdatei.txt").string(); }
+
+  // Starts and stops start number `number` on the next lane.
+  void Run(int number, int32_t ms) {
+    session_->Lane(LaneId::One).SetCurrentStartNumber(number);
+    session_->Lane(LaneId::Two).SetCurrentStartNumber(number);
+    ASSERT_TRUE(session_->Race().start_command.Trigger());
+    timers_.Advance(ms);
+    ASSERT_TRUE(session_->Race().stop_command.Trigger());
+    session_->Race().reset_command.Trigger();
   }
 
   // Sets the lines and runs the UI thread until the barrier logic has seen them.
@@ -60,7 +80,7 @@ class RaceSessionTest : public ::testing::Test {
   }
 
   std::string Backup() const {
-    auto bytes = ReadFileBytes(session_->BackupPath());
+    auto bytes = ReadFileBytes(BackupPath());
     return bytes ? *bytes : std::string();
   }
 
@@ -135,6 +155,167 @@ TEST_F(RaceSessionTest, AStarterListPresetsTheLanesAndRenamesTheHeads) {
   EXPECT_EQ(session_->Lane(LaneId::One).NextStartNumber(), 9);
   EXPECT_EQ(session_->Lane(LaneId::Two).NextStartNumber(), 10);
   EXPECT_EQ(session_->Protocol().Grid().Cell(0, 0), "Startnummer");
+}
+
+// A starter list whose first head is "Startnummer" renames column 0; the next session reads the
+// backup's head line as the head line, not as a racer who takes rank 1.
+TEST_F(RaceSessionTest, ARenamedHeadComesBackAsTheHeadLine) {
+  StartSession();
+  session_->Starters().Load("Startnummer\tName\r\n7\tHuber\r\n8\tMoser\r\n");
+  Run(7, 61234);
+  session_.reset();
+  ASSERT_NE(Backup().find("Startnummer\t"), std::string::npos) << Backup();
+
+  StartSession();
+  const SortGrid& grid = session_->Protocol().Grid();
+  ASSERT_EQ(grid.RowCount(), 2);
+  EXPECT_EQ(grid.Cell(ProtocolTable::kStartNumber, 1), "7");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kTime, 1), "1.01,23");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kRank, 1), "1");
+}
+
+// Two programs on one backup: the second finds it locked, reads nothing and writes nothing, and
+// the program must end. Once the first has ended, the next one starts normally.
+TEST_F(RaceSessionTest, ASecondSessionOnTheSameBackupIsRefused) {
+  EXPECT_EQ(StartSession().kind, BackupStart::Kind::kEmpty);
+  Run(7, 12340);
+  ASSERT_TRUE(session_->FlushBackup());
+  const std::string first_backup = Backup();
+
+  auto second = MakeSession();
+  const BackupStart refused = second->LoadBackup();
+  EXPECT_EQ(refused.kind, BackupStart::Kind::kOtherInstance);
+  EXPECT_TRUE(refused.NeedsMessage());
+  EXPECT_EQ(BackupStartMessage(refused, "Zeitnahme"), "Zeitnahme l\xC3\xA4uft bereits.");
+  EXPECT_EQ(second->Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "");
+  second->Protocol().AddRunRow("99", "Fremd", "", "", "");
+  ui_.RunFor(std::chrono::milliseconds(20));
+  EXPECT_TRUE(second->Finish());
+  second.reset();
+  EXPECT_EQ(Backup(), first_backup);
+
+  session_.reset();
+  EXPECT_EQ(StartSession().kind, BackupStart::Kind::kLoaded);
+  EXPECT_EQ(session_->Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "7");
+}
+
+// Only a missing backup is an empty start. Anything else that cannot be read is moved aside,
+// reported, and a new backup is begun.
+TEST_F(RaceSessionTest, AnUnreadableBackupIsSetAsideAndNeverOverwritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  };
+  const Case cases[] = {
+      {"a folder in its place",
+       [](const std::string& path) {
+         fs::create_directory(path);
+         WriteFileBytes(path + "/inside.txt", "Rennen").ok();
+       }},
+      {"undecodable bytes",
+       [](const std::string& path) {
+         ASSERT_TRUE(WriteFileBytes(path, std::string("7\tHuber\0\0\0\0", 12)));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    c.make(BackupPath());
+    const BackupStart start = StartSession();
+    ASSERT_EQ(start.kind, BackupStart::Kind::kSetAside) << start.error.Describe();
+    EXPECT_EQ(start.error.path, BackupPath());
+    EXPECT_FALSE(start.error.reason.empty());
+    const std::string aside = start.set_aside_path;
+    EXPECT_TRUE(aside.starts_with((folder_ / "Bergzeit2x-Sicherungsdatei.unlesbar-").string()))
+        << aside;
+    EXPECT_TRUE(aside.ends_with(".txt")) << aside;
+    EXPECT_TRUE(fs::exists(aside));
+    EXPECT_NE(BackupStartMessage(start, "Bergzeit2x").find(aside), std::string::npos);
+    EXPECT_EQ(session_->Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "");
+
+    Run(5, 40000);
+    ASSERT_TRUE(BackupHolds("40,00")) << Backup();
+    EXPECT_TRUE(fs::exists(aside));  // still there after the first write
+    session_.reset();
+  }
+}
+
+// A write that fails is shown, further failures for the same reason are not repeated, and the
+// next successful write clears the mark. The writer keeps trying on every change.
+TEST_F(RaceSessionTest, AFailedBackupWriteIsReportedUntilAWriteSucceeds) {
+  StartSession();
+  std::vector<std::string> reported;  // the failing path, or "ok"
+  session_->OnBackupStateChanged += [&](RaceSession&, const IoResult& result) {
+    reported.push_back(result ? "ok" : result.error().path);
+  };
+  Run(1, 30000);
+  ASSERT_TRUE(BackupHolds("30,00"));
+  EXPECT_TRUE(reported.empty());
+
+  // A non-empty folder in the backup's place: renaming the new backup over it fails.
+  fs::remove(BackupPath());
+  fs::create_directory(BackupPath());
+  ASSERT_TRUE(WriteFileBytes(BackupPath() + "/x", "x"));
+  Run(2, 31000);
+  ASSERT_TRUE(ui_.RunUntil([&] { return !reported.empty(); }));
+  EXPECT_EQ(reported, std::vector<std::string>{BackupPath()});
+  ASSERT_TRUE(session_->BackupFailure().has_value());
+  EXPECT_FALSE(session_->BackupFailure()->reason.empty());
+  Run(3, 32000);
+  EXPECT_FALSE(session_->FlushBackup());
+  ui_.RunFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(reported.size(), 1u);
+
+  fs::remove_all(BackupPath());
+  Run(4, 33000);
+  ASSERT_TRUE(BackupHolds("33,00"));
+  ASSERT_TRUE(ui_.RunUntil([&] { return reported.size() == 2; }));
+  EXPECT_EQ(reported.back(), "ok");
+  EXPECT_FALSE(session_->BackupFailure().has_value());
+  // Every run is in the backup that finally got written.
+  EXPECT_NE(Backup().find("30,00"), std::string::npos);
+  EXPECT_NE(Backup().find("32,00"), std::string::npos);
+}
+
+// Clearing, opening another file, removing a row and restarting a finished number each keep the
+// backup as it was before, newest as copy 1; commands that throw nothing away keep nothing.
+TEST_F(RaceSessionTest, DestructiveCommandsKeepTheBackupAsItWas) {
+  StartSession();
+  ProtocolTable& protocol = session_->Protocol();
+  const auto copy = [&](int n) { return ReadFileBytes(BackupCopyPath(BackupPath(), n)); };
+  const auto settle = [&] { ASSERT_TRUE(session_->FlushBackup()); };
+
+  Run(1, 30000);
+  Run(2, 31000);
+  settle();
+  EXPECT_FALSE(fs::exists(BackupCopyPath(BackupPath(), 1)));
+
+  Run(2, 35000);  // restarting a finished number empties its row
+  settle();
+  ASSERT_TRUE(copy(1));
+  EXPECT_NE(copy(1)->find("31,00"), std::string::npos);
+  EXPECT_EQ(Backup().find("31,00"), std::string::npos);
+
+  protocol.SelectProtocolRow(protocol.FindRunRow("1"));
+  protocol.DeleteProtocolRow();  // Ctrl+0
+  settle();
+  EXPECT_NE(copy(1)->find("30,00"), std::string::npos);
+  EXPECT_NE(copy(2)->find("31,00"), std::string::npos);
+
+  protocol.ReplaceDataRows({{"9", "Geladen", "", "", "", "", "", "", ""}});  // opening a file
+  settle();
+  EXPECT_NE(copy(1)->find("35,00"), std::string::npos);
+  EXPECT_EQ(copy(1)->find("30,00"), std::string::npos);
+
+  protocol.ClearProtocol();
+  settle();
+  EXPECT_NE(copy(1)->find("Geladen"), std::string::npos);
+  protocol.ClearProtocol();  // nothing left to lose: no further copy
+  settle();
+  EXPECT_NE(copy(1)->find("Geladen"), std::string::npos);
+  EXPECT_NE(copy(4)->find("31,00"), std::string::npos);
+  EXPECT_FALSE(fs::exists(BackupCopyPath(BackupPath(), 5)));
 }
 
 }  // namespace
