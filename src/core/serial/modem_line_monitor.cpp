@@ -86,8 +86,8 @@ void ModemLineMonitor::Open() {
     });
   });
   thread_ = std::make_unique<ModemLineWatcher>(
-      *device_, ticks_,
-      WatcherOptions{EventMask(events_), bounce_hold_off_, discard_input_}, hand_over_);
+      *device_, ticks_, WatcherOptions{EventMask(events_), bounce_hold_off_, discard_input_},
+      hand_over_);
   connected_ = true;
   ++connection_;
   OnOpen(*this);

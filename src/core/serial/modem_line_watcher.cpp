@@ -110,8 +110,8 @@ std::chrono::milliseconds ModemLineWatcher::NextTimeout(uint32_t watched, const 
                                                         uint32_t tick) const {
   using std::chrono::milliseconds;
   // Without counters a line that is on is watched closely: its end must not slip by.
-  milliseconds timeout = !has_counters_ && (now.levels & watched) != 0 ? milliseconds(1)
-                                                                       : kRecheckInterval;
+  milliseconds timeout =
+      !has_counters_ && (now.levels & watched) != 0 ? milliseconds(1) : kRecheckInterval;
   for (const HoldOff& hold : hold_) {
     if (!hold.active) continue;
     const int32_t left =

@@ -66,8 +66,8 @@ class ModemLineWatcher {
   std::chrono::milliseconds NextTimeout(uint32_t watched, const Snapshot& now, uint32_t tick) const;
   // The events of the change from `before` to `after`, all stamped `tick`; `reported` holds the
   // levels reported so far and follows them.
-  void CollectEvents(uint32_t watched, const Snapshot& before, const Snapshot& after,
-                     uint32_t tick, uint32_t* reported, std::vector<LineEvent>* out);
+  void CollectEvents(uint32_t watched, const Snapshot& before, const Snapshot& after, uint32_t tick,
+                     uint32_t* reported, std::vector<LineEvent>* out);
 
   SerialDevice& device_;
   const TickCounter& ticks_;

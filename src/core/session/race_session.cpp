@@ -27,7 +27,8 @@ RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
             [this](int start_number) { starters_.SelectStarter(start_number); }),
       barriers_(seams_.timers, race_.start_command, race_.stop_command),
       port_(seams_.ui, seams_.serial_devices, &seams_.ticks),
-      reopen_timer_(seams_.timers.CreateTimer(kReopenIntervalMs, [this] { TryReopenBarrierPort(); })) {
+      reopen_timer_(
+          seams_.timers.CreateTimer(kReopenIntervalMs, [this] { TryReopenBarrierPort(); })) {
   protocol_.WriteHeads();
   protocol_.OnChanged += [this](ProtocolTable&) { ScheduleBackup(); };
 

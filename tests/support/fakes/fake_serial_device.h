@@ -275,8 +275,8 @@ class FakeSerialDevice final : public SerialDevice {
     };
     ++line_->waiting_;
     line_->cv_.notify_all();
-    const bool woken = line_->cv_.wait_for(
-        lock, timeout, [&] { return Dead() || cancelled_ || changed(); });
+    const bool woken =
+        line_->cv_.wait_for(lock, timeout, [&] { return Dead() || cancelled_ || changed(); });
     --line_->waiting_;
     if (Dead()) return EIO;
     if (cancelled_) return EINTR;
