@@ -129,7 +129,7 @@ void MeasureStampError(bool busy, int runs) {
   bz::RaceControl& race = session.Race();
   bz::LightBarriers& barriers = session.Barriers();
   bz::ProtocolTable& protocol = session.Protocol();
-  barriers.SetStartLockoutMs(1);
+  // The real lock-outs guard each run; the harness cuts them short once the run has stopped.
   size_t painted_chars = 0;
   if (busy) {
     std::vector<std::vector<std::string>> rows;
@@ -187,6 +187,7 @@ void MeasureStampError(bool busy, int runs) {
       }
       ++finished;
       race.reset_command.Trigger();
+      barriers.OnLockoutElapsed(bz::Barrier::Start);
       barriers.OnLockoutElapsed(bz::Barrier::Finish);
       if (!barriers.Armed(bz::Barrier::Start)) barriers.ToggleArmed(bz::Barrier::Start);
       ready = true;
@@ -220,6 +221,7 @@ void MeasureStampError(bool busy, int runs) {
           while (race.stop_command.Trigger()) {
           }
           race.reset_command.Trigger();
+          barriers.OnLockoutElapsed(bz::Barrier::Start);
           barriers.OnLockoutElapsed(bz::Barrier::Finish);
           if (!barriers.Armed(bz::Barrier::Start)) barriers.ToggleArmed(bz::Barrier::Start);
           ready = true;
