@@ -2,12 +2,27 @@
 // the moment the start command takes its tick, through the real Qt event loop,
 // while the other lane's clock ticks every 10 ms. Prints median and 99th
 // percentile over many starts, for the waiting worker and the polling one.
+//
+// Then the stamp error: runs timed by the barriers (start line, then finish
+// line a known interval later, switched by a thread of their own) against the
+// true interval, with an idle user interface and with a busy one (a protocol of
+// 2,000 rows re-ranked and walked cell by cell as a repaint on every stop, and
+// a 40 ms stall of the UI thread at random moments). Both edges are switched
+// just after the millisecond tick moves, so the tick's own resolution adds no
+// error and what is left is the stamping.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_serial_device.h"
@@ -95,6 +110,171 @@ void Measure(bool polling, int samples) {
               delays_ms.back());
 }
 
+// Waits until the millisecond tick has just moved.
+void AlignToTick(const bz::SteadyTickCounter& ticks) {
+  const uint32_t now = ticks.Now();
+  while (ticks.Now() == now) {
+  }
+}
+
+void MeasureStampError(bool busy, int runs) {
+  bz::SteadyTickCounter ticks;
+  bz::app::QtTimerService timers;
+  bz::app::QtUiDispatcher ui;
+  Silence sound;
+  bz::RacerFieldValues racer;
+  auto devices = std::make_shared<bz::test::FakeSerialDeviceFactory>();
+  bz::test::FakeSerialLine& line = devices->Line(1);
+  bz::RaceSession session(bz::RaceSessionSeams{ticks, timers, ui, sound, racer, devices}, {});
+  bz::RaceControl& race = session.Race();
+  bz::LightBarriers& barriers = session.Barriers();
+  bz::ProtocolTable& protocol = session.Protocol();
+  // The real lock-outs guard each run; the harness cuts them short once the run has stopped.
+  size_t painted_chars = 0;
+  if (busy) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 2000; ++i) {
+      const int ms = 30000 + (i * 7919) % 60000;
+      rows.push_back({std::to_string(5000 + i), "Name" + std::to_string(i), "Vorname", "1990", "",
+                      "", "", std::to_string(ms / 1000) + "," + std::to_string(ms % 1000 / 10),
+                      ""});
+    }
+    protocol.ReplaceDataRows(rows);
+    // The repaint: every cell is read and measured, as the grid view does.
+    protocol.OnChanged += [&protocol, &painted_chars](bz::ProtocolTable&) {
+      for (const auto& row : protocol.AllRows()) {
+        for (const auto& cell : row) painted_chars += cell.size();
+      }
+    };
+  }
+  session.OpenBarrierPort(1);
+
+  std::atomic<bool> ready{false};
+  std::atomic<bool> done{false};
+  std::vector<double> errors_ms;
+  std::mutex runs_mutex;
+  std::map<uint32_t, double> true_ms;  // by the tick at the start edge
+  int lost_runs = 0;
+  std::mt19937 random(busy ? 7 : 3);
+
+  // Each stop: record the error, then make the barriers ready for the next run (the finish
+  // lock-out is cut short so that a thousand runs take seconds, not minutes).
+  int finished = 0;
+  uint32_t counted_stop[2] = {0, 0};
+  QTimer check;
+  check.setInterval(1);
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    for (bz::LaneId id : {bz::LaneId::One, bz::LaneId::Two}) {
+      bz::LaneTimer& lane = session.Lane(id);
+      uint32_t& counted = counted_stop[bz::LaneIndex(id)];
+      if (!lane.Finished() || lane.StopTick() == counted) continue;
+      counted = lane.StopTick();
+      const double recorded = bz::ElapsedMs(lane.StartTick(), lane.StopTick());
+      {
+        std::lock_guard lock(runs_mutex);
+        // The run whose start edge lies nearest the start stamp.
+        auto best = true_ms.end();
+        for (auto it = true_ms.begin(); it != true_ms.end(); ++it) {
+          if (best == true_ms.end() || std::abs(bz::ElapsedMs(it->first, lane.StartTick())) <
+                                           std::abs(bz::ElapsedMs(best->first, lane.StartTick()))) {
+            best = it;
+          }
+        }
+        if (best != true_ms.end()) {
+          errors_ms.push_back(std::abs(recorded - best->second));
+          true_ms.erase(best);
+        }
+      }
+      ++finished;
+      race.reset_command.Trigger();
+      barriers.OnLockoutElapsed(bz::Barrier::Start);
+      barriers.OnLockoutElapsed(bz::Barrier::Finish);
+      if (!barriers.Armed(bz::Barrier::Start)) barriers.ToggleArmed(bz::Barrier::Start);
+      ready = true;
+    }
+    if (finished >= runs) QCoreApplication::quit();
+  });
+  check.start();
+  QTimer stall;
+  if (busy) {
+    stall.setSingleShot(true);
+    QObject::connect(&stall, &QTimer::timeout, [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      stall.start(static_cast<int>(random() % 100));
+    });
+    stall.start(10);
+  }
+
+  barriers.ToggleArmed(bz::Barrier::Start);
+  ready = true;
+  std::thread racer_thread([&] {
+    std::mt19937 gaps(11);
+    for (int i = 0; i < runs && !done; ++i) {
+      const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);
+      while (!ready && !done && Clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      if (!ready) {
+        // A run that never stopped: start again from idle lanes.
+        ui.Post([&] {
+          ++lost_runs;
+          while (race.stop_command.Trigger()) {
+          }
+          race.reset_command.Trigger();
+          barriers.OnLockoutElapsed(bz::Barrier::Start);
+          barriers.OnLockoutElapsed(bz::Barrier::Finish);
+          if (!barriers.Armed(bz::Barrier::Start)) barriers.ToggleArmed(bz::Barrier::Start);
+          ready = true;
+        });
+        while (!ready && !done) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      ready = false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      AlignToTick(ticks);
+      const uint32_t start_tick = ticks.Now();
+      const Clock::time_point start = Clock::now();
+      line.SetLines(bz::modem_line::kDSR);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      line.SetLines(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(15 + gaps() % 10));
+      AlignToTick(ticks);
+      const Clock::time_point stop = Clock::now();
+      line.SetLines(bz::modem_line::kCTS);
+      {
+        std::lock_guard lock(runs_mutex);
+        true_ms[start_tick] = std::chrono::duration<double, std::milli>(stop - start).count();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      line.SetLines(0);
+    }
+  });
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::quit(); });
+  limit.start(runs * 200);
+  QCoreApplication::exec();
+  done = true;
+  racer_thread.join();
+  session.CloseBarrierPort();
+
+  if (busy && painted_chars == 0) std::printf("(nothing was painted)\n");
+  std::sort(errors_ms.begin(), errors_ms.end());
+  const char* which = busy ? "busy" : "idle";
+  if (errors_ms.empty()) {
+    std::printf("stamp error, %s interface: no run finished\n", which);
+    return;
+  }
+  const auto at = [&](double q) {
+    return errors_ms[static_cast<size_t>(q * (errors_ms.size() - 1))];
+  };
+  if (static_cast<int>(errors_ms.size()) < runs || lost_runs > 0) {
+    std::printf("(%s: %zu of %d runs timed, %d never stopped)\n", which, errors_ms.size(), runs,
+                lost_runs);
+  }
+  std::printf("stamp error, %s interface: median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
+              which, at(0.5), at(0.99), errors_ms.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +282,7 @@ int main(int argc, char** argv) {
   const int samples = argc > 1 ? std::atoi(argv[1]) : 1000;
   Measure(false, samples);
   Measure(true, samples);
+  MeasureStampError(true, samples);
+  MeasureStampError(false, samples);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "widgets/backup_failed_mark.h"
+#include "widgets/barrier_port_lost_mark.h"
 #include "widgets/indicator_image.h"
 #include "widgets/qt_font.h"
 #include "widgets/sort_grid_view.h"
@@ -268,6 +269,9 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
   finish_barrier_indicator_->setToolTip(kFinishIndicatorHint);
   connect(finish_barrier_indicator_, &IndicatorImage::clicked, this,
           [this] { session_.Barriers().ToggleArmed(Barrier::Finish); });
+  // Where the indicators stand: they are hidden while the mark shows.
+  auto* lost_mark = new BarrierPortLostMark(session_, parent);
+  lost_mark->move(521, 198);
 }
 
 void MainWindow::BuildRacerFields(QWidget* parent) {

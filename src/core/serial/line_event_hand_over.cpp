@@ -2,19 +2,26 @@
 
 namespace bz {
 
-bool LineEventHandOver::Deliver(uint32_t events) {
-  uint64_t sequence = 0;
+bool LineEventHandOver::Deliver(std::vector<LineEvent> events) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     if (stop_) return false;
-    sequence = ++last_sequence_;
-    parked_ = Parked{events, sequence};
+    queue_.insert(queue_.end(), events.begin(), events.end());
+    wake = !wake_pending_ && !queue_.empty();
+    if (wake) wake_pending_ = true;
   }
-  changed_.notify_all();
+  if (wake) wake_ui_();
+  return true;
+}
+
+void LineEventHandOver::ReportLost(int error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stop_ || lost_) return;
+    lost_ = error;
+  }
   wake_ui_();
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return done_sequence_ >= sequence || stop_; });
-  return !stop_;
 }
 
 bool LineEventHandOver::Sleep(std::chrono::microseconds time) {
@@ -41,19 +48,29 @@ void LineEventHandOver::MarkEnded() {
   changed_.notify_all();
 }
 
-std::optional<LineEventHandOver::Parked> LineEventHandOver::Take() {
+std::optional<LineEvent> LineEventHandOver::Take() {
   std::lock_guard lock(mutex_);
-  std::optional<Parked> parked = parked_;
-  parked_.reset();
-  return parked;
+  if (queue_.empty()) {
+    wake_pending_ = false;
+    return std::nullopt;
+  }
+  LineEvent event = queue_.front();
+  queue_.pop_front();
+  return event;
 }
 
-void LineEventHandOver::Done(uint64_t sequence) {
+void LineEventHandOver::WakeAgainIfPending() {
   {
     std::lock_guard lock(mutex_);
-    if (sequence > done_sequence_) done_sequence_ = sequence;
+    wake_pending_ = !queue_.empty();
+    if (!wake_pending_) return;
   }
-  changed_.notify_all();
+  wake_ui_();
+}
+
+std::optional<int> LineEventHandOver::Lost() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
 }
 
 void LineEventHandOver::RequestStop() {
@@ -67,11 +84,6 @@ void LineEventHandOver::RequestStop() {
 bool LineEventHandOver::Ended() const {
   std::lock_guard lock(mutex_);
   return ended_;
-}
-
-void LineEventHandOver::AwaitParkedOrEnd(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, timeout, [&] { return parked_.has_value() || ended_; });
 }
 
 void LineEventHandOver::AwaitEnd(std::chrono::milliseconds timeout) {

@@ -3,29 +3,40 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace bz {
 
+// One change of the watched modem lines, as the worker saw it.
+struct LineEvent {
+  uint32_t tick = 0;    // the tick counter when the worker's wait returned
+  uint32_t status = 0;  // the modem status word after the change (modem_line bits)
+  uint32_t events = 0;  // the line events of the lines that changed (com_event bits)
+  friend bool operator==(const LineEvent&, const LineEvent&) = default;
+};
+
 // The meeting point of a serial port's worker thread and the UI thread.
 //
-// The worker parks the events of one completed wait here, wakes the UI thread and blocks until
-// the UI thread has dispatched them, or until it is asked to stop. Whoever serves on the UI thread
-// takes the parked events, dispatches them and reports them done. Because the events are parked
-// here and not inside a call queued on the UI thread, the port's Close() can take them itself
-// while it waits for the worker to end, so the two threads never wait for each other.
+// The worker appends the events of each wake to a queue and wakes the UI thread, which takes them
+// one by one and dispatches them. The worker never waits for the UI thread, so it is back at the
+// device at once and no change is lost while the UI thread is busy; nothing overwrites an event
+// not yet dispatched. The worker also reports here when its device has gone.
 class LineEventHandOver {
  public:
-  // `wake_ui` is called on the worker thread after events were parked; it must not block
-  // (it posts a call to the UI thread that serves the hand-over).
+  // `wake_ui` posts a call to the UI thread that serves the hand-over; it must not block. It is
+  // called once per batch of events that finds no such call pending, and once for a lost device.
   explicit LineEventHandOver(std::function<void()> wake_ui) : wake_ui_(std::move(wake_ui)) {}
 
   // --- worker side
-  // Parks `events`, wakes the UI thread and waits until they were dispatched. Returns false,
-  // without parking or waiting any further, once a stop was requested.
-  bool Deliver(uint32_t events);
+  // Queues `events` and wakes the UI thread unless a wake-up is pending. Returns false, queueing
+  // nothing, once a stop was requested. Never waits for the UI thread.
+  bool Deliver(std::vector<LineEvent> events);
+  // The device has gone or fails (`error`, an errno value); the worker ends after this.
+  void ReportLost(int error);
   // Sleeps for `time` or until a stop is requested; false when stopping.
   bool Sleep(std::chrono::microseconds time);
   bool StopRequested() const;
@@ -35,16 +46,15 @@ class LineEventHandOver {
   void MarkEnded();
 
   // --- UI side
-  struct Parked {
-    uint32_t events;
-    uint64_t sequence;
-  };
-  std::optional<Parked> Take();
-  void Done(uint64_t sequence);
+  // The oldest event not yet taken. When none is left the next Deliver wakes the UI thread again.
+  std::optional<LineEvent> Take();
+  // After a notification threw in the middle of serving: wakes the UI thread again when events
+  // are left, and lets the next Deliver wake it when none are.
+  void WakeAgainIfPending();
+  // The error the worker reported its device lost with; nothing while it was not.
+  std::optional<int> Lost() const;
   void RequestStop();
   bool Ended() const;
-  // Waits at most `timeout` for parked events or the worker's end.
-  void AwaitParkedOrEnd(std::chrono::milliseconds timeout);
   // Waits at most `timeout` for the worker's end.
   void AwaitEnd(std::chrono::milliseconds timeout);
 
@@ -54,9 +64,9 @@ class LineEventHandOver {
   std::condition_variable changed_;
   bool stop_ = false;
   bool ended_ = false;
-  std::optional<Parked> parked_;
-  uint64_t last_sequence_ = 0;
-  uint64_t done_sequence_ = 0;
+  bool wake_pending_ = false;
+  std::optional<int> lost_;
+  std::deque<LineEvent> queue_;
 };
 
 }  // namespace bz

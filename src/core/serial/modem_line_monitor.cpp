@@ -10,24 +10,28 @@ namespace bz {
 
 namespace {
 
-// Reports a taken hand-over done even when a notification throws, so the worker goes on.
-class DoneOnExit {
+// Serving the hand-over: when a notification throws, the events left are served by a new call.
+class WakeAgainOnThrow {
  public:
-  DoneOnExit(LineEventHandOver& hand_over, uint64_t sequence)
-      : hand_over_(hand_over), sequence_(sequence) {}
-  ~DoneOnExit() { hand_over_.Done(sequence_); }
-  DoneOnExit(const DoneOnExit&) = delete;
-  DoneOnExit& operator=(const DoneOnExit&) = delete;
+  explicit WakeAgainOnThrow(LineEventHandOver& hand_over)
+      : hand_over_(hand_over), exceptions_(std::uncaught_exceptions()) {}
+  ~WakeAgainOnThrow() {
+    if (std::uncaught_exceptions() > exceptions_) hand_over_.WakeAgainIfPending();
+  }
+  WakeAgainOnThrow(const WakeAgainOnThrow&) = delete;
+  WakeAgainOnThrow& operator=(const WakeAgainOnThrow&) = delete;
 
  private:
   LineEventHandOver& hand_over_;
-  uint64_t sequence_;
+  int exceptions_;
 };
 
 }  // namespace
 
-ModemLineMonitor::ModemLineMonitor(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices)
+ModemLineMonitor::ModemLineMonitor(UiDispatcher& ui, std::shared_ptr<SerialDeviceFactory> devices,
+                                   const TickCounter* ticks)
     : ui_(ui),
+      ticks_(ticks ? *ticks : steady_ticks_),
       devices_(devices ? std::move(devices) : std::make_shared<PosixSerialDeviceFactory>()),
       link_(std::make_shared<Link>(Link{this})) {}
 
@@ -54,6 +58,7 @@ LineSettings ModemLineMonitor::CurrentLineSettings() const {
   s.stop_bits = stop_bits_;
   s.flow = flow_control_;
   s.dtr = enable_dtr_;
+  s.discard_input = discard_input_;
   return s;
 }
 
@@ -80,7 +85,9 @@ void ModemLineMonitor::Open() {
       if (link->port) link->port->ServeHandOver();
     });
   });
-  thread_ = std::make_unique<ModemLineWatcher>(*device_, EventMask(events_), hand_over_);
+  thread_ = std::make_unique<ModemLineWatcher>(
+      *device_, ticks_, WatcherOptions{EventMask(events_), bounce_hold_off_, discard_input_},
+      hand_over_);
   connected_ = true;
   ++connection_;
   OnOpen(*this);
@@ -91,23 +98,15 @@ void ModemLineMonitor::Close() {
   closing_ = true;
   std::exception_ptr failure;
   const std::shared_ptr<LineEventHandOver> hand_over = hand_over_;
-  thread_->Stop();
-  // Serve the worker while waiting for it: a change it is handing over is dispatched now.
-  for (;;) {
-    if (auto parked = hand_over->Take()) {
-      DoneOnExit done(*hand_over, parked->sequence);
-      try {
-        Dispatch(parked->events);
-      } catch (...) {
-        if (!failure) failure = std::current_exception();
-      }
-      continue;
+  thread_.reset();  // stops the worker and waits for it; it never waits for this thread
+  // Changes the worker queued are dispatched now, before the port reports itself closed.
+  while (auto event = hand_over->Take()) {
+    try {
+      Dispatch(*event);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
-    if (hand_over->Ended()) break;
-    hand_over->AwaitParkedOrEnd(std::chrono::milliseconds(2));
-    thread_->Stop();  // again, in case the first wake-up came before the worker blocked
   }
-  thread_.reset();
   hand_over_.reset();
   device_.reset();
   connected_ = false;
@@ -119,10 +118,35 @@ void ModemLineMonitor::Close() {
 void ModemLineMonitor::ServeHandOver() {
   const std::shared_ptr<LineEventHandOver> hand_over = hand_over_;
   if (!hand_over) return;
-  while (auto parked = hand_over->Take()) {
-    DoneOnExit done(*hand_over, parked->sequence);
-    Dispatch(parked->events);
+  const uint64_t connection = connection_;
+  {
+    WakeAgainOnThrow wake_again(*hand_over);
+    while (auto event = hand_over->Take()) {
+      Dispatch(*event);
+      if (!connected_ || connection_ != connection) return;  // closed or reopened meanwhile
+    }
   }
+  if (const std::optional<int> error = hand_over->Lost()) {
+    std::exception_ptr failure;
+    try {
+      Close();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    OnDeviceLost(*this, *error);
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+void ModemLineMonitor::Dispatch(const LineEvent& event) {
+  const LineEvent* outer = current_event_;
+  current_event_ = &event;
+  struct Restore {
+    const LineEvent*& slot;
+    const LineEvent* value;
+    ~Restore() { slot = value; }
+  } restore{current_event_, outer};
+  Dispatch(event.events);
 }
 
 void ModemLineMonitor::Dispatch(uint32_t events) {

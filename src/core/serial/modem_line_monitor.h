@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/signal.h"
+#include "platform/tick_counter.h"
 #include "platform/ui_dispatcher.h"
 #include "serial/line_event_hand_over.h"
 #include "serial/modem_line_watcher.h"
@@ -19,8 +21,11 @@ namespace bz {
 //
 // Open() opens the device of `Port` exclusively, configures it and starts the worker
 // ModemLineWatcher, which waits for changes of the lines that `Events` asks for and hands each
-// change to the UI thread; there it becomes the notifications OnRing, OnCTS, OnDSR, OnRLSD (in the
-// order of Dispatch). The component never reads or writes data.
+// change to the UI thread as a LineEvent stamped where it happened; there it becomes the
+// notifications OnRing, OnCTS, OnDSR, OnRLSD (in the order of Dispatch), during which
+// CurrentLineEvent() tells the tick and the line status of the change. The component never reads
+// or writes data. A device that disappears or fails closes the port (OnClose) and is reported by
+// OnDeviceLost.
 //
 // All members are used on the UI thread, the thread that runs the calls posted to the
 // UiDispatcher given at construction; the dispatcher must outlive the component. Properties take
@@ -31,9 +36,11 @@ namespace bz {
 // returns at once with what is there; the component never writes).
 class ModemLineMonitor {
  public:
-  // `devices` opens the devices; null means the devices of this machine in "/dev".
+  // `devices` opens the devices; null means the devices of this machine in "/dev". `ticks`
+  // stamps the line events and must allow reading from any thread; null means the steady clock.
   explicit ModemLineMonitor(UiDispatcher& ui,
-                            std::shared_ptr<SerialDeviceFactory> devices = nullptr);
+                            std::shared_ptr<SerialDeviceFactory> devices = nullptr,
+                            const TickCounter* ticks = nullptr);
   ~ModemLineMonitor();
   ModemLineMonitor(const ModemLineMonitor&) = delete;
   ModemLineMonitor& operator=(const ModemLineMonitor&) = delete;
@@ -61,6 +68,13 @@ class ModemLineMonitor {
   void SetWriteBufSize(int32_t value) { write_buf_size_ = value; }
   int32_t ReadBufSize() const { return read_buf_size_; }
   void SetReadBufSize(int32_t value) { read_buf_size_ = value; }
+  // Line changes within this time after a reported one are a bouncing contact (see
+  // WatcherOptions); 5 ms unless set.
+  std::chrono::milliseconds BounceHoldOff() const { return bounce_hold_off_; }
+  void SetBounceHoldOff(std::chrono::milliseconds value) { bounce_hold_off_ = value; }
+  // true: the receiver is off and received bytes are dropped as they arrive.
+  bool DiscardInput() const { return discard_input_; }
+  void SetDiscardInput(bool value) { discard_input_ = value; }
 
   // True between a successful Open() and the next Close().
   bool Connected() const { return connected_; }
@@ -73,8 +87,8 @@ class ModemLineMonitor {
   // (EBUSY). Both name the device path and the system's reason (see SerialError).
   void Open();
 
-  // Does nothing when the port is not open. Otherwise stops the worker, dispatching a change it
-  // is still handing over, releases the device and calls OnClose.
+  // Does nothing when the port is not open. Otherwise stops the worker, dispatches the changes it
+  // queued, releases the device and calls OnClose.
   void Close();
 
   // The modem status word of the open device: 0x10 CTS, 0x20 DSR, 0x40 ring, 0x80 carrier
@@ -99,11 +113,20 @@ class ModemLineMonitor {
   Signal<ModemLineMonitor&> OnError;
   Signal<ModemLineMonitor&> OnOpen;
   Signal<ModemLineMonitor&> OnClose;
+  // The device disappeared or failed (the errno value); the port has closed (OnClose ran).
+  Signal<ModemLineMonitor&, int> OnDeviceLost;
+
+  // The line event being dispatched; null outside a dispatch of the worker's events.
+  const LineEvent* CurrentLineEvent() const { return current_event_; }
+  // The device path of the port, for messages.
+  std::string DevicePath() const;
 
   // Runs the notifications of an event mask, in this order, each only if its bit is set and it
   // has subscribers: OnRxChar, OnTxEmpty, OnBreak, OnRing, OnCTS, OnDSR, OnRxFlag, OnRLSD, OnError.
   // Stops early when a notification closed or reopened the port.
   void Dispatch(uint32_t events);
+  // The same for one of the worker's events; CurrentLineEvent() is `event` meanwhile.
+  void Dispatch(const LineEvent& event);
 
  private:
   struct Link {
@@ -111,10 +134,10 @@ class ModemLineMonitor {
   };
 
   void ServeHandOver();  // on the UI thread, from a call the worker posted
-  // The device of `port_` as the errors name it: its path, or "COM<n>" when the number names none.
-  std::string DevicePath() const;
 
   UiDispatcher& ui_;
+  SteadyTickCounter steady_ticks_;
+  const TickCounter& ticks_;
   std::shared_ptr<SerialDeviceFactory> devices_;
   std::shared_ptr<Link> link_;
 
@@ -127,6 +150,8 @@ class ModemLineMonitor {
   uint8_t data_bits_ = 8;
   SerialEvents events_ = SerialEvents::All();
   bool enable_dtr_ = true;
+  std::chrono::milliseconds bounce_hold_off_{5};
+  bool discard_input_ = false;
   int32_t write_buf_size_ = 2048;
   int32_t read_buf_size_ = 2048;
 
@@ -135,6 +160,7 @@ class ModemLineMonitor {
   std::unique_ptr<ModemLineWatcher> thread_;
   bool connected_ = false;
   bool closing_ = false;
+  const LineEvent* current_event_ = nullptr;
   uint64_t connection_ = 0;  // counts opens; a notification that reopened the port changes it
 };
 

@@ -1,12 +1,30 @@
 #include "serial/modem_line_watcher.h"
 
+#include <algorithm>
 #include <cerrno>
+
+#include "serial/serial_types.h"
 
 namespace bz {
 
-ModemLineWatcher::ModemLineWatcher(SerialDevice& device, uint32_t event_mask,
+namespace {
+
+constexpr uint32_t kLines[] = {modem_line::kCTS, modem_line::kDSR, modem_line::kRing,
+                               modem_line::kRLSD};
+
+// More edges than this in one wake are noise; the parity is kept.
+constexpr uint32_t kMostEdgesPerWake = 256;
+
+bool NoModemLines(int error) {
+  return error == ENOTTY || error == EINVAL;
+}
+
+}  // namespace
+
+ModemLineWatcher::ModemLineWatcher(SerialDevice& device, const TickCounter& ticks,
+                                   WatcherOptions options,
                                    std::shared_ptr<LineEventHandOver> hand_over)
-    : device_(device), event_mask_(event_mask), hand_over_(std::move(hand_over)) {
+    : device_(device), ticks_(ticks), options_(options), hand_over_(std::move(hand_over)) {
   thread_ = std::thread([this] { Execute(); });
 }
 
@@ -25,38 +43,126 @@ void ModemLineWatcher::Stop() {
 }
 
 void ModemLineWatcher::Execute() {
-  const uint32_t watched = WatchedLines(event_mask_);
-  uint32_t lines = 0;
-  const int error = watched != 0 ? device_.GetModemLines(&lines) : ENOTTY;
-  if (error == ENOTTY || error == EINVAL) {
+  const uint32_t watched = WatchedLines(options_.event_mask);
+  Snapshot first;
+  const int error = watched != 0 ? ReadSnapshot(&first) : ENOTTY;
+  if (NoModemLines(error)) {
     // No lines asked for, or a device without modem lines: nothing will ever be reported.
     hand_over_->AwaitStop();
-  } else if (error == 0) {
-    bool poll = false;
-    bool reread = false;  // after a hand-over the lines are read again before waiting
-    while (!hand_over_->StopRequested()) {
-      if (!reread) {
-        if (poll) {
-          if (!hand_over_->Sleep(kPollInterval)) break;
-        } else {
-          const int error = device_.WaitForLineChange(watched);
-          if (error == ENOTTY || error == EINVAL) {
-            poll = true;
-            continue;
-          }
-          if (error != 0 && error != EINTR) break;  // gone or failing: end quietly
-        }
-      }
-      uint32_t now = 0;
-      if (device_.GetModemLines(&now) != 0) break;
-      const uint32_t events = LineChangeEvents(lines, now, event_mask_);
-      lines = now;
-      reread = events != 0;
-      if (events != 0 && !hand_over_->Deliver(events)) break;
-    }
+  } else if (error != 0) {
+    hand_over_->ReportLost(error);
+  } else if (const int lost = Watch(watched, first)) {
+    hand_over_->ReportLost(lost);
   }
   device_.PurgeInput();
   hand_over_->MarkEnded();
+}
+
+int ModemLineWatcher::Watch(uint32_t watched, Snapshot previous) {
+  bool poll = false;
+  uint32_t reported = previous.levels;
+  std::vector<LineEvent> events;
+  uint32_t tick = ticks_.Now();
+  while (!hand_over_->StopRequested()) {
+    if (poll) {
+      if (!hand_over_->Sleep(kPollInterval)) break;
+    } else {
+      const int error =
+          device_.WaitForLineChange(watched, NextTimeout(watched, previous, ticks_.Now()));
+      if (NoModemLines(error)) {
+        poll = true;
+        continue;
+      }
+      if (error != 0 && error != EINTR && error != ETIMEDOUT) return error;
+    }
+    tick = ticks_.Now();  // before anything else: this is when the change was seen
+    Snapshot now;
+    if (const int error = ReadSnapshot(&now)) return error;
+    if (options_.discard_input) device_.PurgeInput();
+    events.clear();
+    CollectEvents(watched, previous, now, tick, &reported, &events);
+    previous = now;
+    if (!events.empty() && !hand_over_->Deliver(events)) break;
+  }
+  return 0;
+}
+
+// Counters, levels, counters: a change in between is read again, so levels and counters agree.
+int ModemLineWatcher::ReadSnapshot(Snapshot* out) {
+  for (int attempt = 0;; ++attempt) {
+    LineCounters before;
+    if (has_counters_) {
+      const int error = device_.GetLineCounters(&before);
+      if (NoModemLines(error)) {
+        has_counters_ = false;
+      } else if (error != 0) {
+        return error;
+      }
+    }
+    if (const int error = device_.GetModemLines(&out->levels)) return error;
+    if (!has_counters_) return 0;
+    if (const int error = device_.GetLineCounters(&out->counters)) return error;
+    if (out->counters == before || attempt == 3) return 0;
+  }
+}
+
+std::chrono::milliseconds ModemLineWatcher::NextTimeout(uint32_t watched, const Snapshot& now,
+                                                        uint32_t tick) const {
+  using std::chrono::milliseconds;
+  // Without counters a line that is on is watched closely: its end must not slip by.
+  milliseconds timeout =
+      !has_counters_ && (now.levels & watched) != 0 ? milliseconds(1) : kRecheckInterval;
+  for (const HoldOff& hold : hold_) {
+    if (!hold.active) continue;
+    const int32_t left =
+        static_cast<int32_t>(options_.bounce_hold_off.count()) - ElapsedMs(hold.since, tick);
+    timeout = std::min(timeout, milliseconds(std::max<int32_t>(left, 1)));
+  }
+  return timeout;
+}
+
+void ModemLineWatcher::CollectEvents(uint32_t watched, const Snapshot& before,
+                                     const Snapshot& after, uint32_t tick, uint32_t* reported,
+                                     std::vector<LineEvent>* out) {
+  const int32_t hold_off = static_cast<int32_t>(options_.bounce_hold_off.count());
+  uint32_t edges[4] = {};
+  uint32_t most = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t line = kLines[i];
+    if (!(watched & line)) continue;
+    const bool level_changed = ((before.levels ^ after.levels) & line) != 0;
+    uint32_t n = level_changed ? 1 : 0;
+    if (has_counters_) {
+      n = after.counters.Of(line) - before.counters.Of(line);
+      // A driver that missed an edge: the levels decide the parity.
+      if (((n & 1) != 0) != level_changed) ++n;
+      if (n > kMostEdgesPerWake) n = kMostEdgesPerWake - (level_changed ? 1 : 0);
+    }
+    HoldOff& hold = hold_[i];
+    if (hold.active && ElapsedMs(hold.since, tick) < hold_off) continue;  // still bouncing
+    const bool differs = ((*reported ^ after.levels) & line) != 0;
+    uint32_t count = 0;
+    if (hold.active) {
+      // The contact has settled: report where it is now, as one edge, or as a pulse when it
+      // moved and came back.
+      hold.active = false;
+      count = differs ? 1 : (n > 0 ? 2 : 0);
+    } else if (n > 0) {
+      count = hold_off > 0 ? 2 - (n & 1) : n;  // a bounce or a pulse, or every edge
+    }
+    if (n > 0 && hold_off > 0) hold = HoldOff{true, tick};
+    edges[i] = count;
+    most = std::max(most, count);
+  }
+  for (uint32_t step = 0; step < most; ++step) {
+    uint32_t changed = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (edges[i] > step) changed |= kLines[i];
+    }
+    *reported ^= changed;
+    const uint32_t status = (*reported & watched) | (after.levels & ~watched);
+    out->push_back(LineEvent{tick, status, LineChangeEvents(0, changed, options_.event_mask)});
+  }
 }
 
 }  // namespace bz

@@ -1,8 +1,11 @@
 #include "serial/posix_serial_device.h"
 
 #include <linux/serial.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -63,10 +66,6 @@ int TiocmFromModemLines(uint32_t lines) {
 
 PosixSerialDevice::PosixSerialDevice(int fd) : fd_(fd) {}
 
-PosixSerialDevice::~PosixSerialDevice() {
-  CloseSerialExclusive(fd_);
-}
-
 int PosixSerialDevice::Configure(const LineSettings& settings) {
   if (settings.baud <= 0) return EINVAL;
   KernelTermios current;
@@ -83,6 +82,16 @@ int PosixSerialDevice::GetModemLines(uint32_t* lines) {
   return 0;
 }
 
+int PosixSerialDevice::GetLineCounters(LineCounters* counters) {
+  serial_icounter_struct count{};
+  if (::ioctl(fd_, TIOCGICOUNT, &count) != 0) return errno;
+  counters->cts = static_cast<uint32_t>(count.cts);
+  counters->dsr = static_cast<uint32_t>(count.dsr);
+  counters->ring = static_cast<uint32_t>(count.rng);
+  counters->rlsd = static_cast<uint32_t>(count.dcd);
+  return 0;
+}
+
 int PosixSerialDevice::InQueueCount(int* count) {
   int n = 0;
   if (::ioctl(fd_, FIONREAD, &n) != 0) return errno;
@@ -90,11 +99,47 @@ int PosixSerialDevice::InQueueCount(int* count) {
   return 0;
 }
 
-int PosixSerialDevice::WaitForLineChange(uint32_t lines) {
+PosixSerialDevice::~PosixSerialDevice() {
+  if (wake_timer_) ::timer_delete(*wake_timer_);
+  CloseSerialExclusive(fd_);
+}
+
+// TIOCMIWAIT has no timeout: a timer of the waiting thread sends it the wake signal, which
+// makes the wait return EINTR like CancelWait does (without marking the interrupter).
+int PosixSerialDevice::ArmWakeTimer(std::chrono::milliseconds timeout) {
+  if (!wake_timer_) {
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = CallInterrupter::WakeSignal();
+    event._sigev_un._tid = ::gettid();
+    timer_t timer{};
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return errno;
+    wake_timer_ = timer;
+    wake_thread_ = ::gettid();
+  }
+  if (wake_thread_ != ::gettid()) return EINVAL;  // one waiting thread per device
+  itimerspec when{};
+  const auto ns = std::chrono::nanoseconds(timeout).count();
+  when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+  when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+  return ::timer_settime(*wake_timer_, 0, &when, nullptr) == 0 ? 0 : errno;
+}
+
+int PosixSerialDevice::WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) {
   const unsigned long mask = static_cast<unsigned long>(TiocmFromModemLines(lines));
+  const bool timed = ArmWakeTimer(timeout) == 0;
+  const auto started = std::chrono::steady_clock::now();
   const int result =
       interrupter_.Run([&] { return ::ioctl(fd_, TIOCMIWAIT, mask) == 0 ? 0 : errno; });
-  return result == ECANCELED ? EINTR : result;
+  if (timed) {
+    const itimerspec off{};
+    ::timer_settime(*wake_timer_, 0, &off, nullptr);
+  }
+  if (result == ECANCELED) return EINTR;
+  if (result == EINTR && timed && std::chrono::steady_clock::now() - started >= timeout) {
+    return ETIMEDOUT;
+  }
+  return result;
 }
 
 void PosixSerialDevice::CancelWait() {

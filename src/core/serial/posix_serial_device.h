@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+#include <time.h>
+
+#include <optional>
 #include <string>
 
 #include "serial/call_interrupter.h"
@@ -11,8 +15,9 @@ namespace bz {
 // A serial device of this machine, held exclusively (see OpenSerialExclusive).
 //
 // Line changes are awaited with TIOCMIWAIT, which costs no CPU while nothing happens; CancelWait
-// wakes it with a signal (see CallInterrupter). Devices without modem lines (pseudo-terminals)
-// answer the modem-line calls with ENOTTY.
+// and the wait's timeout wake it with a signal (see CallInterrupter). Transitions are counted
+// with TIOCGICOUNT. Devices without modem lines (pseudo-terminals) answer the modem-line calls
+// with ENOTTY.
 class PosixSerialDevice final : public SerialDevice {
  public:
   explicit PosixSerialDevice(int fd);  // takes an exclusively opened descriptor
@@ -22,16 +27,21 @@ class PosixSerialDevice final : public SerialDevice {
 
   int Configure(const LineSettings& settings) override;
   int GetModemLines(uint32_t* lines) override;
+  int GetLineCounters(LineCounters* counters) override;
   int InQueueCount(int* count) override;
-  int WaitForLineChange(uint32_t lines) override;
+  int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) override;
   void CancelWait() override;
   void PurgeInput() override;
 
   int fd() const { return fd_; }
 
  private:
+  int ArmWakeTimer(std::chrono::milliseconds timeout);
+
   int fd_;
   CallInterrupter interrupter_;
+  std::optional<timer_t> wake_timer_;  // created by the first timed wait, for its thread
+  pid_t wake_thread_ = 0;
 };
 
 // Opens the devices of the port-number table in `folder` and asks the driver for low latency

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +8,18 @@
 #include "serial/serial_types.h"
 
 namespace bz {
+
+// How often each input line has changed since the driver started counting (TIOCGICOUNT). The
+// counters wrap; only their differences mean something.
+struct LineCounters {
+  uint32_t cts = 0;
+  uint32_t dsr = 0;
+  uint32_t ring = 0;
+  uint32_t rlsd = 0;
+  // The counter of one modem_line bit.
+  uint32_t Of(uint32_t line) const;
+  friend bool operator==(const LineCounters&, const LineCounters&) = default;
+};
 
 // One open serial device, held exclusively. Operations return 0 or an errno value.
 //
@@ -24,13 +37,19 @@ class SerialDevice {
   // The modem status word: modem_line::kCTS, kDSR, kRing, kRLSD.
   virtual int GetModemLines(uint32_t* lines) = 0;
 
+  // The transition counters of the input lines. ENOTTY or EINVAL when the driver keeps none
+  // (pseudo-terminals, some USB adapters); the caller then compares levels.
+  virtual int GetLineCounters(LineCounters* counters) = 0;
+
   // Number of bytes waiting in the receive queue.
   virtual int InQueueCount(int* count) = 0;
 
-  // Blocks until one of `lines` (modem_line bits) changes. Returns 0 after a change, EINTR when
-  // woken without one (CancelWait, a signal), ENOTTY or EINVAL when the device cannot wait for
-  // line changes (the caller then polls GetModemLines), and other errno values on failure.
-  virtual int WaitForLineChange(uint32_t lines) = 0;
+  // Blocks until one of `lines` (modem_line bits) changes or `timeout` has passed. Returns 0 after
+  // a change, ETIMEDOUT after the timeout, EINTR when woken without one (CancelWait, a signal),
+  // ENOTTY or EINVAL when the device cannot wait for line changes (the caller then polls
+  // GetModemLines), and other errno values on failure. A change that happened before the wait
+  // began does not wake it: callers compare counters after every return, timed out or not.
+  virtual int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) = 0;
 
   // Makes a running WaitForLineChange return EINTR; every later one returns EINTR at once.
   // Callable from any thread, any number of times. A wake-up can still be lost if it lands just

@@ -1,5 +1,7 @@
 #include "serial/serial_types.h"
 
+#include "serial/serial_device.h"
+
 namespace bz {
 
 int32_t BaudRateValue(BaudRateSetting rate, int32_t user) {
@@ -87,6 +89,21 @@ uint32_t LineChangeEvents(uint32_t before, uint32_t after, uint32_t event_mask) 
     if ((changed & e.line) && (event_mask & e.event)) events |= e.event;
   }
   return events;
+}
+
+uint32_t LineCounters::Of(uint32_t line) const {
+  switch (line) {
+    case modem_line::kCTS:
+      return cts;
+    case modem_line::kDSR:
+      return dsr;
+    case modem_line::kRing:
+      return ring;
+    case modem_line::kRLSD:
+      return rlsd;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace bz

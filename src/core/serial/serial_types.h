@@ -116,6 +116,9 @@ struct LineSettings {
   StopBitsSetting stop_bits = StopBitsSetting::sbOneStopBit;
   FlowControlSetting flow = FlowControlSetting::fcNone;
   bool dtr = true;  // DTR held on while the port is open
+  // The receiver off: received bytes are dropped as they arrive, so noise on the data line never
+  // fills the receive queue (which would drop RTS under fcRtsCts).
+  bool discard_input = false;
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 

@@ -32,7 +32,8 @@ KernelTermios BuildTermios(const KernelTermios& current, const LineSettings& s) 
   t.oflag = 0;
   t.lflag = 0;
 
-  uint32_t c = CREAD | CLOCAL | HUPCL;
+  uint32_t c = CLOCAL | HUPCL;
+  if (!s.discard_input) c |= CREAD;
   switch (s.data_bits) {
     case 5:
       c |= CS5;

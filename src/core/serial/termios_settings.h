@@ -28,7 +28,8 @@ uint32_t TermiosBaudCode(int32_t baud);
 
 // The settings for a port that only watches its lines and may pass raw bytes: raw binary mode
 // (no echo, no line editing, no signals, no output processing, no character translation, no
-// parity checking), a read returns at once with what is there (VMIN 0, VTIME 0), the receiver on,
+// parity checking), a read returns at once with what is there (VMIN 0, VTIME 0), the receiver on
+// (off for `discard_input`),
 // modem-control lines not used for hang-up (CLOCAL), outputs dropped on the last close (HUPCL).
 // Data bits 5 to 8; parity odd/even, and mark/space with CMSPAR; one and a half stop bits become
 // two (the nearest the kernel offers); fcRtsCts = CRTSCTS, fcXonXoff = IXON | IXOFF with the

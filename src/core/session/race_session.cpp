@@ -7,6 +7,7 @@
 #include "protocol/date_time_file_name.h"
 #include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
+#include "serial/com_port_names.h"
 #include "serial/serial_errors.h"
 
 namespace bz {
@@ -29,7 +30,9 @@ RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
       race_(lane1_, lane2_, protocol_, seams_.sound, barriers_, options_.sounds,
             [this](int start_number) { starters_.SelectStarter(start_number); }),
       barriers_(seams_.timers, race_.start_command, race_.stop_command),
-      port_(seams_.ui, seams_.serial_devices) {
+      port_(seams_.ui, seams_.serial_devices, &seams_.ticks),
+      reopen_timer_(
+          seams_.timers.CreateTimer(kReopenIntervalMs, [this] { TryReopenBarrierPort(); })) {
   protocol_.WriteHeads();
   protocol_.OnChanged += [this](ProtocolTable&) { ScheduleBackup(); };
   protocol_.OnDiscarding += [this](ProtocolTable&) { KeepBackupCopy(); };
@@ -65,14 +68,50 @@ void RaceSession::ConfigureBarrierPort() {
   port_.SetEnableDTR(true);
   port_.SetWriteBufSize(64);
   port_.SetReadBufSize(64);
+  port_.SetDiscardInput(true);  // noise on the data line must never drop RTS
 
+  // The barriers evaluate the status the port saw and time the run from when it saw it.
   auto lines_changed = [this](ModemLineMonitor& port) {
-    barriers_.OnModemLinesChanged(port.ModemStatus());
+    if (const LineEvent* event = port.CurrentLineEvent()) {
+      barriers_.OnModemLinesChanged(event->status, event->tick);
+    } else {
+      barriers_.OnModemLinesChanged(port.ModemStatus());
+    }
   };
   port_.OnCTS += lines_changed;
   port_.OnDSR += lines_changed;
   port_.OnOpen += [this](ModemLineMonitor&) { barriers_.OnPortOpened(); };
   port_.OnClose += [this](ModemLineMonitor&) { barriers_.OnPortClosed(); };
+  port_.OnDeviceLost += [this](ModemLineMonitor&, int) {
+    if (finished_) return;
+    SetBarrierPortLost(true);
+    reopen_timer_->SetEnabled(true);
+  };
+}
+
+void RaceSession::SetBarrierPortLost(bool lost) {
+  if (lost == barrier_port_lost_) return;
+  barrier_port_lost_ = lost;
+  OnBarrierPortLostChanged(*this);
+}
+
+// Opening a missing device fails at once, so trying every second never holds up the UI thread.
+void RaceSession::TryReopenBarrierPort() {
+  if (!barrier_port_lost_ || port_.Connected()) {
+    reopen_timer_->SetEnabled(false);
+    return;
+  }
+  try {
+    port_.Open();
+  } catch (const SerialError&) {
+    return;  // not back yet
+  }
+  reopen_timer_->SetEnabled(false);
+  SetBarrierPortLost(false);
+}
+
+std::string RaceSession::BarrierPortName() const {
+  return ComPortDisplayName(port_.Port());
 }
 
 void RaceSession::ApplySettings(const Settings& settings) {
@@ -92,6 +131,7 @@ void RaceSession::SetTriggerRule(int32_t stored_rule) {
 }
 
 std::string RaceSession::OpenBarrierPort(uint8_t port) {
+  StopReopening();
   port_.SetPort(port);
   if (port == 0) return {};
   try {
@@ -102,7 +142,13 @@ std::string RaceSession::OpenBarrierPort(uint8_t port) {
   return {};
 }
 
+void RaceSession::StopReopening() {
+  reopen_timer_->SetEnabled(false);
+  SetBarrierPortLost(false);
+}
+
 void RaceSession::CloseBarrierPort() {
+  StopReopening();
   try {
     port_.Close();
   } catch (const SerialError&) {
@@ -192,6 +238,8 @@ IoResult RaceSession::FlushBackup() {
 
 IoResult RaceSession::Finish() {
   if (finished_) return IoResult::Ok();
+  reopen_timer_->SetEnabled(false);
+  barrier_port_lost_ = false;  // quietly: the windows are going away
   CloseBarrierPort();
   finished_ = true;
   if (!backup_) return IoResult::Ok();

@@ -53,10 +53,11 @@ struct RaceSessionOptions {
 // that owns the session (the user-interface thread); only the barrier port's worker and the
 // backup writer have threads of their own, and they reach the session through `seams.ui`.
 //
-// The path of a finish-barrier change: the port's worker sees CTS change and posts to the UI
-// thread; the port calls OnCTS; the session hands the status to LightBarriers, which triggers
-// race control's stop command; the lane stops and writes its time into the protocol; the
-// protocol's OnChanged schedules the backup, which the backup writer's thread writes.
+// The path of a finish-barrier change: the port's worker sees CTS change, stamps it with the tick
+// and queues it for the UI thread; the port calls OnCTS; the session hands the event's status and
+// tick to LightBarriers, which triggers race control's stop command with that tick; the lane stops
+// and writes its time into the protocol; the protocol's OnChanged schedules the backup, which the
+// backup writer's thread writes.
 class RaceSession {
  public:
   RaceSession(RaceSessionSeams seams, RaceSessionOptions options);
@@ -86,6 +87,14 @@ class RaceSession {
   std::string OpenBarrierPort(uint8_t port);
   void CloseBarrierPort();
 
+  // True while the barrier port's device has gone: from its loss until it is open again. The
+  // session tries to reopen the same port every second (kReopenIntervalMs) meanwhile.
+  bool BarrierPortLost() const { return barrier_port_lost_; }
+  // The barrier port as port lists name it: "COM5 (ttyUSB0)".
+  std::string BarrierPortName() const;
+  Signal<RaceSession&> OnBarrierPortLostChanged;
+  static constexpr uint32_t kReopenIntervalMs = 1000;
+
   // Takes the backup's lock, reads the backup into the protocol and starts keeping it up to date:
   // after every change of the protocol, once the command has ended; before a command throws runs
   // away, the backup as it was is kept as a copy (KeepBackupCopy). Only a missing backup is an
@@ -110,6 +119,9 @@ class RaceSession {
   void ScheduleBackup();
   void KeepBackupCopy();
   void TakeBackupResult(const IoResult& result);
+  void SetBarrierPortLost(bool lost);
+  void TryReopenBarrierPort();
+  void StopReopening();
 
   RaceSessionSeams seams_;
   RaceSessionOptions options_;
@@ -122,6 +134,8 @@ class RaceSession {
   LightBarriers barriers_;
   ModemLineMonitor port_;
   std::unique_ptr<BackupLock> backup_lock_;
+  std::unique_ptr<Timer> reopen_timer_;
+  bool barrier_port_lost_ = false;
   std::unique_ptr<BackupWriter> backup_;
   std::optional<IoError> backup_failure_;
   bool backup_scheduled_ = false;

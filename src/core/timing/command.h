@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,10 +12,16 @@ namespace bz {
 
 // A race command as the operator triggers it: it carries the key binding, and keys, buttons and
 // light barriers all trigger it. A disabled command ignores every trigger, whatever its source.
+// A light barrier passes the tick at which its line changed; keys and buttons pass none ("now").
 class Command {
  public:
-  Command(std::string caption, bool enabled, std::function<void()> action)
+  using Action = std::function<void(std::optional<uint32_t> tick)>;
+  Command(std::string caption, bool enabled, Action action)
       : caption_(std::move(caption)), enabled_(enabled), action_(std::move(action)) {}
+  Command(std::string caption, bool enabled, std::function<void()> action)
+      : Command(std::move(caption), enabled,
+                action ? Action([action = std::move(action)](std::optional<uint32_t>) { action(); })
+                       : Action()) {}
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
 
@@ -26,9 +34,9 @@ class Command {
   }
 
   // Runs the command if it is enabled; returns whether it ran.
-  bool Trigger() {
+  bool Trigger(std::optional<uint32_t> tick = std::nullopt) {
     if (!enabled_ || !action_) return false;
-    action_();
+    action_(tick);
     return true;
   }
 
@@ -37,7 +45,7 @@ class Command {
  private:
   std::string caption_;
   bool enabled_;
-  std::function<void()> action_;
+  Action action_;
 };
 
 }  // namespace bz

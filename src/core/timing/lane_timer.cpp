@@ -35,23 +35,24 @@ void LaneTimer::SetDisplayWindow(DisplayWindowView* window) {
   UpdateCaptions();
 }
 
-void LaneTimer::StartRun() {
-  start_tick_ = ticks_.Now();
+void LaneTimer::StartRun(std::optional<uint32_t> tick) {
+  start_tick_ = tick ? *tick : ticks_.Now();
   clock_->SetEnabled(true);
   SetStartNumberEditable(false);
-  protocol_.AddRunRow(CurrentStartNumberText(), racer_fields_.Text(RacerField::FamilyName),
+  run_start_number_ = CurrentStartNumberText();
+  protocol_.AddRunRow(run_start_number_, racer_fields_.Text(RacerField::FamilyName),
                       racer_fields_.Text(RacerField::FirstName),
                       racer_fields_.Text(RacerField::BirthYear),
                       racer_fields_.Text(RacerField::Free));
   OnRunStarted(*this);
 }
 
-void LaneTimer::StopRun() {
-  stop_tick_ = ticks_.Now();
+void LaneTimer::StopRun(std::optional<uint32_t> tick) {
+  stop_tick_ = tick ? *tick : ticks_.Now();
   clock_->SetEnabled(false);
   const int32_t elapsed = ElapsedMs(start_tick_, stop_tick_);
   ShowTime(elapsed);
-  protocol_.SetRunResult(CurrentStartNumberText(), elapsed);
+  protocol_.SetRunResult(RunStartNumberText(), elapsed);
 }
 
 void LaneTimer::ResetLane() {
@@ -62,7 +63,12 @@ void LaneTimer::ResetLane() {
   if (frame_view_) light_up(*frame_view_, 3);
   if (display_) light_up(display_->LaneDigits(id_), 6);
   ShowTime(0);
-  if (stop_tick_ != 0) {
+  if (preset_start_number_) {
+    current_start_number_ = *preset_start_number_;
+    preset_start_number_.reset();
+    UpdateCaptions();
+    OnStartNumbersChanged(*this);
+  } else if (stop_tick_ != 0) {
     current_start_number_ = next_start_number_;
     next_start_number_ = ClampStartNumber(next_start_number_ + 2);
     UpdateCaptions();
@@ -103,6 +109,10 @@ void LaneTimer::ShowDigitsOn(LaneDigitsView& view, int m, int s, int h) {
 
 void LaneTimer::SetCurrentStartNumber(int number) {
   number = ClampStartNumber(number);
+  if (!start_number_editable_) {
+    preset_start_number_ = number;
+    return;
+  }
   if (number == current_start_number_) return;
   current_start_number_ = number;
   UpdateCaptions();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/color.h"
@@ -42,8 +43,12 @@ class LaneTimer {
   bool Running() const { return clock_->Enabled(); }
   bool Finished() const { return !Running() && stop_tick_ != start_tick_; }
 
-  void StartRun();
-  void StopRun();
+  // `tick`: when the run started or ended (a light barrier's tick); none means now. StartRun
+  // keeps the current start number for the run: the stop writes into that racer's row.
+  void StartRun(std::optional<uint32_t> tick = std::nullopt);
+  void StopRun(std::optional<uint32_t> tick = std::nullopt);
+  // The tick counter now.
+  uint32_t CurrentTick() const { return ticks_.Now(); }
   void ResetLane();
   void OnClockTick();
   void ShowTime(int32_t elapsed_ms);
@@ -53,6 +58,12 @@ class LaneTimer {
   int CurrentStartNumber() const { return current_start_number_; }
   int NextStartNumber() const { return next_start_number_; }
   std::string CurrentStartNumberText() const { return std::to_string(current_start_number_); }
+  // The start number of the last run begun; the current one before the first.
+  std::string RunStartNumberText() const {
+    return run_start_number_.empty() ? CurrentStartNumberText() : run_start_number_;
+  }
+  // While the number is locked (from the start until the reset) a new current number is kept
+  // and becomes current at the reset, in place of the ready number.
   void SetCurrentStartNumber(int number);
   void SetNextStartNumber(int number);
   bool StartNumberEditable() const { return start_number_editable_; }
@@ -77,6 +88,8 @@ class LaneTimer {
   uint32_t stop_tick_ = 0;
   int current_start_number_;
   int next_start_number_;
+  std::optional<int> preset_start_number_;  // set while locked; applies at the reset
+  std::string run_start_number_;
   bool start_number_editable_ = true;
 };
 

@@ -12,7 +12,7 @@ TriggerRule TriggerRuleFromStored(int32_t stored) {
   return stored == 1 ? TriggerRule::LineOff : TriggerRule::LineOn;
 }
 
-void LightBarriers::OnModemLinesChanged(uint32_t status) {
+void LightBarriers::OnModemLinesChanged(uint32_t status, std::optional<uint32_t> tick) {
   if (status == last_status_) return;
   const bool cts = (status & kStatusCts) != 0;
   const bool dsr = (status & kStatusDsr) != 0;
@@ -23,9 +23,9 @@ void LightBarriers::OnModemLinesChanged(uint32_t status) {
   if (rule_ == TriggerRule::LineOff) act = !cts || !dsr;
   if (!act) return;
 
-  if (cts && !finish_lockout_->Enabled() && Armed(Barrier::Finish)) stop_.Trigger();
+  if (cts && !finish_lockout_->Enabled() && Armed(Barrier::Finish)) stop_.Trigger(tick);
   // The stop may have armed the start barrier just now.
-  if (dsr && !start_lockout_->Enabled() && Armed(Barrier::Start)) start_.Trigger();
+  if (dsr && !start_lockout_->Enabled() && Armed(Barrier::Start)) start_.Trigger(tick);
 }
 
 void LightBarriers::ToggleArmed(Barrier barrier) {

@@ -39,9 +39,10 @@ class LightBarriers final : public BarrierControl {
   std::optional<TriggerRule> Rule() const { return rule_; }
   void SetTriggerRule(std::optional<TriggerRule> rule) { rule_ = rule; }
 
-  // The modem lines changed; `status` is the modem status word after the change. The same status
-  // as last time is ignored.
-  void OnModemLinesChanged(uint32_t status);
+  // The modem lines changed; `status` is the modem status word after the change and `tick` the
+  // tick counter when the port saw it (none: now). The commands it triggers time the run from
+  // `tick`. The same status as last time is ignored.
+  void OnModemLinesChanged(uint32_t status, std::optional<uint32_t> tick = std::nullopt);
   // The status evaluated last; nothing before the first change.
   std::optional<uint32_t> LastModemStatus() const { return last_status_; }
 

@@ -105,12 +105,13 @@ void RaceControl::ArmIfBlocked(Barrier barrier) {
   if (!barriers_.Armed(barrier)) barriers_.ToggleArmed(barrier);
 }
 
-void RaceControl::StartNextLane() {
+void RaceControl::StartNextLane(std::optional<uint32_t> tick) {
   last_started_lane_ = last_started_lane_ % 2 + 1;
   LaneTimer& lane = Lane(LaneOfNumber(last_started_lane_));
+  const uint32_t start_tick = tick ? *tick : lane.CurrentTick();
   if (look_up_starter_) look_up_starter_(lane.CurrentStartNumber());
-  lane.StartRun();
-  const int row = protocol_.FindRunRow(lane.CurrentStartNumberText());
+  lane.StartRun(start_tick);
+  const int row = protocol_.FindRunRow(lane.RunStartNumberText());
   if (row >= 0) protocol_.SelectProtocolRow(row);
   PlayEventSound(sounds_.start_path);
   const bool next_free = (last_started_lane_ == 1 && last_stopped_lane_ != 1) ||
@@ -125,10 +126,10 @@ void RaceControl::StartNextLane() {
   SetCommandButton(CommandButton::Reset, false);
 }
 
-void RaceControl::StopNextLane() {
+void RaceControl::StopNextLane(std::optional<uint32_t> tick) {
   last_stopped_lane_ = last_stopped_lane_ % 2 + 1;
   LaneTimer& lane = Lane(LaneOfNumber(last_stopped_lane_));
-  lane.StopRun();
+  lane.StopRun(tick);
   PlayEventSound(sounds_.finish_path);
   protocol_.RankProtocol();
   const bool next_running = (last_stopped_lane_ == 1 && last_started_lane_ == 2) ||

@@ -49,22 +49,26 @@ class RaceControl {
   RaceControl(const RaceControl&) = delete;
   RaceControl& operator=(const RaceControl&) = delete;
 
-  Command start_command{"Start", true, [this] { StartNextLane(); }};
-  Command stop_command{"Stopp", false, [this] { StopNextLane(); }};
+  Command start_command{"Start", true,
+                        Command::Action([this](std::optional<uint32_t> t) { StartNextLane(t); })};
+  Command stop_command{"Stopp", false,
+                       Command::Action([this](std::optional<uint32_t> t) { StopNextLane(t); })};
   Command reset_command{"0,00", false, [this] { ResetFinishedLanes(); }};
   Command accident_command{"Unfall", false, [this] { RecordAccident(); }};
 
   // The lane started and the lane stopped last: 1 or 2, 0 before the first.
   int LastStartedLane() const { return last_started_lane_; }
   int LastStoppedLane() const { return last_stopped_lane_; }
-  // The current start number of the lane stopped last (lane 2 before the first stop): ranking
-  // keeps that racer's row selected.
+  // The start number of the run stopped last (lane 2 before the first stop): ranking keeps that
+  // racer's row selected, and the accident command voids it.
   std::string LastStoppedStartNumberText() const {
-    return (last_stopped_lane_ == 1 ? lane1_ : lane2_).CurrentStartNumberText();
+    return (last_stopped_lane_ == 1 ? lane1_ : lane2_).RunStartNumberText();
   }
 
-  void StartNextLane();
-  void StopNextLane();
+  // `tick`: when the light barrier saw the racer; none for keys and buttons (now). The run is
+  // stamped before anything else of the command happens.
+  void StartNextLane(std::optional<uint32_t> tick = std::nullopt);
+  void StopNextLane(std::optional<uint32_t> tick = std::nullopt);
   void ResetFinishedLanes();
   void RecordAccident();
 

@@ -216,10 +216,13 @@ TEST(PosixSerialDevice, PseudoTerminalHasNoModemLines) {
   EXPECT_EQ(error, 0);
   uint32_t lines = 0;
   EXPECT_EQ(device->GetModemLines(&lines), ENOTTY);
-  EXPECT_EQ(device->WaitForLineChange(modem_line::kCTS), ENOTTY);
+  LineCounters counters;
+  EXPECT_EQ(device->GetLineCounters(&counters), ENOTTY) << "no transition counters either";
+  EXPECT_EQ(device->WaitForLineChange(modem_line::kCTS, std::chrono::milliseconds(5)), ENOTTY);
   EXPECT_EQ(device->Configure(LineSettings{}), 0) << "no modem lines to set is no failure";
   device->CancelWait();
-  EXPECT_EQ(device->WaitForLineChange(modem_line::kCTS), EINTR) << "cancelled for good";
+  EXPECT_EQ(device->WaitForLineChange(modem_line::kCTS, std::chrono::milliseconds(5)), EINTR)
+      << "cancelled for good";
 }
 
 TEST(ModemLineBits, MapOntoTiocm) {

@@ -323,19 +323,28 @@ TEST_P(ComPortWaitModeTest, LineChangesArrive) {
   EXPECT_EQ(log_.back(), "Close");
 }
 
-TEST_P(ComPortWaitModeTest, VanishedDeviceEndsTheWorkerQuietly) {
+// A pulled adapter used to end the worker silently with the port still "connected".
+TEST_P(ComPortWaitModeTest, VanishedDeviceClosesThePortAndSaysSo) {
+  int lost_error = 0;
+  port_.OnDeviceLost += [&](ModemLineMonitor&, int error) {
+    log_.push_back("Lost");
+    lost_error = error;
+  };
   OpenInMode();
   line_->Vanish();
-  ASSERT_TRUE(line_->AwaitPurges(1)) << "the worker ended";
+  ASSERT_TRUE(RunUntilLogged(3));
+  EXPECT_EQ(log_, (std::vector<std::string>{"Open", "Close", "Lost"}));
+  EXPECT_EQ(lost_error, EIO);
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_EQ(line_->open_devices(), 0) << "the dead device is released";
   const int calls = line_->calls_after_gone();
   ui_.RunFor(30ms);
-  EXPECT_EQ(log_, (std::vector<std::string>{"Open"})) << "no notification from a gone device";
   EXPECT_EQ(line_->calls_after_gone(), calls) << "no retrying on a gone device";
-  EXPECT_TRUE(port_.Connected()) << "open until closed";
-  EXPECT_EQ(port_.ModemStatus(), 0u);
-  port_.Close();
-  EXPECT_EQ(log_, (std::vector<std::string>{"Open", "Close"}));
-  EXPECT_EQ(line_->open_devices(), 0);
+  EXPECT_THROW(port_.Open(), SerialOpenError) << "still unplugged";
+  line_->Reappear();
+  port_.Open();
+  EXPECT_TRUE(port_.Connected());
+  EXPECT_EQ(log_.back(), "Open");
 }
 
 INSTANTIATE_TEST_SUITE_P(WaitAndPoll, ComPortWaitModeTest, ::testing::Bool(),

@@ -318,5 +318,120 @@ TEST_F(RaceSessionTest, DestructiveCommandsKeepTheBackupAsItWas) {
   EXPECT_FALSE(fs::exists(BackupCopyPath(BackupPath(), 5)));
 }
 
+// The stamps are taken where the change happened: a UI thread that is busy for 40 ms before it
+// serves the change (a repaint, a print) shifts neither end of the run.
+TEST_F(RaceSessionTest, ABusyUiThreadShiftsNeitherEndOfTheRun) {
+  StartSession();
+  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(line_->AwaitWaiter());
+  session_->Barriers().ToggleArmed(Barrier::Start);
+  const int posted = ui_.posted();
+  line_->SetLines(modem_line::kDSR);
+  ASSERT_TRUE(ui_.AwaitPosted(posted + 1));
+  timers_.Advance(40);  // the UI thread is stalled
+  ASSERT_TRUE(ui_.RunUntil([&] { return session_->Lane(LaneId::One).Running(); }));
+  timers_.Advance(12300);
+  const int posted_stop = ui_.posted();
+  line_->SetLines(modem_line::kDSR | modem_line::kCTS);
+  ASSERT_TRUE(ui_.AwaitPosted(posted_stop + 1));
+  timers_.Advance(40);
+  ASSERT_TRUE(ui_.RunUntil([&] { return session_->Lane(LaneId::One).Finished(); }));
+  EXPECT_EQ(session_->Protocol().Grid().Cell(ProtocolTable::kTime, 1), "12,34");
+}
+
+// Two racers on the course; the finish contact chatters for 3 ms: one stop, at its first edge.
+TEST_F(RaceSessionTest, ABouncingFinishBarrierStopsOneLaneAtItsFirstEdge) {
+  StartSession();
+  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(line_->AwaitWaiter());
+  session_->Race().start_command.Trigger();
+  timers_.Advance(1000);
+  session_->Race().start_command.Trigger();
+  timers_.Advance(20000);
+  const uint32_t first_edge = ticks_.Now();
+  for (uint32_t level : {modem_line::kCTS, 0u, modem_line::kCTS, 0u, modem_line::kCTS}) {
+    const int reads = line_->line_reads();
+    line_->SetLines(level);
+    ASSERT_TRUE(line_->AwaitLineReads(reads + 2));
+    ticks_.Advance(1);
+  }
+  timers_.Advance(10);  // the hold-off is over
+  ui_.RunFor(std::chrono::milliseconds(30));
+  EXPECT_TRUE(session_->Lane(LaneId::One).Finished());
+  EXPECT_TRUE(session_->Lane(LaneId::Two).Running()) << "one racer, one stop";
+  EXPECT_EQ(session_->Lane(LaneId::One).StopTick(), first_edge);
+  EXPECT_EQ(session_->Protocol().Grid().Cell(ProtocolTable::kTime, 1), "21,00");
+}
+
+TEST_F(RaceSessionTest, AVanishedBarrierDeviceIsShownAndReopenedWhenItReturns) {
+  StartSession();
+  int lost_changes = 0;
+  session_->OnBarrierPortLostChanged += [&](RaceSession&) { ++lost_changes; };
+  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(line_->AwaitWaiter());
+  session_->Race().start_command.Trigger();  // a racer is on the course
+
+  line_->Vanish();
+  ASSERT_TRUE(ui_.RunUntil([&] { return session_->BarrierPortLost(); }));
+  EXPECT_EQ(lost_changes, 1);
+  EXPECT_FALSE(session_->Barriers().IndicatorsVisible());
+  EXPECT_FALSE(session_->BarrierPort().Connected());
+  EXPECT_EQ(session_->BarrierPortName(), "COM1 (ttyS0)");
+  timers_.Advance(3000);  // tries every second; the adapter is still out
+  EXPECT_TRUE(session_->BarrierPortLost());
+  EXPECT_TRUE(session_->Race().stop_command.Enabled()) << "the keys keep working";
+
+  line_->Reappear();
+  timers_.Advance(1000);
+  EXPECT_FALSE(session_->BarrierPortLost());
+  EXPECT_EQ(lost_changes, 2);
+  EXPECT_TRUE(session_->BarrierPort().Connected());
+  EXPECT_TRUE(session_->Barriers().IndicatorsVisible());
+  ASSERT_TRUE(line_->AwaitWaiter());
+  timers_.Advance(500);
+  Lines(modem_line::kCTS);  // the racer crosses the finish: the barrier works again
+  EXPECT_TRUE(session_->Lane(LaneId::One).Finished());
+}
+
+// The running racer keeps their number: the time lands on their row, the preset applies after.
+TEST_F(RaceSessionTest, AStarterListLoadedDuringARunKeepsTheRunnersRow) {
+  StartSession();
+  session_->Race().start_command.Trigger();  // start number 1 runs on lane 1
+  session_->Starters().Load("Startnummer\tName\r\n7\tHuber\r\n8\tMoser\r\n9\tKern\r\n");
+  EXPECT_EQ(session_->Lane(LaneId::One).CurrentStartNumber(), 1) << "locked while it runs";
+  timers_.Advance(4560);
+  session_->Race().stop_command.Trigger();
+  const int row = session_->Protocol().FindRunRow("1");
+  ASSERT_GE(row, 1);
+  EXPECT_EQ(session_->Protocol().Grid().Cell(ProtocolTable::kTime, row), "4,56");
+  EXPECT_LT(session_->Protocol().FindRunRow("7"), 0);
+  session_->Race().reset_command.Trigger();
+  EXPECT_EQ(session_->Lane(LaneId::One).CurrentStartNumber(), 7) << "the preset, after the run";
+  EXPECT_EQ(session_->Lane(LaneId::One).NextStartNumber(), 9);
+}
+
+// A change the worker still has queued when the program ends is in the last backup.
+TEST_F(RaceSessionTest, AnEventDispatchedDuringShutdownReachesTheBackup) {
+  StartSession();
+  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(line_->AwaitWaiter());
+  session_->Race().start_command.Trigger();
+  timers_.Advance(7890);
+  const int posted = ui_.posted();
+  line_->SetLines(modem_line::kCTS);
+  ASSERT_TRUE(ui_.AwaitPosted(posted + 1));  // queued; the UI thread never serves it
+  EXPECT_TRUE(session_->Finish().ok());
+  EXPECT_NE(Backup().find("7,89"), std::string::npos) << Backup();
+}
+
+TEST_F(RaceSessionTest, TheBarrierPortRaisesDtrAndRtsAndDropsReceivedBytes) {
+  StartSession();
+  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  EXPECT_TRUE(line_->dtr()) << "powers the start barrier";
+  EXPECT_TRUE(line_->rts()) << "powers the finish barrier";
+  ASSERT_TRUE(line_->last_settings());
+  EXPECT_TRUE(line_->last_settings()->discard_input);
+}
+
 }  // namespace
 }  // namespace bz

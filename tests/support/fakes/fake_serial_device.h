@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,10 +19,14 @@ namespace bz::test {
 // The hardware behind one fake port: input lines the test switches, and what the port did.
 // Like TIOCMIWAIT, a wait wakes on every change of a watched line after the wait began (a line
 // that toggles and returns still wakes it); a change before the wait began does not, so tests
-// call AwaitWaiter() before they switch lines.
+// call AwaitWaiter() before they switch lines. Like TIOCGICOUNT, every line counts its
+// transitions. A hook lets a test change lines at a chosen moment of the worker's calls.
 class FakeSerialLine {
  public:
   using Clock = std::chrono::steady_clock;
+  // The device calls after which the hook runs (on the calling thread, without the lock held).
+  enum class Call { kReadLines, kReadCounters, kWaitReturned };
+  using Hook = std::function<void(FakeSerialLine&, Call)>;
 
   // --- the test's side
   void SetLines(uint32_t lines) {
@@ -39,13 +44,45 @@ class FakeSerialLine {
     std::lock_guard lock(mutex_);
     return lines_;
   }
-  // Unplugs the adapter: every later call fails with EIO, a waiting call returns EIO.
+  // Switches `lines` on and off again at once: a pulse no level read can see.
+  void Pulse(uint32_t lines) {
+    const uint32_t before = this->lines();
+    SetLines(before ^ lines);
+    SetLines(before);
+  }
+  // Unplugs the adapter: every later call fails with EIO, a waiting call returns EIO, and the
+  // device cannot be opened (ENOENT) until Reappear().
   void Vanish() {
     {
       std::lock_guard lock(mutex_);
-      gone_ = true;
+      ++vanished_;
+      present_ = false;
     }
     cv_.notify_all();
+  }
+  // Plugs the adapter in again: the port can be opened; devices opened before stay dead.
+  void Reappear() {
+    std::lock_guard lock(mutex_);
+    present_ = true;
+  }
+  // false: GetLineCounters answers ENOTTY, like a driver without TIOCGICOUNT.
+  void SetCountersSupported(bool supported) {
+    std::lock_guard lock(mutex_);
+    counters_supported_ = supported;
+  }
+  // Runs `hook` after each device call of the worker (see Call); an empty hook runs nothing.
+  void SetHook(Hook hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::make_shared<Hook>(std::move(hook));
+  }
+  // Whether the last Configure raised DTR and RTS (as a real device's modem outputs).
+  bool dtr() const {
+    std::lock_guard lock(mutex_);
+    return dtr_;
+  }
+  bool rts() const {
+    std::lock_guard lock(mutex_);
+    return rts_;
   }
   // false: WaitForLineChange answers ENOTTY, like a driver without TIOCMIWAIT.
   void SetWaitSupported(bool supported) {
@@ -105,6 +142,15 @@ class FakeSerialLine {
   friend class FakeSerialDevice;
   friend class FakeSerialDeviceFactory;
 
+  void RunHook(Call call) {
+    std::shared_ptr<Hook> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = hook_;
+    }
+    if (hook && *hook) (*hook)(*this, call);
+  }
+
   int Get(int FakeSerialLine::*field) const {
     std::lock_guard lock(mutex_);
     return this->*field;
@@ -114,7 +160,12 @@ class FakeSerialLine {
   std::condition_variable cv_;
   uint32_t lines_ = 0;
   uint64_t changes_[32] = {};
-  bool gone_ = false;
+  int vanished_ = 0;  // devices opened before the last Vanish() are dead
+  bool present_ = true;
+  bool counters_supported_ = true;
+  bool dtr_ = false;
+  bool rts_ = false;
+  std::shared_ptr<Hook> hook_;
   bool wait_supported_ = true;
   bool has_lines_ = true;
   int open_error_ = 0;
@@ -133,7 +184,8 @@ class FakeSerialLine {
 
 class FakeSerialDevice final : public SerialDevice {
  public:
-  explicit FakeSerialDevice(std::shared_ptr<FakeSerialLine> line) : line_(std::move(line)) {}
+  FakeSerialDevice(std::shared_ptr<FakeSerialLine> line, int vanished)
+      : line_(std::move(line)), vanished_at_open_(vanished) {}
   ~FakeSerialDevice() override {
     std::lock_guard lock(line_->mutex_);
     --line_->open_devices_;
@@ -141,47 +193,54 @@ class FakeSerialDevice final : public SerialDevice {
 
   int Configure(const LineSettings& settings) override {
     std::lock_guard lock(line_->mutex_);
-    if (line_->gone_) return Gone();
+    if (Dead()) return Gone();
     line_->last_settings_ = settings;
-    return line_->configure_error_;
+    if (line_->configure_error_ != 0) return line_->configure_error_;
+    line_->dtr_ = settings.dtr;
+    line_->rts_ = settings.flow == FlowControlSetting::fcRtsCts;
+    return 0;
   }
   int GetModemLines(uint32_t* lines) override {
-    std::lock_guard lock(line_->mutex_);
-    if (line_->gone_) return Gone();
-    ++line_->line_reads_;
-    line_->cv_.notify_all();
-    if (!line_->has_lines_) return ENOTTY;
-    *lines = line_->lines_;
+    {
+      std::lock_guard lock(line_->mutex_);
+      if (Dead()) return Gone();
+      ++line_->line_reads_;
+      line_->cv_.notify_all();
+      if (!line_->has_lines_) return ENOTTY;
+      *lines = line_->lines_;
+    }
+    line_->RunHook(FakeSerialLine::Call::kReadLines);
+    return 0;
+  }
+  int GetLineCounters(LineCounters* counters) override {
+    {
+      std::lock_guard lock(line_->mutex_);
+      if (Dead()) return Gone();
+      if (!line_->has_lines_ || !line_->counters_supported_) return ENOTTY;
+      auto count = [&](uint32_t line) {
+        for (int bit = 0; bit < 32; ++bit) {
+          if (line == (1u << bit)) return static_cast<uint32_t>(line_->changes_[bit]);
+        }
+        return 0u;
+      };
+      counters->cts = count(modem_line::kCTS);
+      counters->dsr = count(modem_line::kDSR);
+      counters->ring = count(modem_line::kRing);
+      counters->rlsd = count(modem_line::kRLSD);
+    }
+    line_->RunHook(FakeSerialLine::Call::kReadCounters);
     return 0;
   }
   int InQueueCount(int* count) override {
     std::lock_guard lock(line_->mutex_);
-    if (line_->gone_) return Gone();
+    if (Dead()) return Gone();
     *count = line_->in_queue_;
     return 0;
   }
-  int WaitForLineChange(uint32_t lines) override {
-    std::unique_lock lock(line_->mutex_);
-    if (line_->gone_) return Gone();
-    if (!line_->has_lines_ || !line_->wait_supported_) return ENOTTY;
-    if (cancelled_) return EINTR;
-    ++line_->waits_;
-    line_->last_wait_mask_ = lines;
-    uint64_t start[32];
-    for (int i = 0; i < 32; ++i) start[i] = line_->changes_[i];
-    auto changed = [&] {
-      for (int i = 0; i < 32; ++i) {
-        if ((lines & (1u << i)) && line_->changes_[i] != start[i]) return true;
-      }
-      return false;
-    };
-    ++line_->waiting_;
-    line_->cv_.notify_all();
-    line_->cv_.wait(lock, [&] { return line_->gone_ || cancelled_ || changed(); });
-    --line_->waiting_;
-    if (line_->gone_) return EIO;
-    if (cancelled_) return EINTR;
-    return 0;
+  int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) override {
+    const int result = Wait(lines, timeout);
+    line_->RunHook(FakeSerialLine::Call::kWaitReturned);
+    return result;
   }
   void CancelWait() override {
     {
@@ -199,11 +258,37 @@ class FakeSerialDevice final : public SerialDevice {
   }
 
  private:
+  int Wait(uint32_t lines, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(line_->mutex_);
+    if (Dead()) return Gone();
+    if (!line_->has_lines_ || !line_->wait_supported_) return ENOTTY;
+    if (cancelled_) return EINTR;
+    ++line_->waits_;
+    line_->last_wait_mask_ = lines;
+    uint64_t start[32];
+    for (int i = 0; i < 32; ++i) start[i] = line_->changes_[i];
+    auto changed = [&] {
+      for (int i = 0; i < 32; ++i) {
+        if ((lines & (1u << i)) && line_->changes_[i] != start[i]) return true;
+      }
+      return false;
+    };
+    ++line_->waiting_;
+    line_->cv_.notify_all();
+    const bool woken =
+        line_->cv_.wait_for(lock, timeout, [&] { return Dead() || cancelled_ || changed(); });
+    --line_->waiting_;
+    if (Dead()) return EIO;
+    if (cancelled_) return EINTR;
+    return woken ? 0 : ETIMEDOUT;
+  }
   int Gone() {
     ++line_->calls_after_gone_;
     return EIO;
   }
+  bool Dead() const { return line_->vanished_ != vanished_at_open_; }  // under the lock
   std::shared_ptr<FakeSerialLine> line_;
+  const int vanished_at_open_;
   bool cancelled_ = false;  // guarded by line_->mutex_
 };
 
@@ -234,6 +319,10 @@ class FakeSerialDeviceFactory final : public SerialDeviceFactory {
       return nullptr;
     }
     std::lock_guard lock(line->mutex_);
+    if (!line->present_) {
+      *error = ENOENT;
+      return nullptr;
+    }
     if (line->open_error_ != 0) {
       *error = line->open_error_;
       return nullptr;
@@ -245,7 +334,7 @@ class FakeSerialDeviceFactory final : public SerialDeviceFactory {
     ++line->opens_;
     ++line->open_devices_;
     *error = 0;
-    return std::make_unique<FakeSerialDevice>(line);
+    return std::make_unique<FakeSerialDevice>(line, line->vanished_);
   }
 
  private:

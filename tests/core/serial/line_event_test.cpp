@@ -1,0 +1,203 @@
+// The worker counts line changes and stamps them where they happen: no change is lost in a gap,
+// in a short pulse or while the UI thread is busy, and a bouncing contact is one change.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "fakes/fake_serial_device.h"
+#include "fakes/fake_tick_counter.h"
+#include "fakes/queue_ui_dispatcher.h"
+#include "serial/modem_line_monitor.h"
+
+namespace bz {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeSerialLine;
+
+constexpr uint32_t kCts = modem_line::kCTS;
+constexpr uint32_t kDsr = modem_line::kDSR;
+
+struct Seen {
+  uint32_t status;
+  uint32_t tick;
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+  *os << "{status 0x" << std::hex << s.status << std::dec << ", tick " << s.tick << "}";
+}
+
+// A port on a fake device whose CTS and DSR notifications record the event they dispatch.
+class LineEventTest : public ::testing::Test {
+ protected:
+  LineEventTest() : port_(ui_, devices_, &ticks_) {
+    line_ = &devices_->Line(1);
+    port_.SetPort(1);
+    port_.SetEvents({SerialEvent::evCTS, SerialEvent::evDSR});
+    port_.SetBounceHoldOff(0ms);  // every edge; the bounce test sets its own
+    // Both lines in one event notify twice (CTS first); it is one change.
+    auto record = [this](ModemLineMonitor& port, bool from_dsr) {
+      const LineEvent* event = port.CurrentLineEvent();
+      ASSERT_NE(event, nullptr);
+      if (from_dsr && (event->events & com_event::kCTS)) return;
+      seen_.push_back({event->status, event->tick});
+    };
+    port_.OnCTS += [record](ModemLineMonitor& port) { record(port, false); };
+    port_.OnDSR += [record](ModemLineMonitor& port) { record(port, true); };
+  }
+  ~LineEventTest() override { line_->SetHook({}); }
+
+  void Open() {
+    port_.Open();
+    ASSERT_TRUE(line_->AwaitWaiter());
+  }
+  bool RunUntilSeen(size_t n) {
+    return ui_.RunUntil([&] { return seen_.size() >= n; });
+  }
+  std::vector<uint32_t> Statuses() const {
+    std::vector<uint32_t> out;
+    for (const Seen& s : seen_) out.push_back(s.status);
+    return out;
+  }
+
+  test::FakeTickCounter ticks_{5000};
+  test::QueueUiDispatcher ui_;
+  std::shared_ptr<test::FakeSerialDeviceFactory> devices_ =
+      std::make_shared<test::FakeSerialDeviceFactory>();
+  std::vector<Seen> seen_;
+  ModemLineMonitor port_;
+  FakeSerialLine* line_ = nullptr;
+};
+
+// The old worker compared levels read at the end of a pass: a change before its next wait was
+// never seen, and the next racer's whole interruption then compared equal.
+TEST_F(LineEventTest, AnEdgeBetweenTheReadAndTheNextWaitIsCounted) {
+  struct Case {
+    bool counters;
+    FakeSerialLine::Call last_read;  // the worker's last call before it waits again
+  };
+  for (const Case c : {Case{true, FakeSerialLine::Call::kReadCounters},
+                       Case{false, FakeSerialLine::Call::kReadLines}}) {
+    SCOPED_TRACE(c.counters ? "counters" : "levels only");
+    seen_.clear();
+    line_->SetLines(0);
+    line_->SetCountersSupported(c.counters);
+    Open();
+    // After the worker read CTS on, the beam is free again before it waits.
+    int reads = 0;
+    line_->SetHook([&, c](FakeSerialLine& line, FakeSerialLine::Call call) {
+      if (call != c.last_read) return;
+      if (++reads == (c.counters ? 2 : 1)) line.SetLines(0);
+    });
+    line_->SetLines(kCts);
+    ASSERT_TRUE(RunUntilSeen(2));
+    line_->SetHook({});
+    line_->SetLines(kCts);  // the next racer
+    ASSERT_TRUE(RunUntilSeen(3));
+    EXPECT_EQ(Statuses(), (std::vector<uint32_t>{kCts, 0, kCts}));
+    port_.Close();
+  }
+}
+
+// The old UI thread re-read the lines and found them back off.
+TEST_F(LineEventTest, APulseOverBeforeTheWorkerReadsIsReportedAsItsTwoEdges) {
+  Open();
+  line_->Pulse(kCts);
+  ASSERT_TRUE(RunUntilSeen(2));
+  ui_.RunFor(20ms);
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCts, 5000}, {0, 5000}}));
+}
+
+TEST_F(LineEventTest, APulseOnTheOtherLineDuringAPendingHandOverIsKept) {
+  Open();
+  line_->SetLines(kCts);
+  ASSERT_TRUE(ui_.AwaitPosted(1));  // the UI thread has not served it yet
+  ticks_.Advance(3);
+  line_->Pulse(kDsr);
+  ASSERT_TRUE(RunUntilSeen(3));
+  ui_.RunFor(20ms);
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCts, 5000}, {kCts | kDsr, 5003}, {kCts, 5003}}));
+}
+
+TEST_F(LineEventTest, TwentyPulsesOfOneMillisecondAreAllCounted) {
+  struct Case {
+    std::chrono::milliseconds hold_off;
+    std::chrono::milliseconds gap;
+  };
+  for (const Case c : {Case{0ms, 1ms}, Case{5ms, 10ms}}) {
+    SCOPED_TRACE(c.hold_off.count());
+    seen_.clear();
+    port_.SetBounceHoldOff(c.hold_off);
+    Open();
+    std::thread beam([&] {
+      for (int i = 0; i < 20; ++i) {
+        line_->SetLines(kCts);
+        std::this_thread::sleep_for(1ms);
+        ticks_.Advance(1);
+        line_->SetLines(0);
+        std::this_thread::sleep_for(c.gap);
+        ticks_.Advance(static_cast<uint32_t>(c.gap.count()));
+      }
+    });
+    const bool all = RunUntilSeen(40);
+    beam.join();
+    ui_.RunFor(30ms);
+    ASSERT_TRUE(all) << seen_.size();
+    ASSERT_EQ(seen_.size(), 40u);
+    for (size_t i = 0; i < seen_.size(); ++i) EXPECT_EQ(seen_[i].status, i % 2 ? 0u : kCts) << i;
+    port_.Close();
+  }
+}
+
+TEST_F(LineEventTest, ABouncingContactIsOneChangeStampedAtItsFirstEdge) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> chatter;  // the levels after the first edge, a millisecond apart
+    std::vector<uint32_t> reported;
+  };
+  const Case cases[] = {
+      {"settles on", {0, kCts, 0, kCts}, {kCts}},
+      {"settles off", {0, kCts, 0}, {kCts, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen_.clear();
+    ticks_.Set(5000);
+    port_.SetBounceHoldOff(5ms);
+    Open();
+    line_->SetLines(kCts);
+    ASSERT_TRUE(RunUntilSeen(1));
+    for (uint32_t level : c.chatter) {
+      ticks_.Advance(1);
+      const int reads = line_->line_reads();
+      line_->SetLines(level);
+      ASSERT_TRUE(line_->AwaitLineReads(reads + 2));  // the worker has seen it
+    }
+    ticks_.Advance(10);  // the hold-off is over
+    ui_.RunFor(40ms);
+    EXPECT_EQ(Statuses(), c.reported);
+    ASSERT_FALSE(seen_.empty());
+    EXPECT_EQ(seen_[0].tick, 5000u);
+    port_.Close();
+    line_->SetLines(0);
+  }
+}
+
+TEST_F(LineEventTest, TheBarrierPortKeepsItsModemOutputsUpAndDropsInput) {
+  port_.SetFlowControl(FlowControlSetting::fcRtsCts);
+  port_.SetEnableDTR(true);
+  port_.SetDiscardInput(true);
+  Open();
+  EXPECT_TRUE(line_->dtr());
+  EXPECT_TRUE(line_->rts());
+  ASSERT_TRUE(line_->last_settings());
+  EXPECT_TRUE(line_->last_settings()->discard_input);
+  const int purges = line_->purges();
+  ASSERT_TRUE(line_->AwaitPurges(purges + 2)) << "received bytes are dropped on every wake";
+}
+
+}  // namespace
+}  // namespace bz
