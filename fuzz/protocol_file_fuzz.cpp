@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(row.size() == kColumns);
     for (const auto& cell : row) {
       FUZZ_CHECK(cell.find_first_of("\t\r\n") == std::string::npos);
-      FUZZ_CHECK(cell.find("Nr.") == std::string::npos);
     }
+    // The head line (its 7th to 9th fields "Km/h", "Zeit", "Platz") is never read as data.
+    FUZZ_CHECK(!(row[6] == "Km/h" && row[7] == "Zeit" && row[8] == "Platz"));
     table.push_back(row);
     if (row[0].empty()) continue;
     expected.push_back(row);

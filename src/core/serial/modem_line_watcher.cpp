@@ -66,7 +66,9 @@ int ModemLineWatcher::Watch(uint32_t watched, Snapshot previous) {
   while (!hand_over_->StopRequested()) {
     if (poll) {
       if (!hand_over_->Sleep(kPollInterval)) break;
-    } else {
+    } else if (!ChangedSince(previous)) {
+      // Only now, right before the wait: a change while the last events were handed over is
+      // seen at once instead of at the next timed re-check.
       const int error =
           device_.WaitForLineChange(watched, NextTimeout(watched, previous, ticks_.Now()));
       if (NoModemLines(error)) {
@@ -85,6 +87,12 @@ int ModemLineWatcher::Watch(uint32_t watched, Snapshot previous) {
     if (!events.empty() && !hand_over_->Deliver(events)) break;
   }
   return 0;
+}
+
+bool ModemLineWatcher::ChangedSince(const Snapshot& previous) {
+  Snapshot now;
+  if (ReadSnapshot(&now) != 0) return true;  // the next read reports the failure
+  return now.levels != previous.levels || !(now.counters == previous.counters);
 }
 
 // Counters, levels, counters: a change in between is read again, so levels and counters agree.

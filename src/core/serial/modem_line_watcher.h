@@ -54,6 +54,7 @@ class ModemLineWatcher {
     uint32_t levels = 0;
     LineCounters counters;
   };
+  bool ChangedSince(const Snapshot& previous);
   struct HoldOff {
     bool active = false;
     uint32_t since = 0;  // tick of the reported edge
