@@ -40,16 +40,26 @@ class Silence final : public bz::SoundPlayer {
   void Play(const std::string&) override {}
 };
 
-void Measure(bool polling, int samples) {
+// A race session on the real Qt seams, its barrier port on a fake device whose lines the
+// benchmark switches.
+struct BenchSession {
+  explicit BenchSession(bool wait_supported = true) { line.SetWaitSupported(wait_supported); }
+
   bz::SteadyTickCounter ticks;
   bz::app::QtTimerService timers;
   bz::app::QtUiDispatcher ui;
   Silence sound;
   bz::RacerFieldValues racer;
-  auto devices = std::make_shared<bz::test::FakeSerialDeviceFactory>();
+  std::shared_ptr<bz::test::FakeSerialDeviceFactory> devices =
+      std::make_shared<bz::test::FakeSerialDeviceFactory>();
   bz::test::FakeSerialLine& line = devices->Line(1);
-  line.SetWaitSupported(!polling);
-  bz::RaceSession session(bz::RaceSessionSeams{ticks, timers, ui, sound, racer, devices}, {});
+  bz::RaceSession session{bz::RaceSessionSeams{ticks, timers, ui, sound, racer, devices}, {}};
+};
+
+void Measure(bool polling, int samples) {
+  BenchSession bench(!polling);
+  bz::test::FakeSerialLine& line = bench.line;
+  bz::RaceSession& session = bench.session;
   bz::RaceControl& race = session.Race();
   bz::LightBarriers& barriers = session.Barriers();
   barriers.SetStartLockoutMs(1);
@@ -118,14 +128,11 @@ void AlignToTick(const bz::SteadyTickCounter& ticks) {
 }
 
 void MeasureStampError(bool busy, int runs) {
-  bz::SteadyTickCounter ticks;
-  bz::app::QtTimerService timers;
-  bz::app::QtUiDispatcher ui;
-  Silence sound;
-  bz::RacerFieldValues racer;
-  auto devices = std::make_shared<bz::test::FakeSerialDeviceFactory>();
-  bz::test::FakeSerialLine& line = devices->Line(1);
-  bz::RaceSession session(bz::RaceSessionSeams{ticks, timers, ui, sound, racer, devices}, {});
+  BenchSession bench;
+  const bz::SteadyTickCounter& ticks = bench.ticks;
+  bz::app::QtUiDispatcher& ui = bench.ui;
+  bz::test::FakeSerialLine& line = bench.line;
+  bz::RaceSession& session = bench.session;
   bz::RaceControl& race = session.Race();
   bz::LightBarriers& barriers = session.Barriers();
   bz::ProtocolTable& protocol = session.Protocol();

@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "fixture_files.h"
+#include "message_box_answerer.h"
 #include "protocol/protocol_file.h"
 #include "windows/lane_frame.h"
 
@@ -91,32 +92,12 @@ TEST_F(MainWindowTest, AStarterFileThatCannotBeOpenedKeepsThePreviousList) {
   EXPECT_EQ(w.Starters().Lines().size(), 0u);
 }
 
-// Accepts every message box that comes up and keeps its text.
-class AnswerMessageBoxes {
- public:
-  AnswerMessageBoxes() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts_ << box->text();
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-  const QStringList& Texts() const { return texts_; }
-
- private:
-  QTimer timer_;
-  QStringList texts_;
-};
-
 TEST_F(MainWindowTest, OpeningAFifoIsRefusedAtOnceAndKeepsTheProtocol) {
   MainWindow& w = Open();
   Key(Qt::Key_F5);
   const QString fifo = folder_.filePath("protokoll.txt");
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-  AnswerMessageBoxes boxes;
+  MessageBoxAnswerer boxes;
   // Reading it would wait for a writer for ever, and this test with it.
   EXPECT_FALSE(w.OpenProtocolFile(fifo));
   ASSERT_EQ(boxes.Texts().size(), 1);
@@ -128,7 +109,7 @@ TEST_F(MainWindowTest, AFailedTextSaveTellsThePathAndTheReason) {
   MainWindow& w = Open();
   Key(Qt::Key_F5);
   const QString path = folder_.filePath("fehlt/protokoll.txt");
-  AnswerMessageBoxes boxes;
+  MessageBoxAnswerer boxes;
   EXPECT_FALSE(w.SaveProtocolText(path));
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_TRUE(boxes.Texts().first().contains(path));

@@ -13,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "find_widget.h"
+#include "message_box_answerer.h"
 #include "platform/qt_locale.h"
 #include "serial/com_port_names.h"
 #include "widgets/float_spin_edit.h"
@@ -69,26 +70,6 @@ void WhileDialogShows(MainWindow& w, std::function<void(SettingsDialog&)> inside
 QWidget* RaceKeysPanel(const MainWindow& w) {
   return FindWidget<QWidget>(w, "raceKeysPanel");
 }
-
-// Answers every message box that comes up, keeping its text.
-class MessageBoxAnswerer {
- public:
-  MessageBoxAnswerer() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts_ << box->text();
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-  const QStringList& Texts() const { return texts_; }
-
- private:
-  QTimer timer_;
-  QStringList texts_;
-};
 
 using SettingsDialogTest = MainWindowTest;
 
