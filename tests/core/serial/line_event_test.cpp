@@ -138,8 +138,11 @@ TEST_F(LineEventTest, TwentyPulsesOfOneMillisecondAreAllCounted) {
         std::this_thread::sleep_for(1ms);
         ticks_.Advance(1);
         line_->SetLines(0);
-        std::this_thread::sleep_for(c.gap);
-        ticks_.Advance(static_cast<uint32_t>(c.gap.count()));
+        // The clock runs through the gap as real time does, so a hold-off can end inside it.
+        for (auto left = c.gap; left > 0ms; left -= 1ms) {
+          std::this_thread::sleep_for(1ms);
+          ticks_.Advance(1);
+        }
       }
     });
     const bool all = RunUntilSeen(40);
