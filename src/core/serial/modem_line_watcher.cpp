@@ -148,16 +148,15 @@ void ModemLineWatcher::CollectEvents(uint32_t watched, const Snapshot& before,
     }
     HoldOff& hold = hold_[i];
     if (hold.active && ElapsedMs(hold.since, tick) < hold_off) continue;  // still bouncing
-    const bool differs = ((*reported ^ after.levels) & line) != 0;
     uint32_t count = 0;
     if (hold.active) {
-      // The contact has settled: report where it is now, as one edge, or as a pulse when it
-      // moved and came back.
+      // The contact settled where it was last seen while bouncing. Edges since that look are
+      // new changes: a racer right after a short pulse must not vanish into its settling when
+      // the worker wakes late.
       hold.active = false;
-      count = differs ? 1 : (n > 0 ? 2 : 0);
-    } else if (n > 0) {
-      count = hold_off > 0 ? 2 - (n & 1) : n;  // a bounce or a pulse, or every edge
+      count = ((*reported ^ before.levels) & line) != 0 ? 1 : 0;
     }
+    if (n > 0) count += hold_off > 0 ? 2 - (n & 1) : n;  // a bounce or a pulse, or every edge
     if (n > 0 && hold_off > 0) hold = HoldOff{true, tick};
     edges[i] = count;
     most = std::max(most, count);

@@ -2,6 +2,7 @@
 // in a short pulse or while the UI thread is busy, and a bouncing contact is one change.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -44,6 +45,7 @@ class LineEventTest : public ::testing::Test {
       ASSERT_NE(event, nullptr);
       if (from_dsr && (event->events & com_event::kCTS)) return;
       seen_.push_back({event->status, event->tick});
+      ++seen_count_;
     };
     port_.OnCTS += [record](ModemLineMonitor& port) { record(port, false); };
     port_.OnDSR += [record](ModemLineMonitor& port) { record(port, true); };
@@ -68,6 +70,7 @@ class LineEventTest : public ::testing::Test {
   std::shared_ptr<test::FakeSerialDeviceFactory> devices_ =
       std::make_shared<test::FakeSerialDeviceFactory>();
   std::vector<Seen> seen_;
+  std::atomic<size_t> seen_count_{0};  // for threads other than the UI thread
   ModemLineMonitor port_;
   FakeSerialLine* line_ = nullptr;
 };
@@ -122,6 +125,10 @@ TEST_F(LineEventTest, APulseOnTheOtherLineDuringAPendingHandOverIsKept) {
   EXPECT_EQ(seen_, (std::vector<Seen>{{kCts, 5000}, {kCts | kDsr, 5003}, {kCts, 5003}}));
 }
 
+// Without a hold-off every edge is counted however the worker's wakes fall. With one, each
+// 1 ms pulse ends inside its own hold-off and must still come out as two edges; the next racer
+// then comes once the pulse is out, as racers do, since a hold-off begun by a late wake could
+// otherwise take a racer 10 ms behind for the contact's bounce.
 TEST_F(LineEventTest, TwentyPulsesOfOneMillisecondAreAllCounted) {
   struct Case {
     std::chrono::milliseconds hold_off;
@@ -130,10 +137,11 @@ TEST_F(LineEventTest, TwentyPulsesOfOneMillisecondAreAllCounted) {
   for (const Case c : {Case{0ms, 1ms}, Case{5ms, 10ms}}) {
     SCOPED_TRACE(c.hold_off.count());
     seen_.clear();
+    seen_count_ = 0;
     port_.SetBounceHoldOff(c.hold_off);
     Open();
     std::thread beam([&] {
-      for (int i = 0; i < 20; ++i) {
+      for (size_t i = 0; i < 20; ++i) {
         line_->SetLines(kCts);
         std::this_thread::sleep_for(1ms);
         ticks_.Advance(1);
@@ -142,6 +150,10 @@ TEST_F(LineEventTest, TwentyPulsesOfOneMillisecondAreAllCounted) {
         for (auto left = c.gap; left > 0ms; left -= 1ms) {
           std::this_thread::sleep_for(1ms);
           ticks_.Advance(1);
+        }
+        for (int waited = 0; c.hold_off > 0ms && seen_count_ < 2 * (i + 1) && waited < 2000;
+             ++waited) {
+          std::this_thread::sleep_for(1ms);
         }
       }
     });
@@ -187,6 +199,31 @@ TEST_F(LineEventTest, ABouncingContactIsOneChangeStampedAtItsFirstEdge) {
     port_.Close();
     line_->SetLines(0);
   }
+}
+
+// A short pulse settles off inside its hold-off; the next racer's pulse comes after the hold-off
+// but before the worker wakes again. It must not be taken for the first pulse's settling.
+TEST_F(LineEventTest, APulseAfterTheHoldOffIsCountedWhenTheWorkerWakesLate) {
+  port_.SetBounceHoldOff(5ms);
+  Open();
+  line_->SetLines(kCts);
+  ASSERT_TRUE(RunUntilSeen(1));
+  ticks_.Advance(1);
+  // Two reads of the line off: one of them was the stamped look, taken before the clock moves on.
+  std::atomic<int> off_reads{0};
+  line_->SetHook([&](FakeSerialLine& line, FakeSerialLine::Call call) {
+    if (call == FakeSerialLine::Call::kReadLines && line.lines() == 0) ++off_reads;
+  });
+  line_->SetLines(0);
+  for (int waited = 0; off_reads < 2 && waited < 5000; ++waited) std::this_thread::sleep_for(1ms);
+  ASSERT_GE(off_reads, 2);
+  ASSERT_TRUE(line_->AwaitWaiter());
+  line_->SetHook({});
+  ticks_.Advance(10);
+  line_->Pulse(kCts);
+  ticks_.Advance(10);  // any hold-off the pulse began is over too
+  ui_.RunFor(40ms);
+  EXPECT_EQ(Statuses(), (std::vector<uint32_t>{kCts, 0, kCts, 0}));
 }
 
 TEST_F(LineEventTest, TheBarrierPortKeepsItsModemOutputsUpAndDropsInput) {
