@@ -246,11 +246,12 @@ void MeasureStampError(bool busy, int runs) {
       std::this_thread::sleep_for(std::chrono::milliseconds(15 + gaps() % 10));
       AlignToTick(ticks);
       const Clock::time_point stop = Clock::now();
-      line.SetLines(bz::modem_line::kCTS);
       {
+        // Before the edge: the UI thread may see the stop before this thread runs again.
         std::lock_guard lock(runs_mutex);
         true_ms[start_tick] = std::chrono::duration<double, std::milli>(stop - start).count();
       }
+      line.SetLines(bz::modem_line::kCTS);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       line.SetLines(0);
     }
