@@ -1,6 +1,9 @@
 #include "serial/modem_line_watcher.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <algorithm>
+
 #include <cerrno>
 
 #include "serial/serial_types.h"
@@ -14,6 +17,16 @@ constexpr uint32_t kLines[] = {modem_line::kCTS, modem_line::kDSR, modem_line::k
 
 // More edges than this in one wake are noise; the parity is kept.
 constexpr uint32_t kMostEdgesPerWake = 256;
+
+// The worker's stamp is only as good as its wake-up: on a laptop busy with other programs an
+// ordinary thread can wait milliseconds for a core. A low real-time priority is granted where
+// the system allows it (root, or an rtprio limit for the user); elsewhere the thread stays as it
+// is. It sleeps in its wait almost all the time, so it takes nothing from the others.
+void AskForTimelyWakes() {
+  sched_param param{};
+  param.sched_priority = 10;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
 
 bool NoModemLines(int error) {
   return error == ENOTTY || error == EINVAL;
@@ -43,6 +56,7 @@ void ModemLineWatcher::Stop() {
 }
 
 void ModemLineWatcher::Execute() {
+  AskForTimelyWakes();
   const uint32_t watched = WatchedLines(options_.event_mask);
   Snapshot first;
   const int error = watched != 0 ? ReadSnapshot(&first) : ENOTTY;
@@ -66,11 +80,13 @@ int ModemLineWatcher::Watch(uint32_t watched, Snapshot previous) {
   while (!hand_over_->StopRequested()) {
     if (poll) {
       if (!hand_over_->Sleep(kPollInterval)) break;
-    } else if (!ChangedSince(previous)) {
-      // Only now, right before the wait: a change while the last events were handed over is
-      // seen at once instead of at the next timed re-check.
+    } else if (has_counters_ || !ChangedSince(previous)) {
+      // A change while the last events were handed over must be seen at once, not at the next
+      // timed re-check: the device compares its counters with the last snapshot right before it
+      // blocks; without counters the levels are compared here.
       const int error =
-          device_.WaitForLineChange(watched, NextTimeout(watched, previous, ticks_.Now()));
+          device_.WaitForLineChange(watched, NextTimeout(watched, previous, ticks_.Now()),
+                                    has_counters_ ? &previous.counters : nullptr);
       if (NoModemLines(error)) {
         poll = true;
         continue;

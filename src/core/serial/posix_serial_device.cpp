@@ -125,12 +125,17 @@ int PosixSerialDevice::ArmWakeTimer(std::chrono::milliseconds timeout) {
   return ::timer_settime(*wake_timer_, 0, &when, nullptr) == 0 ? 0 : errno;
 }
 
-int PosixSerialDevice::WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) {
+int PosixSerialDevice::WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout,
+                                         const LineCounters* since) {
   const unsigned long mask = static_cast<unsigned long>(TiocmFromModemLines(lines));
   const bool timed = ArmWakeTimer(timeout) == 0;
   const auto started = std::chrono::steady_clock::now();
-  const int result =
-      interrupter_.Run([&] { return ::ioctl(fd_, TIOCMIWAIT, mask) == 0 ? 0 : errno; });
+  const int result = interrupter_.Run([&] {
+    // Right before the wait, so that only a system call's entry is left uncovered.
+    LineCounters now;
+    if (since && GetLineCounters(&now) == 0 && !(now == *since)) return 0;
+    return ::ioctl(fd_, TIOCMIWAIT, mask) == 0 ? 0 : errno;
+  });
   if (timed) {
     const itimerspec off{};
     ::timer_settime(*wake_timer_, 0, &off, nullptr);

@@ -29,7 +29,8 @@ class PosixSerialDevice final : public SerialDevice {
   int GetModemLines(uint32_t* lines) override;
   int GetLineCounters(LineCounters* counters) override;
   int InQueueCount(int* count) override;
-  int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) override;
+  int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout,
+                        const LineCounters* since = nullptr) override;
   void CancelWait() override;
   void PurgeInput() override;
 

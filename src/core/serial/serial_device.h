@@ -48,8 +48,11 @@ class SerialDevice {
   // a change, ETIMEDOUT after the timeout, EINTR when woken without one (CancelWait, a signal),
   // ENOTTY or EINVAL when the device cannot wait for line changes (the caller then polls
   // GetModemLines), and other errno values on failure. A change that happened before the wait
-  // began does not wake it: callers compare counters after every return, timed out or not.
-  virtual int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) = 0;
+  // began does not wake it, unless `since` is given: then the counters are compared with it as
+  // the very last step before blocking, and a difference returns 0 at once. That leaves no gap
+  // between the caller's last look and the wait in which a change would wait for the timeout.
+  virtual int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout,
+                                const LineCounters* since = nullptr) = 0;
 
   // Makes a running WaitForLineChange return EINTR; every later one returns EINTR at once.
   // Callable from any thread, any number of times. A wake-up can still be lost if it lands just

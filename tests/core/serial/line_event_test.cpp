@@ -105,6 +105,34 @@ TEST_F(LineEventTest, AnEdgeBetweenTheReadAndTheNextWaitIsCounted) {
   }
 }
 
+// A change right after any of the worker's reads must end its next wait at once: a change the
+// wait does not count would only be found, and stamped, at the timed re-check.
+TEST_F(LineEventTest, AChangeRightAfterALookEndsTheNextWaitAtOnce) {
+  for (int at_read : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(at_read);
+    seen_.clear();
+    line_->SetLines(0);
+    Open();
+    std::atomic<int> reads{0};
+    std::atomic<bool> changed{false};
+    std::atomic<int> next_wait_result{-1};
+    line_->SetHook([&](FakeSerialLine& line, FakeSerialLine::Call call) {
+      if (call == FakeSerialLine::Call::kReadCounters && !changed && ++reads == at_read) {
+        line.SetLines(kDsr | kCts);
+        changed = true;
+      } else if (call == FakeSerialLine::Call::kWaitReturned && changed && next_wait_result == -1) {
+        next_wait_result = line.last_wait_result();
+      }
+    });
+    line_->SetLines(kDsr);  // wakes the worker; the reads that follow are counted
+    ASSERT_TRUE(
+        ui_.RunUntil([&] { return !seen_.empty() && seen_.back().status == (kDsr | kCts); }));
+    line_->SetHook({});
+    EXPECT_NE(next_wait_result, ETIMEDOUT);
+    port_.Close();
+  }
+}
+
 // The old UI thread re-read the lines and found them back off.
 TEST_F(LineEventTest, APulseOverBeforeTheWorkerReadsIsReportedAsItsTwoEdges) {
   Open();

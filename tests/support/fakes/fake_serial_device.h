@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -126,6 +127,8 @@ class FakeSerialLine {
   int opens() const { return Get(&FakeSerialLine::opens_); }
   int open_devices() const { return Get(&FakeSerialLine::open_devices_); }
   int waits() const { return Get(&FakeSerialLine::waits_); }
+  // What the latest WaitForLineChange returned (0, ETIMEDOUT, EINTR...); readable from its hook.
+  int last_wait_result() const { return Get(&FakeSerialLine::last_wait_result_); }
   int line_reads() const { return Get(&FakeSerialLine::line_reads_); }
   int purges() const { return Get(&FakeSerialLine::purges_); }
   int calls_after_gone() const { return Get(&FakeSerialLine::calls_after_gone_); }
@@ -175,6 +178,7 @@ class FakeSerialLine {
   int opens_ = 0;
   int open_devices_ = 0;
   int waits_ = 0;
+  int last_wait_result_ = -1;
   int line_reads_ = 0;
   int purges_ = 0;
   int calls_after_gone_ = 0;
@@ -237,8 +241,13 @@ class FakeSerialDevice final : public SerialDevice {
     *count = line_->in_queue_;
     return 0;
   }
-  int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout) override {
-    const int result = Wait(lines, timeout);
+  int WaitForLineChange(uint32_t lines, std::chrono::milliseconds timeout,
+                        const LineCounters* since = nullptr) override {
+    const int result = Wait(lines, timeout, since);
+    {
+      std::lock_guard lock(line_->mutex_);
+      line_->last_wait_result_ = result;
+    }
     line_->RunHook(FakeSerialLine::Call::kWaitReturned);
     return result;
   }
@@ -258,7 +267,7 @@ class FakeSerialDevice final : public SerialDevice {
   }
 
  private:
-  int Wait(uint32_t lines, std::chrono::milliseconds timeout) {
+  int Wait(uint32_t lines, std::chrono::milliseconds timeout, const LineCounters* since) {
     std::unique_lock lock(line_->mutex_);
     if (Dead()) return Gone();
     if (!line_->has_lines_ || !line_->wait_supported_) return ENOTTY;
@@ -267,6 +276,12 @@ class FakeSerialDevice final : public SerialDevice {
     line_->last_wait_mask_ = lines;
     uint64_t start[32];
     for (int i = 0; i < 32; ++i) start[i] = line_->changes_[i];
+    if (since) {  // the counters the caller saw, as a driver that compares them would
+      for (uint32_t line :
+           {modem_line::kCTS, modem_line::kDSR, modem_line::kRing, modem_line::kRLSD}) {
+        start[std::countr_zero(line)] = since->Of(line);
+      }
+    }
     auto changed = [&] {
       for (int i = 0; i < 32; ++i) {
         if ((lines & (1u << i)) && line_->changes_[i] != start[i]) return true;
