@@ -38,12 +38,14 @@ FloatEdit::FloatEdit(char decimal_separator) : separator_(decimal_separator) {
 
 void FloatEdit::SetText(std::string text) {
   const int end = static_cast<int>(text.size());
-  SetTextKeepSelection(std::move(text), end, 0);
+  SetTextKeepSelection(text, end, 0);
 }
 
-void FloatEdit::SetTextKeepSelection(std::string text, int sel_start, int sel_length) {
+// By reference: GCC 12 takes a moved-in parameter for uninitialised in the comparison below
+// when it inlines this into SetText (a false -Wmaybe-uninitialized in optimised builds).
+void FloatEdit::SetTextKeepSelection(const std::string& text, int sel_start, int sel_length) {
   const bool changed = text != text_;
-  text_ = std::move(text);
+  if (changed) text_ = text;
   SetSelection(sel_start, sel_length);
   if (changed && OnChange) OnChange(*this);
 }
@@ -116,7 +118,7 @@ void FloatEdit::SetValue(long double x) {
   }
   std::string text = Format(x);
   const int end = static_cast<int>(text.size());
-  SetTextKeepSelection(std::move(text), end, 0);
+  SetTextKeepSelection(text, end, 0);
 }
 
 void FloatEdit::ShowError() {
@@ -168,7 +170,7 @@ void FloatEdit::ReplaceSelection(std::string_view with) {
   std::string t = text_;
   t.replace(static_cast<size_t>(sel_start_), static_cast<size_t>(sel_length_), with);
   const int caret = sel_start_ + static_cast<int>(with.size());
-  SetTextKeepSelection(std::move(t), caret, 0);
+  SetTextKeepSelection(t, caret, 0);
 }
 
 void FloatEdit::TypeChar(char32_t ch) {

@@ -115,7 +115,7 @@ class FloatEdit {
   std::function<void()> set_focus;
 
  protected:
-  void SetTextKeepSelection(std::string text, int sel_start, int sel_length);
+  void SetTextKeepSelection(const std::string& text, int sel_start, int sel_length);
   void ShowError();
   std::string Format(long double x) const { return FormatFloatText(x, digits_, separator_); }
   void ReplaceSelection(std::string_view with);
