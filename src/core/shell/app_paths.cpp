@@ -1,5 +1,7 @@
 #include "shell/app_paths.h"
 
+#include <filesystem>
+
 namespace bz {
 namespace {
 
@@ -52,16 +54,43 @@ std::string OptionalFilePath(std::string_view program_folder, std::string_view n
   return {};
 }
 
+std::string SharedDataFolder(std::string_view program_folder) {
+  if (program_folder.empty()) return {};
+  namespace fs = std::filesystem;
+  std::string folder =
+      (fs::path(std::string(program_folder)) / ".." / "..").lexically_normal().generic_string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + "share/bergzeit2x/";
+}
+
+namespace {
+
+// The file in the program folder, else in the shared data folder; empty when in neither.
+std::string FindOptionalFile(const AppPaths& paths, const std::string& shared_folder,
+                             std::string_view name, const FileExistsFn& exists) {
+  std::string path = OptionalFilePath(paths.program_folder, name, exists);
+  if (path.empty() && !shared_folder.empty()) path = OptionalFilePath(shared_folder, name, exists);
+  return path;
+}
+
+}  // namespace
+
 AppPaths DeriveAppPaths(std::string_view exe_path, const FileExistsFn& exists) {
   AppPaths paths;
   paths.title = ApplicationTitle(exe_path);
   paths.program_folder = ProgramFolder(exe_path);
+  const std::string shared = SharedDataFolder(paths.program_folder);
   paths.SettingsKey = {std::string(kSettingsOrganization), paths.title};
-  paths.WordTemplatePath = paths.program_folder + std::string(kWordTemplateFile);
   paths.caption = MainCaption(paths.title);
-  paths.FinishSoundPath = OptionalFilePath(paths.program_folder, kFinishSoundFile, exists);
-  paths.StartSoundPath = OptionalFilePath(paths.program_folder, kStartSoundFile, exists);
-  paths.help_file = HelpFilePath(exe_path);
+  paths.FinishSoundPath = FindOptionalFile(paths, shared, kFinishSoundFile, exists);
+  paths.StartSoundPath = FindOptionalFile(paths, shared, kStartSoundFile, exists);
+  paths.WordTemplatePath = FindOptionalFile(paths, shared, kWordTemplateFile, exists);
+  if (paths.WordTemplatePath.empty()) {
+    paths.WordTemplatePath = paths.program_folder + std::string(kWordTemplateFile);
+  }
+  const std::string help = HelpFilePath(exe_path);
+  paths.help_file = FindOptionalFile(paths, shared, help.substr(FileNameStart(help)), exists);
+  if (paths.help_file.empty()) paths.help_file = help;
   return paths;
 }
 

@@ -35,6 +35,11 @@ std::string HelpFilePath(std::string_view exe_path);
 std::string OptionalFilePath(std::string_view program_folder, std::string_view name,
                              const FileExistsFn& exists);
 
+// Where an installed program keeps its optional files: share/bergzeit2x/ beside the lib/ that
+// holds the program folder ("/usr/lib/bergzeit2x/" gives "/usr/share/bergzeit2x/"). Empty for an
+// empty program folder.
+std::string SharedDataFolder(std::string_view program_folder);
+
 // The per-user settings key: organisation "Tempomark", application title.
 struct SettingsKeyName {
   std::string organization;
@@ -43,16 +48,17 @@ struct SettingsKeyName {
 };
 
 // Names and paths derived from the executable at start, in the order the
-// main window forms them (the finish sound is looked up before the start sound).
+// main window forms them (the finish sound is looked up before the start sound). Optional files
+// are taken from the program folder, else from the shared data folder.
 struct AppPaths {
   std::string title;           // application title
   std::string caption;         // main window caption
   std::string program_folder;  // with trailing separator
   SettingsKeyName SettingsKey;
-  std::string WordTemplatePath;  // no existence check
+  std::string WordTemplatePath;  // in the program folder when found nowhere
   std::string FinishSoundPath;   // empty when "stopp.wav" is missing
   std::string StartSoundPath;    // empty when "start.wav" is missing
-  std::string help_file;
+  std::string help_file;         // in the program folder when found nowhere
 };
 
 AppPaths DeriveAppPaths(std::string_view exe_path, const FileExistsFn& exists);

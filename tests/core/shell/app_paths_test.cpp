@@ -42,7 +42,6 @@ TEST(AppPaths, DerivedFromExecutableWithInjectedExistence) {
     asked.push_back(path);
     return files.count(path) > 0;
   };
-
   AppPaths p = DeriveAppPaths("/opt/bz/Bergzeit2x", exists);
   EXPECT_EQ(p.title, "Bergzeit2x");
   EXPECT_EQ(p.caption, "Bergzeit2x 2.2");
@@ -52,8 +51,11 @@ TEST(AppPaths, DerivedFromExecutableWithInjectedExistence) {
   EXPECT_EQ(p.FinishSoundPath, "/opt/bz/stopp.wav");
   EXPECT_EQ(p.StartSoundPath, "");
   EXPECT_EQ(p.help_file, "/opt/bz/Bergzeit2x.hlp");
-  // The finish sound is looked up first; the template is not checked.
-  EXPECT_EQ(asked, (std::vector<std::string>{"/opt/bz/stopp.wav", "/opt/bz/start.wav"}));
+  // The finish sound is looked up first, each file beside the program before the shared folder.
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "/opt/bz/stopp.wav", "/opt/bz/start.wav", "/share/bergzeit2x/start.wav",
+                       "/opt/bz/Protokollvorlage.doc", "/share/bergzeit2x/Protokollvorlage.doc",
+                       "/opt/bz/Bergzeit2x.hlp", "/share/bergzeit2x/Bergzeit2x.hlp"}));
 
   files.insert("/opt/bz/start.wav");
   p = DeriveAppPaths("/opt/bz/Bergzeit2x", exists);
@@ -68,6 +70,38 @@ TEST(AppPaths, DerivedFromExecutableWithInjectedExistence) {
   p = DeriveAppPaths("/opt/bz/Bergzeit2x", {});
   EXPECT_EQ(p.StartSoundPath, "");
   EXPECT_EQ(p.FinishSoundPath, "");
+}
+
+// An installed program: lib/bergzeit2x/ may be read-only and hold only the program and its help;
+// sounds and the template may come from share/bergzeit2x/, and what is beside the program wins.
+TEST(AppPaths, InstalledProgramFindsOptionalFilesInTheSharedFolder) {
+  struct Case {
+    std::set<std::string> files;
+    std::string finish_sound, template_path, help;
+  };
+  const Case cases[] = {
+      {{}, "", "/usr/lib/bergzeit2x/Protokollvorlage.doc", "/usr/lib/bergzeit2x/Bergzeit2x.hlp"},
+      {{"/usr/share/bergzeit2x/stopp.wav", "/usr/share/bergzeit2x/Protokollvorlage.doc",
+        "/usr/lib/bergzeit2x/Bergzeit2x.hlp"},
+       "/usr/share/bergzeit2x/stopp.wav",
+       "/usr/share/bergzeit2x/Protokollvorlage.doc",
+       "/usr/lib/bergzeit2x/Bergzeit2x.hlp"},
+      {{"/usr/share/bergzeit2x/stopp.wav", "/usr/lib/bergzeit2x/stopp.wav",
+        "/usr/share/bergzeit2x/Bergzeit2x.hlp"},
+       "/usr/lib/bergzeit2x/stopp.wav",
+       "/usr/lib/bergzeit2x/Protokollvorlage.doc",
+       "/usr/share/bergzeit2x/Bergzeit2x.hlp"},
+  };
+  for (const Case& c : cases) {
+    const AppPaths p =
+        DeriveAppPaths("/usr/lib/bergzeit2x/Bergzeit2x",
+                       [&](const std::string& path) { return c.files.count(path) > 0; });
+    EXPECT_EQ(p.FinishSoundPath, c.finish_sound);
+    EXPECT_EQ(p.WordTemplatePath, c.template_path);
+    EXPECT_EQ(p.help_file, c.help);
+  }
+  EXPECT_EQ(SharedDataFolder("/usr/local/lib/bergzeit2x/"), "/usr/local/share/bergzeit2x/");
+  EXPECT_EQ(SharedDataFolder(""), "");
 }
 
 }  // namespace
