@@ -174,11 +174,15 @@ std::string MainWindow::WebPagePath() const {
 }
 
 bool MainWindow::WriteWebPage(QString& written_path) {
-  const std::string path = WebPagePath();
-  if (!WriteProtocolWebPage(path, paths_.title, session_.Protocol().AllRows())) {
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(WebPageWriteErrorText(path)));
+  const IoResultOf<std::string> written =
+      WriteProtocolWebPageOrFallBack(WebPagePath(), options_.user_data_folder.toStdString(),
+                                     paths_.title, session_.Protocol().AllRows());
+  if (!written) {
+    QMessageBox::critical(this, windowTitle(),
+                          QString::fromStdString(WebPageWriteErrorText(written.error().path)));
+    return false;
   }
-  const QFileInfo page(QString::fromStdString(path));
+  const QFileInfo page(QString::fromStdString(*written));
   if (!page.isFile()) return false;
   written_path = page.absoluteFilePath();
   return true;

@@ -1,5 +1,7 @@
 #include "protocol/web_page.h"
 
+#include <filesystem>
+
 #include "protocol/file_io.h"
 #include "protocol/text_encoding.h"
 
@@ -110,6 +112,22 @@ std::string FormatProtocolWebPage(std::string_view title, const ProtocolRows& ro
 IoResult WriteProtocolWebPage(const std::string& path, std::string_view title,
                               const ProtocolRows& rows) {
   return WriteFileBytes(path, FormatProtocolWebPage(title, rows));
+}
+
+IoResultOf<std::string> WriteProtocolWebPageOrFallBack(const std::string& path,
+                                                       const std::string& fallback_folder,
+                                                       std::string_view title,
+                                                       const ProtocolRows& rows) {
+  IoResult written = WriteProtocolWebPage(path, title, rows);
+  if (written) return path;
+  if (fallback_folder.empty()) return written.error();
+  namespace fs = std::filesystem;
+  const std::string fallback = (fs::path(fallback_folder) / fs::path(path).filename()).string();
+  std::error_code ignored;
+  fs::create_directories(fallback_folder, ignored);  // the write below reports what fails
+  written = WriteProtocolWebPage(fallback, title, rows);
+  if (written) return fallback;
+  return written.error();
 }
 
 std::string WebPageWriteErrorText(const std::string& path) {

@@ -22,6 +22,14 @@ std::string FormatProtocolWebPage(std::string_view title, const ProtocolRows& ro
 IoResult WriteProtocolWebPage(const std::string& path, std::string_view title,
                               const ProtocolRows& rows);
 
+// Writes the page to `path`; when that fails and `fallback_folder` is given, to the same file name
+// in that folder (created when missing): a program started from the menu may run in a folder it
+// cannot write, such as "/". Gives the path written, or the error of the last attempt.
+IoResultOf<std::string> WriteProtocolWebPageOrFallBack(const std::string& path,
+                                                       const std::string& fallback_folder,
+                                                       std::string_view title,
+                                                       const ProtocolRows& rows);
+
 // "Der Schreibfehler der Datei: " followed by the path.
 std::string WebPageWriteErrorText(const std::string& path);
 

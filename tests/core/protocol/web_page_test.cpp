@@ -110,6 +110,37 @@ TEST(WriteProtocolWebPage, WritesTheFileOrReportsThatItCannot) {
   EXPECT_EQ(WebPageWriteErrorText(bad), "Der Schreibfehler der Datei: " + bad);
 }
 
+// A program started from the menu may run in "/": the page then goes to the user's data folder.
+TEST(WriteProtocolWebPageOrFallBack, TakesTheDataFolderWhenTheFirstPlaceCannotBeWritten) {
+  test::TempFolder folder;
+  const ProtocolRows rows = {kHeads, {"1", "A", "B", "", "", "", "", "", ""}};
+  const std::string page = FormatProtocolWebPage("Bergzeit2x", rows);
+  const std::string here = folder.File("Bergzeit2x.html");
+  const std::string unwritable = folder.File("missing/Bergzeit2x.html");
+  const std::string data = folder.File("data/Tempomark/Bergzeit2x");  // not there yet
+  struct Case {
+    std::string path, fallback, written;
+  };
+  const Case cases[] = {
+      {here, data, here},
+      {unwritable, data, data + "/Bergzeit2x.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const IoResultOf<std::string> written =
+        WriteProtocolWebPageOrFallBack(c.path, c.fallback, "Bergzeit2x", rows);
+    ASSERT_TRUE(written) << written.error().Describe();
+    EXPECT_EQ(*written, c.written);
+    EXPECT_EQ(ReadFileBytes(c.written), page);
+  }
+  // Nowhere to write: the failure is reported, with the path last tried.
+  const IoResultOf<std::string> failed = WriteProtocolWebPageOrFallBack(
+      unwritable, folder.File("Bergzeit2x.html/below-a-file"), "Bergzeit2x", rows);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().path, folder.File("Bergzeit2x.html/below-a-file/Bergzeit2x.html"));
+  EXPECT_FALSE(WriteProtocolWebPageOrFallBack(unwritable, "", "Bergzeit2x", rows));
+}
+
 TEST(DefaultWebPageName, ReplacesTheExtension) {
   struct Case {
     const char* executable;
