@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/qt_translations.h"
 #include "shell/app_paths.h"
 #include "windows/main_window.h"
 
@@ -62,6 +63,7 @@ class FirstExposeReporter : public QObject {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  bz::app::InstallQtTranslations(QLocale::system());
   bz::app::MainWindowOptions options;
   options.executable_path = QCoreApplication::applicationFilePath();
   // The backup's place when the program folder cannot be written.
