@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "widgets/hidpi_pixmap.h"
+
 namespace bz::app {
 
 IndicatorImage::IndicatorImage(QWidget* parent) : QLabel(parent) {
@@ -13,8 +15,7 @@ IndicatorImage::IndicatorImage(QWidget* parent) : QLabel(parent) {
 }
 
 QPixmap IndicatorImage::Sign(int index) {
-  QPixmap pixmap(22, 22);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = TransparentPixmap(QSize(22, 22));
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(QColor(40, 40, 40), 1));

@@ -145,7 +145,8 @@ void SpeedButtonWidget::SetFontColors(const QColor& normal, const QColor& hot) {
 
 void SpeedButtonWidget::SetGlyph(const QPixmap& strip) {
   impl_->glyph = strip;
-  impl_->model.SetGlyph(strip.width(), strip.height());
+  const QSizeF logical = strip.deviceIndependentSize();
+  impl_->model.SetGlyph(qRound(logical.width()), qRound(logical.height()));
 }
 
 void SpeedButtonWidget::SetButtonEnabled(bool enabled) {
@@ -175,9 +176,14 @@ void SpeedButtonWidget::changeEvent(QEvent* event) {
 
 void SpeedButtonWidget::paintEvent(QPaintEvent*) {
   const SpeedButtonPaint paint = impl_->model.Paint(TextMeasure(), ResolveSystemColor);
-  // Draw off-screen, then copy once: no flicker; magenta is the colour key.
-  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+  // Draw off-screen at the screen's resolution, then copy once: no flicker, sharp at any scale.
+  // Where the model clears with the colour key the picture stays transparent, so antialiased
+  // edges blend with the parent instead of leaving magenta fringes.
+  const qreal ratio = devicePixelRatioF();
+  QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::transparent);
+  const QColor key(255, 0, 255);
   {
     QPainter p(&image);
     for (const SpeedButtonDrawOp& op : paint.ops) {
@@ -185,7 +191,13 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
       switch (op.kind) {
         case SpeedButtonDrawOp::Kind::kFillRect:
         case SpeedButtonDrawOp::Kind::kGradientBand:
-          p.fillRect(ToQRect(op.rect), color);
+          if (paint.color_key && color == key) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(ToQRect(op.rect), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+          } else {
+            p.fillRect(ToQRect(op.rect), color);
+          }
           break;
         case SpeedButtonDrawOp::Kind::kPolyline: {
           p.setPen(QPen(color, 1));
@@ -217,18 +229,14 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
         case SpeedButtonDrawOp::Kind::kGlyph: {
           const QRect target = ToQRect(op.rect);
           if (impl_->glyph.isNull() || target.isEmpty()) break;
-          QImage cell =
-              impl_->glyph.toImage()
-                  .copy(op.glyph_index * target.width(), 0, target.width(), target.height())
-                  .convertToFormat(QImage::Format_ARGB32);
-          const QRgb key = cell.pixel(0, cell.height() - 1);
-          for (int y = 0; y < cell.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
-            for (int x = 0; x < cell.width(); ++x) {
-              if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
-            }
-          }
-          p.drawImage(target.topLeft(), cell);
+          // The strip is transparent and may be at another resolution than this screen.
+          const qreal strip_ratio = impl_->glyph.devicePixelRatio();
+          const QRect cell_rect =
+              QRectF(op.glyph_index * target.width() * strip_ratio, 0, target.width() * strip_ratio,
+                     target.height() * strip_ratio)
+                  .toRect();
+          p.setRenderHint(QPainter::SmoothPixmapTransform);
+          p.drawPixmap(QRectF(target), impl_->glyph, QRectF(cell_rect));
           break;
         }
         case SpeedButtonDrawOp::Kind::kText: {
@@ -239,15 +247,6 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
           p.drawText(ToQRect(op.rect), flags | Qt::AlignTop, QString::fromStdString(op.text));
           break;
         }
-      }
-    }
-  }
-  if (paint.color_key) {
-    const QRgb key = qRgb(255, 0, 255);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        if ((line[x] | 0xFF000000u) == key && qAlpha(line[x]) == 255) line[x] = 0;
       }
     }
   }

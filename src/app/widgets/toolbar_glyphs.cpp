@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "widgets/hidpi_pixmap.h"
+
 namespace bz::app {
 
 namespace {
@@ -69,19 +71,18 @@ void Paint(QPainter& p, ToolbarGlyph glyph) {
 }  // namespace
 
 QPixmap ToolbarGlyphStrip(ToolbarGlyph glyph) {
-  QImage strip(4 * kSize, kSize, QImage::Format_RGB32);
-  strip.fill(QColor(255, 0, 255));
+  // Transparent, at the screen's resolution: no colour key whose blend would fringe the edges.
+  QImage strip = TransparentImage(QSize(4 * kSize, kSize));
   for (int i = 0; i < 4; ++i) {
-    QImage cell(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
-    cell.fill(Qt::transparent);
+    QImage cell = TransparentImage(QSize(kSize, kSize));
     {
       QPainter p(&cell);
       if (i == 2) p.translate(1, 1);  // pressed: one pixel down and right
       Paint(p, glyph);
     }
     if (i == 1) {  // disabled: grey
-      for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+      for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
           const QColor c = cell.pixelColor(x, y);
           const int g = 150 + qGray(c.rgb()) / 4;
           cell.setPixelColor(x, y, QColor(g, g, g, c.alpha()));
@@ -89,10 +90,8 @@ QPixmap ToolbarGlyphStrip(ToolbarGlyph glyph) {
       }
     }
     QPainter out(&strip);
-    out.drawImage(i * kSize, 0, cell);
+    out.drawImage(QPointF(i * kSize, 0), cell);
   }
-  // Keep the corner that marks the transparent colour.
-  for (int i = 0; i < 4; ++i) strip.setPixelColor(i * kSize, kSize - 1, QColor(255, 0, 255));
   return QPixmap::fromImage(strip);
 }
 

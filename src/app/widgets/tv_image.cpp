@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "widgets/hidpi_pixmap.h"
+
 namespace bz::app {
 
 TvImage::TvImage(bool on, QWidget* parent) : QLabel(parent), on_(on) {
@@ -13,8 +15,7 @@ TvImage::TvImage(bool on, QWidget* parent) : QLabel(parent), on_(on) {
 }
 
 QPixmap TvImage::Picture(bool on) {
-  QPixmap pixmap(90, 20);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = TransparentPixmap(QSize(90, 20));
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
 

@@ -11,6 +11,7 @@
 
 #include "widgets/backup_failed_mark.h"
 #include "widgets/barrier_port_lost_mark.h"
+#include "widgets/hidpi_pixmap.h"
 #include "widgets/indicator_image.h"
 #include "widgets/qt_font.h"
 #include "widgets/sort_grid_view.h"
@@ -73,8 +74,7 @@ class BrandWord : public QLabel {
 // A glyph of four images side by side (normal, disabled, pressed, hot) drawn
 // by the program: a question mark for help, a gear-like sign for settings.
 QPixmap TopBarGlyph(bool help) {
-  QPixmap strip(4 * 24, 24);
-  strip.fill(QColor(255, 0, 255));
+  QPixmap strip = TransparentPixmap(QSize(4 * 24, 24));
   QPainter painter(&strip);
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor colors[4] = {QColor(0, 64, 160), QColor(128, 128, 128), QColor(0, 32, 96),
