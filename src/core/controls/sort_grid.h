@@ -5,6 +5,7 @@
 // app paints from what this model computes and feeds mouse and size changes into it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
 using CompareFunc = std::function<int(const std::string&, const std::string&)>;
 // Width in pixels of a text as the painter would draw it.
 using TextWidthFunc = std::function<int(const std::string&)>;
+// Width in pixels of a text in the normal or the bold font.
+using FontTextWidthFunc = std::function<int(const std::string&, bool bold)>;
 
 struct SortSettings {
   bool CanSort = true;
@@ -78,6 +81,21 @@ struct SortMarkPlacement {
   bool Visible = false;
   bool Up = true;  // ascending: the "up" arrow
   GridRect Rect;   // pixels; the bitmap is cut to this width, not scaled
+};
+
+// The cells a paint covers: the head row and the data rows from TopRow, the columns from LeftCol,
+// each with its pixel position, up to the first one that starts below or right of the client area.
+struct GridLayout {
+  struct Line {
+    int Index = 0;  // row or column number
+    int Start = 0;  // top or left pixel
+    int Size = 0;   // height or width
+  };
+  std::vector<Line> Rows;
+  std::vector<Line> Cols;
+  GridRect CellRect(const Line& col, const Line& row) const {
+    return {col.Start, row.Start, col.Start + col.Size, row.Start + row.Size};
+  }
 };
 
 // Everything the painter needs to draw one cell.
@@ -189,6 +207,8 @@ class SortGrid {
   GridRect CellRect(int col, int row) const;
   // Cell under a client point; Col/Row -1 right of the last column / below the last row.
   GridCoord MouseCoord(int x, int y) const;
+  // The rows and columns that reach into the client area, positioned once for a whole paint.
+  GridLayout VisibleLayout() const;
   void ScrollToCell(int col, int row);
 
   // --- Head clicks ---
@@ -201,6 +221,34 @@ class SortGrid {
   GridCoord MouseDownCell() const { return mouse_down_cell_; }
   // Row 0 and x within 5 pixels (inclusive) of the left or right edge of the head cell of col.
   bool InColumnBorderZone(GridCoord cell, int x) const;
+  // The column whose right edge a head border press at x grabs: within the border zone, the
+  // column under the point when x is nearer its right edge, else the one to its left; -1 if none.
+  int ResizedColumnAt(GridCoord cell, int x) const;
+  // The column a double click on the head at x sizes: the one whose right edge lies within 3
+  // pixels of x (the column under the point, failing that the one to its left); -1 if none.
+  int AutoSizedColumnAt(GridCoord cell, int x) const;
+
+  // --- Mouse wheel, first-letter jump, row drag ---
+  // One wheel step: down shows the next row at the top, up goes three rows back; both stay within
+  // the first data row and the last full page and leave the current cell alone.
+  void WheelStepDown();
+  void WheelStepUp();
+  // A character typed outside editing: the next row after the current one (wrapping to row 1)
+  // whose sort-column text starts with it, A-Z folded, becomes current. Returns whether one did.
+  bool JumpToFirstLetter(const std::string& character);
+  // A press on a data row: remembered as a possible drag start when the row is selected.
+  void NoteDragPress(GridCoord cell, int x, int y);
+  // A move with only the left button held: true once it is more than 10 pixels from the press in
+  // either direction; the press point is forgotten then, so the drag starts once.
+  bool DragStartsAt(int x, int y);
+  void ForgetDragPress() { drag_start_.reset(); }
+
+  // --- Column widths ---
+  // Sizes the column to its widest text (each in its own cell format's font; the sorted head 12
+  // pixels wider) plus an "X"; "xx" wide when nothing has a width. A hidden column (width below
+  // 0) is left alone unless force.
+  void AutoSizeColumn(int col, bool force, const FontTextWidthFunc& measure);
+  Signal<SortGrid&> OnColumnWidthsChanged, OnRowHeightsChanged;
 
   // --- Drawing ---
   Alignment AlignmentHorz = Alignment::taLeftJustify;
@@ -227,6 +275,9 @@ class SortGrid {
   // The whole drawing procedure of one cell, except the painting itself.
   CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,
                             int text_height);
+  // The same for a cell whose rectangle the caller already knows (from VisibleLayout).
+  CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,
+                            int text_height, const GridRect& rect);
 
   // --- Questions the grid asks its owner (first argument the sender; unassigned ones are skipped)
   std::function<void(SortGrid&, int col, SortKind&)> OnGetSortStyle;
@@ -273,6 +324,10 @@ class SortGrid {
   GridCoord mouse_down_cell_{0, 0};
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;
+  struct DragPoint {
+    int X = 0, Y = 0;
+  };
+  std::optional<DragPoint> drag_start_;
 };
 
 }  // namespace bz

@@ -129,6 +129,23 @@ GridCoord SortGrid::MouseCoord(int x, int y) const {
   return cell;
 }
 
+GridLayout SortGrid::VisibleLayout() const {
+  GridLayout layout;
+  int x = 0;
+  for (int c = left_col_; c < col_count_ && x < client_width_; ++c) {
+    layout.Cols.push_back({c, x, ColWidth(c)});
+    x += ColWidth(c) + GridLineWidth;
+  }
+  if (client_height_ <= 0) return layout;
+  layout.Rows.push_back({0, 0, RowHeight(0)});
+  int y = RowHeight(0) + GridLineWidth;
+  for (int r = top_row_; r < RowCount() && y < client_height_; ++r) {
+    layout.Rows.push_back({r, y, RowHeight(r)});
+    y += RowHeight(r) + GridLineWidth;
+  }
+  return layout;
+}
+
 void SortGrid::ScrollToCell(int col, int row) {
   if (RowCount() < 2) return;
   col = std::clamp(col, 0, col_count_ - 1);
@@ -265,6 +282,12 @@ SortMarkPlacement SortGrid::SortMark() const {
 
 CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
                                     const TextWidthFunc& measure, int text_height) {
+  return PlanCellDraw(col, row, state, measure, text_height, CellRect(col, row));
+}
+
+CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
+                                    const TextWidthFunc& measure, int text_height,
+                                    const GridRect& rect) {
   CellDrawPlan plan;
   if (row >= 1 && (NowUpdating() || HideRows)) {
     plan.FillOnly = true;
@@ -283,7 +306,6 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
     dx += 10;  // room for the sort mark
     plan.SortMark = SortMark();
   }
-  const GridRect rect = CellRect(col, row);
   plan.TextX = rect.Left + dx;
   plan.TextY = rect.Top + dy;
   return plan;
