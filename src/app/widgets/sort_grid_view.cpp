@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "widgets/qt_color.h"
 
@@ -23,6 +24,13 @@ GridMouseButton ToGridButton(Qt::MouseButton button) {
     default:
       return GridMouseButton::mbLeft;
   }
+}
+
+// A printable character typed without Ctrl or Alt.
+bool IsTypedCharacter(const QKeyEvent& event) {
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  const QString text = event.text();
+  return !text.isEmpty() && text.at(0).isPrint();
 }
 
 QRect ToQRect(const GridRect& r) {
@@ -115,6 +123,7 @@ void SortGridView::scrollContentsBy(int, int) {
 void SortGridView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   grid_.HasFocus = hasFocus() || (editor_ && editor_->hasFocus());
+  grid_.SetClientSize(viewport()->width(), viewport()->height());
   const QFontMetrics metrics(font());
   const TextWidthFunc measure = [&metrics](const std::string& text) {
     return metrics.horizontalAdvance(QString::fromStdString(text));
@@ -122,18 +131,18 @@ void SortGridView::paintEvent(QPaintEvent*) {
   painter.fillRect(viewport()->rect(), ToQColor(grid_.Color));
   const QColor line_color(192, 192, 192);
 
-  std::vector<int> rows{0};
-  for (int r = grid_.TopRow(); r < grid_.RowCount(); ++r) {
-    if (grid_.CellRect(0, r).Bottom == 0 && r > grid_.TopRow()) break;
-    rows.push_back(r);
-  }
-  for (int row : rows) {
-    for (int col = grid_.LeftCol(); col < grid_.ColCount(); ++col) {
-      const GridRect cell = grid_.CellRect(col, row);
+  // Only what reaches into the viewport is planned, each rectangle positioned once.
+  const GridLayout layout = grid_.VisibleLayout();
+  for (const GridLayout::Line& row_line : layout.Rows) {
+    const int row = row_line.Index;
+    for (const GridLayout::Line& col_line : layout.Cols) {
+      const int col = col_line.Index;
+      const GridRect cell = layout.CellRect(col_line, row_line);
       if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) continue;
       const QRect rect = ToQRect(cell);
+      const GridDrawState state = grid_.DrawStateOf(col, row);
       const CellDrawPlan plan =
-          grid_.PlanCellDraw(col, row, grid_.DrawStateOf(col, row), measure, metrics.height());
+          grid_.PlanCellDraw(col, row, state, measure, metrics.height(), cell);
       if (plan.FillOnly) {
         painter.fillRect(rect, ToQColor(plan.Format.BrushColor));
         continue;
@@ -160,7 +169,7 @@ void SortGridView::paintEvent(QPaintEvent*) {
       painter.setPen(line_color);
       painter.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
       painter.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
-      if (plan.Selected && row > 0 && grid_.DrawStateOf(col, row).Focused) {
+      if (plan.Selected && row > 0 && state.Focused) {
         painter.setPen(QPen(text, 1, Qt::DotLine));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
       }
@@ -174,15 +183,56 @@ void SortGridView::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
   grid_.MouseDown(ToGridButton(event->button()), cell);
+  resized_col_ = -1;
+  dragging_row_ = false;
+  if (event->button() == Qt::LeftButton) {
+    resized_col_ = grid_.ResizedColumnAt(cell, pos.x());
+    if (resized_col_ >= 0) {
+      resize_start_x_ = pos.x();
+      resize_start_width_ = grid_.ColWidth(resized_col_);
+    }
+  }
   if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0) {
     if (grid_.SetCurrentCell(cell.Col, cell.Row) && grid_.EditorMode()) {
       OpenEditor(cell.Col, cell.Row);
     }
+    grid_.NoteDragPress(cell, pos.x(), pos.y());
+  } else {
+    grid_.ForgetDragPress();
   }
   viewport()->update();
 }
 
+void SortGridView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (resized_col_ >= 0) {
+    grid_.SetColWidth(resized_col_, std::max(0, resize_start_width_ + pos.x() - resize_start_x_));
+    Refresh();
+    return;
+  }
+  if (event->buttons() == Qt::LeftButton && grid_.DragStartsAt(pos.x(), pos.y())) {
+    CommitEditor();
+    dragging_row_ = true;
+    emit rowDragStarted(grid_.Row());
+  }
+}
+
 void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
+  grid_.ForgetDragPress();
+  if (resized_col_ >= 0) {
+    // A border press resizes; it never sorts, wherever the mouse ends.
+    const bool changed = grid_.ColWidth(resized_col_) != resize_start_width_;
+    resized_col_ = -1;
+    if (changed) grid_.OnColumnWidthsChanged(grid_);
+    Refresh();
+    return;
+  }
+  if (dragging_row_) {
+    // The release ends the row drag: no head-click sort, no popup.
+    dragging_row_ = false;
+    Refresh();
+    return;
+  }
   const QPoint pos = event->position().toPoint();
   const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
   grid_.MouseUp(ToGridButton(event->button()), cell, pos.x(), pos.y());
@@ -190,7 +240,35 @@ void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SortGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
+  const int sized = event->button() == Qt::LeftButton ? grid_.AutoSizedColumnAt(cell, pos.x()) : -1;
+  if (sized >= 0) {
+    const QFontMetrics normal(font());
+    QFont bold_font = font();
+    bold_font.setBold(true);
+    const QFontMetrics bold(bold_font);
+    grid_.AutoSizeColumn(sized, true, [&normal, &bold](const std::string& text, bool is_bold) {
+      return (is_bold ? bold : normal).horizontalAdvance(QString::fromStdString(text));
+    });
+    Refresh();
+  }
   mousePressEvent(event);
+}
+
+void SortGridView::wheelEvent(QWheelEvent* event) {
+  CommitEditor();
+  wheel_delta_ += event->angleDelta().y();
+  while (wheel_delta_ <= -120) {
+    grid_.WheelStepDown();
+    wheel_delta_ += 120;
+  }
+  while (wheel_delta_ >= 120) {
+    grid_.WheelStepUp();
+    wheel_delta_ -= 120;
+  }
+  event->accept();
+  Refresh();
 }
 
 void SortGridView::keyPressEvent(QKeyEvent* event) {
@@ -214,6 +292,15 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
       if (grid_.EditorMode()) OpenEditor(grid_.Col(), grid_.Row());
       return;
     default:
+      if (IsTypedCharacter(*event)) {
+        if (grid_.JumpToFirstLetter(event->text().toStdString())) {
+          // The protocol selects a row by program instead of letting the cell move; the row the
+          // jump found is brought into view either way.
+          grid_.ScrollToCell(grid_.LeftCol(), grid_.Row());
+        }
+        Refresh();
+        return;
+      }
       QAbstractScrollArea::keyPressEvent(event);
       return;
   }
