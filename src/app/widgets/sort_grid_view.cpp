@@ -353,6 +353,7 @@ void SortGridView::CommitEditor() {
 
 void SortGridView::StoreEditedText(int col, int row, const std::string& text) {
   if (text == grid_.Cell(col, row)) return;
+  grid_.SetModified(true);
   if (isSignalConnected(QMetaMethod::fromSignal(&SortGridView::cellEdited))) {
     emit cellEdited(col, row, text);
   } else {

@@ -118,16 +118,20 @@ class SortGrid {
   // --- Cells and dimensions ---
   int ColCount() const { return col_count_; }
   void SetColCount(int count);  // at least 1; runs the size-change reaction
-  int RowCount() const { return static_cast<int>(rows_.size()); }
-  void SetRowCount(int count);  // at least 1 (the head row); runs the size-change reaction
+  int RowCount() const { return row_count_; }
+  // At least 1 (the head row); runs the size-change reaction. Rows the filter hides stay stored
+  // behind the last visible row.
+  void SetRowCount(int count);
   int FixedRows() const { return 1; }
   int FixedCols() const { return 0; }
 
-  // Reading outside the grid gives an empty text; writing outside it is ignored.
+  // Reading outside the grid gives an empty text; writing outside it is ignored. Rows hidden by the
+  // filter (RowCount .. RowCount + HiddenRowCount - 1) are read and written as any other.
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
   std::vector<std::string> RowTexts(int row) const;
-  // Every row, head row first, each with ColCount texts; valid until the grid changes.
+  // Every row, head row first, each with ColCount texts, the rows hidden by the filter last;
+  // valid until the grid changes.
   const std::vector<std::vector<std::string>>& AllRowTexts() const { return rows_; }
   // Writes every cell of the row (missing texts become empty, extra texts are ignored).
   void SetRowTexts(int row, const std::vector<std::string>& texts);
@@ -169,15 +173,30 @@ class SortGrid {
   int CompareKeys(SortKind style, const std::string& a, const std::string& b) const;
 
   // --- Rows ---
-  // First row from 1 whose cell in col equals text exactly (A-Z folded when ignore_case); -1 if
-  // none.
+  // First row from 1 whose cell in col equals text exactly (A-Z folded when ignore_case), hidden
+  // rows included; -1 if none.
   int FindRow(int col, const std::string& text, bool ignore_case) const;
   void GoToCell(int col, int row, bool scroll);
   void DeleteRow(int row);
   // Moves the column's cells and width; SortCol follows its column.
   void MoveColumn(int from, int to);
   bool Modified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
+  // Fires OnModified when set to true.
+  void SetModified(bool modified);
+  Signal<SortGrid&> OnModified;
+
+  // --- Filter ---
+  // Setting it to true asks OnSetFilter about every data row and keeps the accepted ones visible,
+  // sorted; the others are hidden behind them (one empty data row shows when none is accepted).
+  // Setting it to false shows every row again, sorted. Filtering a filtered grid filters the
+  // visible rows and leaves the rows hidden before hidden. Modified keeps its value.
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  int HiddenRowCount() const { return hidden_row_count_; }
+  // Asked with the texts of one row; accept comes preset to false.
+  std::function<void(SortGrid&, const std::vector<std::string>& row, bool& accept)> OnSetFilter;
+  // Same form as OnSetFilter; kept for owners that assign it, never asked by the grid.
+  std::function<void(SortGrid&, const std::vector<std::string>& row, bool& accept)> OnSearch;
 
   // --- Bulk updates (nestable; the outermost pair counts) ---
   void BeginUpdate();
@@ -257,7 +276,9 @@ class SortGrid {
   ColorRef Color = ColorRef::Sys(SystemColor::Window);           // brush of data cells
   ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
   ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
-  bool HideRows = false;  // data rows are drawn empty (filtering)
+  // While set, data rows are drawn as empty background; setting it makes row 1 current.
+  bool HideRows() const { return hide_rows_; }
+  void SetHideRows(bool hide);
   bool HasFocus = false;  // set by the view
   // Selected: inside the selection; Focused: the current cell of a focused grid; Fixed: row 0.
   GridDrawState DrawStateOf(int col, int row) const;
@@ -305,8 +326,16 @@ class SortGrid {
   void RecordSelectedRow(int row);
   void ClampCurrentCell();
 
+  int StoredRowCount() const { return static_cast<int>(rows_.size()); }
+  void ApplyFilter();
+  void RemoveFilter();
+
   Locale locale_;
   int col_count_ = 5;
+  int row_count_ = 5;
+  int hidden_row_count_ = 0;
+  bool filtered_ = false;
+  bool hide_rows_ = false;
   std::vector<std::vector<std::string>> rows_;
   std::vector<int> col_widths_;
   std::vector<int> row_heights_;

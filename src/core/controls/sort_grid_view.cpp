@@ -289,7 +289,7 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
                                     const TextWidthFunc& measure, int text_height,
                                     const GridRect& rect) {
   CellDrawPlan plan;
-  if (row >= 1 && (NowUpdating() || HideRows)) {
+  if (row >= 1 && (NowUpdating() || hide_rows_)) {
     plan.FillOnly = true;
     plan.Format.BrushColor = Color;
     return plan;
