@@ -191,5 +191,50 @@ TEST_F(GridViewInput, AJumpBelowTheViewScrollsTheRowIntoSight) {
   EXPECT_GT(grid_.TopRow() + grid_.VisibleRowCount(), 28);
 }
 
+// Column 2 holds check boxes.
+TEST_F(GridViewInput, SpaceAndAClickToggleACheckBoxCellAndThePictureFollows) {
+  grid_.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&,
+                             bool& check_box, bool&, bool&) { check_box = col == 2; };
+  std::vector<bool> states;
+  grid_.OnSetChecked += [&states](SortGrid&, int, int, bool state) { states.push_back(state); };
+  grid_.SetCell(2, 1, "true");
+  // Blue pixels inside the cell of column 2, row 1 (the tick).
+  const auto blue_pixels = [this] {
+    const QImage image = Area()->grab().toImage();
+    const GridRect cell = grid_.CellRect(2, 1);
+    int count = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y) {
+      for (int x = cell.Left; x < cell.Right; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++count;
+      }
+    }
+    return count;
+  };
+  QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(0, 1));
+  grid_.SetCurrentCell(2, 1);
+  EXPECT_GT(blue_pixels(), 0);
+  QTest::keyClick(view_.get(), Qt::Key_Space);
+  EXPECT_EQ(grid_.Cell(2, 1), "");
+  EXPECT_EQ(blue_pixels(), 0);
+  QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(2, 1));
+  EXPECT_EQ(grid_.Cell(2, 1), "1");
+  EXPECT_GT(blue_pixels(), 0);
+  EXPECT_EQ(states, (std::vector<bool>{false, true}));
+}
+
+TEST_F(GridViewInput, CtrlDeleteRemovesTheCurrentRowOnlyWithExtendedKeys) {
+  QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(0, 2));
+  const std::string third = grid_.Cell(1, 3);
+  QTest::keyClick(view_.get(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(grid_.RowCount(), 31);
+  grid_.ExtendedKeys = true;
+  QTest::keyClick(view_.get(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(grid_.RowCount(), 31);
+  QTest::keyClick(view_.get(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(grid_.RowCount(), 30);
+  EXPECT_EQ(grid_.Cell(1, 2), third);
+}
+
 }  // namespace
 }  // namespace bz::app::test

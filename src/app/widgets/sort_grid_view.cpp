@@ -1,5 +1,6 @@
 #include "widgets/sort_grid_view.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -59,6 +60,24 @@ void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
     painter.drawLine(x, y + 6, x + 7, y + 6);
   } else {
     painter.drawLine(x + 7, y, x + 4, y + 5);
+  }
+  painter.restore();
+}
+
+// The 10 x 10 check box: white box, black frame and, when checked, a blue tick; cut to the width.
+void DrawCheckBox(QPainter& painter, const GridRect& area, bool checked) {
+  painter.save();
+  painter.setClipRect(ToQRect(area));
+  const QRect box(area.Left, area.Top, 10, 10);
+  painter.fillRect(box, Qt::white);
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  if (checked) {
+    painter.setPen(QPen(QColor(0, 0, 255), 2));
+    painter.drawPolyline(
+        QPolygon({QPoint(area.Left + 2, area.Top + 5), QPoint(area.Left + 4, area.Top + 7),
+                  QPoint(area.Left + 8, area.Top + 2)}));
   }
   painter.restore();
 }
@@ -155,6 +174,7 @@ void SortGridView::paintEvent(QPaintEvent*) {
       }
       painter.fillRect(rect, brush);
       if (plan.SortMark.Visible) DrawSortMark(painter, plan.SortMark);
+      if (plan.CheckBox) DrawCheckBox(painter, plan.CheckBoxRect, plan.Checked);
       if (!plan.Format.HideText) {
         QFont cell_font = font();
         cell_font.setBold(plan.Format.FontBold);
@@ -235,7 +255,12 @@ void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPoint pos = event->position().toPoint();
   const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
+  const GridCoord pressed = grid_.MouseDownCell();
   grid_.MouseUp(ToGridButton(event->button()), cell, pos.x(), pos.y());
+  if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0 && cell == pressed) {
+    grid_.SpecialCellAction(cell.Col, cell.Row, pos.x());
+  }
+  if (hasFocus()) grid_.ValidateCell();
   Refresh();
 }
 
@@ -272,6 +297,15 @@ void SortGridView::wheelEvent(QWheelEvent* event) {
 }
 
 void SortGridView::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Delete) {
+    const GridKey key = event->key() == Qt::Key_Insert ? GridKey::Insert : GridKey::Delete;
+    if (grid_.ExtendedKeyPress(key, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
+                               modifiers & Qt::AltModifier)) {
+      Refresh();
+      return;
+    }
+  }
   int col = grid_.Col();
   int row = grid_.Row();
   switch (event->key()) {
@@ -289,7 +323,9 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      grid_.ValidateCell();
       if (grid_.EditorMode()) OpenEditor(grid_.Col(), grid_.Row());
+      Refresh();
       return;
     default:
       if (IsTypedCharacter(*event)) {
@@ -311,6 +347,32 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
   Refresh();
 }
 
+void SortGridView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    grid_.SpecialCellAction(grid_.Col(), grid_.Row(), std::nullopt);
+    Refresh();
+    return;
+  }
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void SortGridView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  if (!entered_) {
+    entered_ = true;
+    grid_.RememberCell();
+  }
+}
+
+void SortGridView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  // The focus moving into the grid's own editor does not leave the grid.
+  if (editor_ && QApplication::focusWidget() == editor_) return;
+  CommitEditor();
+  grid_.ValidateCell();
+  entered_ = false;
+}
+
 bool SortGridView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) viewport()->update();
   return QAbstractScrollArea::viewportEvent(event);
@@ -330,9 +392,17 @@ void SortGridView::OpenEditor(int col, int row) {
   editor_->selectAll();
   connect(editor_, &QLineEdit::returnPressed, this, [this] {
     CommitEditor();
+    grid_.ValidateCell();
     setFocus();
   });
-  connect(editor_, &QLineEdit::editingFinished, this, [this] { CommitEditor(); });
+  connect(editor_, &QLineEdit::editingFinished, this, [this] {
+    CommitEditor();
+    if (!hasFocus()) {
+      // The focus left the grid from its editor.
+      grid_.ValidateCell();
+      entered_ = false;
+    }
+  });
   // Every keystroke reaches the cell at once, so a re-rank or a scroll cannot lose it.
   connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
     StoreEditedText(edit_col_, edit_row_, text.toStdString());

@@ -41,6 +41,9 @@ class SortGridView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
@@ -60,7 +63,8 @@ class SortGridView : public QAbstractScrollArea {
   int resize_start_x_ = 0;
   int resize_start_width_ = 0;
   bool dragging_row_ = false;
-  int wheel_delta_ = 0;  // eighths of a degree not yet taken as a step
+  bool entered_ = false;  // the focus is in the grid or its editor
+  int wheel_delta_ = 0;   // eighths of a degree not yet taken as a step
 };
 
 }  // namespace bz::app

@@ -29,6 +29,19 @@ enum class Alignment { taLeftJustify, taRightJustify, taCenter };
 enum class VerticalAlignment { taTopJustify, taBottomJustify, taMiddle };
 enum class CellBevelStyle { cbNone, cbRaised, cbLowered };
 enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
+enum class GridKey { Insert, Delete };
+
+// Kept with the grid for its owner's printing; the grid itself never reads them.
+enum class PrintRange { prAll, prSelected };
+struct PrintOptions {
+  std::string JobTitle;
+  std::string PageTitle;
+  unsigned Copies = 0;
+  PrintRange Range = PrintRange::prAll;
+  unsigned FromRow = 0;
+  unsigned ToRow = 0;
+  unsigned PreviewPage = 0;
+};
 
 // Comparison of two key texts: negative sorts the first one first.
 using CompareFunc = std::function<int(const std::string&, const std::string&)>;
@@ -103,6 +116,8 @@ struct CellDrawPlan {
   bool FillOnly = false;  // data row during a bulk update: fill with the brush, nothing else
   FormatOptions Format;
   bool CheckBox = false, ComboBox = false, Ellipsis = false;
+  bool Checked = false;        // a check box cell holding "true" or "1"
+  GridRect CheckBoxRect;       // the 10 x 10 picture, narrower in a narrow cell
   bool Selected = false;       // the cell lies inside the selection: use the selection colours
   std::string Text;            // already fitted with ".." in the head row
   int TextX = 0, TextY = 0;    // text position in pixels (cell origin plus offsets)
@@ -184,6 +199,49 @@ class SortGrid {
   // Fires OnModified when set to true.
   void SetModified(bool modified);
   Signal<SortGrid&> OnModified;
+
+  // --- Rows and columns by key ---
+  // Ctrl+Insert inserts a row at the current row, Ctrl+Delete deletes it (while more than one
+  // data row is left), Ctrl+Shift+Insert and Ctrl+Shift+Delete do the same with the current column
+  // (one column always stays). Only with ExtendedKeys, outside editing and with exactly these
+  // modifiers; returns whether the key did something.
+  bool ExtendedKeys = false;
+  bool ExtendedKeyPress(GridKey key, bool ctrl, bool shift, bool alt);
+  // An empty row at row (rows from there move down; at or after the last row it is appended),
+  // made current and the only selected row.
+  void InsertRow(int row);
+  // An empty column at col (columns from there move right), made current.
+  void InsertColumn(int col);
+  // Removes the column (the ones right of it move left); the last column stays.
+  void DeleteColumn(int col);
+  Signal<SortGrid&, int> OnRowInsert, OnColumnInsert, OnColumnDelete;
+
+  // --- Check box, combo box and ellipsis cells ---
+  static bool IsCheckedText(const std::string& text) { return text == "true" || text == "1"; }
+  // Writes "1" into an unchecked cell and the empty text into a checked one.
+  void ToggleCheckBox(int col, int row);
+  // Space released on a cell, or a mouse released on the data cell it was pressed on (release_x
+  // given): toggles a check box, fires OnSetEllipsis for an ellipsis cell (the mouse only within
+  // the 16 pixels at the cell's right edge).
+  void SpecialCellAction(int col, int row, std::optional<int> release_x);
+  Signal<SortGrid&, int, int, bool> OnSetChecked;  // column, row, new state
+  Signal<SortGrid&, int, int> OnSetEllipsis;
+
+  // --- Validation of edited cells ---
+  // In editing mode: remembers the current cell, its text and Modified.
+  void RememberCell();
+  // When the remembered cell's text changed, OnCellValidate decides: accepted, the (possibly
+  // changed) new value stays; refused, a changed new value or else the old text is written back
+  // and Modified returns to its remembered value. Then remembers the current cell.
+  void ValidateCell();
+  std::function<void(SortGrid&, int col, int row, const std::string& old_value,
+                     std::string& new_value, bool& valid)>
+      OnCellValidate;
+
+  // --- Property bags for the owner ---
+  PrintOptions Printing;
+  const std::vector<std::string>& UserSettings() const { return user_settings_; }
+  void SetUserSettings(std::vector<std::string> settings);  // marks the grid modified
 
   // --- Filter ---
   // Setting it to true asks OnSetFilter about every data row and keeps the accepted ones visible,
@@ -353,6 +411,13 @@ class SortGrid {
   GridCoord mouse_down_cell_{0, 0};
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;
+  struct RememberedCell {
+    int Col = -1, Row = -1;
+    std::string Text;
+    bool Modified = false;
+  };
+  std::optional<RememberedCell> remembered_;
+  std::vector<std::string> user_settings_;
   struct DragPoint {
     int X = 0, Y = 0;
   };

@@ -295,7 +295,15 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
     return plan;
   }
   plan.Format = GetCellFormat(col, row, state, plan.CheckBox, plan.ComboBox, plan.Ellipsis);
-  if (plan.CheckBox) plan.Format.HideText = true;
+  if (plan.CheckBox) {
+    plan.Format.HideText = true;
+    plan.Checked = IsCheckedText(Cell(col, row));
+    const int width = rect.Right - rect.Left;
+    const int box_width = width <= 10 ? std::max(width - 1, 0) : 10;
+    const int left = rect.Left + std::max(0, (width - 10) / 2);
+    const int top = rect.Top + RowHeight(row) / 2 - 5;
+    plan.CheckBoxRect = {left, top, left + box_width, top + 10};
+  }
   plan.Selected = state.Selected;
   plan.Text = Cell(col, row);
   if (row == 0) plan.Text = FitHeadText(plan.Text, HeadTextWidth(col), measure);
