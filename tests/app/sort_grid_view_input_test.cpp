@@ -236,5 +236,23 @@ TEST_F(GridViewInput, CtrlDeleteRemovesTheCurrentRowOnlyWithExtendedKeys) {
   EXPECT_EQ(grid_.Cell(1, 2), third);
 }
 
+TEST_F(GridViewInput, CtrlAndShiftClicksSelectSeveralRows) {
+  grid_.SetMultiSelect(true);
+  QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(0, 2));
+  QTest::mouseClick(Area(), Qt::LeftButton, Qt::ControlModifier, CellCenter(0, 4));
+  EXPECT_EQ(grid_.SelectedRows(), (std::vector<std::string>{"2", "4"}));
+  const QImage image = Area()->grab().toImage();
+  const QColor highlight = view_->palette().color(QPalette::Highlight);
+  EXPECT_EQ(image.pixelColor(CellCenter(2, 2) + QPoint(20, 0)), highlight);
+  EXPECT_NE(image.pixelColor(CellCenter(2, 3) + QPoint(20, 0)), highlight);
+  EXPECT_EQ(image.pixelColor(CellCenter(2, 4) + QPoint(20, 0)), highlight);
+
+  QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(0, 3));
+  QTest::keyPress(view_.get(), Qt::Key_Shift, Qt::ShiftModifier);
+  QTest::mouseClick(Area(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(0, 6));
+  QTest::keyRelease(view_.get(), Qt::Key_Shift);
+  EXPECT_EQ(grid_.SelectedRows(), (std::vector<std::string>{"3", "4", "5", "6"}));
+}
+
 }  // namespace
 }  // namespace bz::app::test

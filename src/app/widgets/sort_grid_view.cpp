@@ -27,6 +27,24 @@ GridMouseButton ToGridButton(Qt::MouseButton button) {
   }
 }
 
+SelectionKey SelectionKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+      return SelectionKey::Shift;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      return SelectionKey::Navigation;
+    default:
+      return SelectionKey::Other;
+  }
+}
+
 // A printable character typed without Ctrl or Alt.
 bool IsTypedCharacter(const QKeyEvent& event) {
   if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -212,8 +230,16 @@ void SortGridView::mousePressEvent(QMouseEvent* event) {
       resize_start_width_ = grid_.ColWidth(resized_col_);
     }
   }
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool own_press = grid_.MultiSelectPress(ToGridButton(event->button()), shift,
+                                                modifiers & Qt::ControlModifier, cell);
   if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0) {
-    if (grid_.SetCurrentCell(cell.Col, cell.Row) && grid_.EditorMode()) {
+    if (!own_press) {
+      // The multi-selection took the press.
+    } else if (shift && grid_.MultiSelect() && grid_.RangeSelect) {
+      grid_.ExtendSelectionTo(cell.Col, cell.Row);
+    } else if (grid_.SetCurrentCell(cell.Col, cell.Row) && grid_.EditorMode()) {
       OpenEditor(cell.Col, cell.Row);
     }
     grid_.NoteDragPress(cell, pos.x(), pos.y());
@@ -257,6 +283,9 @@ void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
   const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
   const GridCoord pressed = grid_.MouseDownCell();
   grid_.MouseUp(ToGridButton(event->button()), cell, pos.x(), pos.y());
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  grid_.MultiSelectRelease(ToGridButton(event->button()), modifiers & Qt::ShiftModifier,
+                           modifiers & Qt::ControlModifier, cell);
   if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0 && cell == pressed) {
     grid_.SpecialCellAction(cell.Col, cell.Row, pos.x());
   }
@@ -306,6 +335,9 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
+  if (!event->isAutoRepeat() || event->key() != Qt::Key_Shift) {
+    grid_.MultiSelectKeyPress(SelectionKeyOf(event->key()), modifiers & Qt::ShiftModifier);
+  }
   int col = grid_.Col();
   int row = grid_.Row();
   switch (event->key()) {
@@ -342,7 +374,11 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
   }
   row = std::clamp(row, 1, grid_.RowCount() - 1);
   col = std::clamp(col, 0, grid_.ColCount() - 1);
-  grid_.SetCurrentCell(col, row);
+  if (grid_.MultiSelect() && grid_.RangeSelect && (modifiers & Qt::ShiftModifier)) {
+    grid_.ExtendSelectionTo(col, row);
+  } else {
+    grid_.SetCurrentCell(col, row);
+  }
   grid_.ScrollToCell(col, row);
   Refresh();
 }
@@ -352,6 +388,11 @@ void SortGridView::keyReleaseEvent(QKeyEvent* event) {
     grid_.SpecialCellAction(grid_.Col(), grid_.Row(), std::nullopt);
     Refresh();
     return;
+  }
+  if (!event->isAutoRepeat()) {
+    grid_.MultiSelectKeyRelease(SelectionKeyOf(event->key()),
+                                event->modifiers() & Qt::ShiftModifier);
+    Refresh();
   }
   QAbstractScrollArea::keyReleaseEvent(event);
 }

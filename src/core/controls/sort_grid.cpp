@@ -152,7 +152,7 @@ bool SortGrid::TrySelectCell(int col, int row) {
   }
   if (!special_cell && OnSelectCell) OnSelectCell(*this, col, row, can_select);
   if (can_select) {
-    RecordSelectedRow(row);
+    if (selection_recording_) RecordSelectedRow(row);
     OnRowSelected(*this);
   }
   return can_select;
@@ -163,6 +163,7 @@ bool SortGrid::SetCurrentCell(int col, int row) {
   col_ = col;
   row_ = row;
   selection_ = {col, row, col, row};
+  anchor_row_ = -1;
   return true;
 }
 

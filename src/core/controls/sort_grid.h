@@ -30,6 +30,8 @@ enum class VerticalAlignment { taTopJustify, taBottomJustify, taMiddle };
 enum class CellBevelStyle { cbNone, cbRaised, cbLowered };
 enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
 enum class GridKey { Insert, Delete };
+// Keys as the multi-selection sees them.
+enum class SelectionKey { Shift, Navigation, Other };
 
 // Kept with the grid for its owner's printing; the grid itself never reads them.
 enum class PrintRange { prAll, prSelected };
@@ -199,6 +201,25 @@ class SortGrid {
   // Fires OnModified when set to true.
   void SetModified(bool modified);
   Signal<SortGrid&> OnModified;
+
+  // --- Selection of several rows ---
+  // Switching it on also switches on whole-row selection; switching it off leaves that alone.
+  bool MultiSelect() const { return multi_select_; }
+  void SetMultiSelect(bool on);
+  bool RangeSelect = false;  // Shift extends the selection rectangle
+  bool RowSelect = false;    // the selection spans whole rows
+  bool IsRowSelected(int row) const;
+  // A mouse press on cell; returns whether the grid's own press handling (moving the current
+  // cell, extending the selection with Shift) still runs.
+  bool MultiSelectPress(GridMouseButton button, bool shift, bool ctrl, GridCoord cell);
+  // The release after a press on a data row: Ctrl adds or removes the row, Shift takes the rows of
+  // the selection rectangle, no modifier makes the row the only one.
+  void MultiSelectRelease(GridMouseButton button, bool shift, bool ctrl, GridCoord cell);
+  void MultiSelectKeyPress(SelectionKey key, bool shift);
+  void MultiSelectKeyRelease(SelectionKey key, bool shift);
+  // The grid's own Shift move with range selection: the rectangle runs from the anchor row (the
+  // current row before the first extending move) to row, which becomes current.
+  void ExtendSelectionTo(int col, int row);
 
   // --- Rows and columns by key ---
   // Ctrl+Insert inserts a row at the current row, Ctrl+Delete deletes it (while more than one
@@ -417,6 +438,11 @@ class SortGrid {
     bool Modified = false;
   };
   std::optional<RememberedCell> remembered_;
+  void TakeSelectionRectangleRows();
+  void AddToSelection(int row);
+  bool multi_select_ = false;
+  bool selection_recording_ = true;
+  int anchor_row_ = -1;  // the fixed end of a Shift-extended selection, -1 when none
   std::vector<std::string> user_settings_;
   struct DragPoint {
     int X = 0, Y = 0;

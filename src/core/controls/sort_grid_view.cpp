@@ -304,7 +304,11 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
     const int top = rect.Top + RowHeight(row) / 2 - 5;
     plan.CheckBoxRect = {left, top, left + box_width, top + 10};
   }
-  plan.Selected = state.Selected;
+  // Selection colours: inside the selection, on a row of a range selection, or on a row of a
+  // multi-selection outside editing.
+  plan.Selected = state.Selected ||
+                  (RangeSelect && row >= selection_.Top && row <= selection_.Bottom && row >= 1) ||
+                  (multi_select_ && !editor_mode_ && row >= 1 && IsRowSelected(row));
   plan.Text = Cell(col, row);
   if (row == 0) plan.Text = FitHeadText(plan.Text, HeadTextWidth(col), measure);
   const int text_width = measure(plan.Text);
