@@ -100,6 +100,42 @@ void DrawCheckBox(QPainter& painter, const GridRect& area, bool checked) {
   painter.restore();
 }
 
+// Raised or lowered cell edges: the highlight colour left and top, the shadow right and bottom.
+void DrawBevel(QPainter& painter, const QRect& rect, const FormatOptions& format) {
+  painter.setPen(ToQColor(format.HighlightColor));
+  painter.drawLine(rect.topLeft(), rect.bottomLeft());
+  painter.drawLine(rect.topLeft(), rect.topRight());
+  painter.setPen(ToQColor(format.ShadowColor));
+  painter.drawLine(rect.topRight(), rect.bottomRight());
+  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+}
+
+// The 16 x 16 button of a combo box cell (a down arrow) or an ellipsis cell (three dots).
+void DrawCellButton(QPainter& painter, const GridRect& area, CellDrawPlan::CellButton button) {
+  const QRect rect = ToQRect(area);
+  painter.save();
+  painter.setClipRect(rect);
+  const QRect face(area.Right - 16, area.Top, 16, 16);
+  painter.fillRect(face, ToQColor(ColorRef::Sys(SystemColor::ButtonFace)));
+  painter.setPen(ToQColor(ColorRef::Sys(SystemColor::ButtonHighlight)));
+  painter.drawLine(face.topLeft(), face.topRight());
+  painter.drawLine(face.topLeft(), face.bottomLeft());
+  painter.setPen(ToQColor(ColorRef::Sys(SystemColor::ButtonShadow)));
+  painter.drawLine(face.topRight(), face.bottomRight());
+  painter.drawLine(face.bottomLeft(), face.bottomRight());
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  const int x = face.left();
+  const int y = face.top();
+  if (button == CellDrawPlan::CellButton::DropDown) {
+    painter.drawPolygon(
+        QPolygon({QPoint(x + 4, y + 6), QPoint(x + 12, y + 6), QPoint(x + 8, y + 10)}));
+  } else {
+    for (int dot = 0; dot < 3; ++dot) painter.drawRect(x + 3 + dot * 4, y + 10, 2, 2);
+  }
+  painter.restore();
+}
+
 }  // namespace
 
 SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
@@ -147,6 +183,8 @@ void SortGridView::UpdateScrollRange() {
 
 void SortGridView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  grid_.SetClientSize(viewport()->width(), viewport()->height());
+  grid_.FillLastColumn();
   emit viewportResized(viewport()->width());
   Refresh();
 }
@@ -203,6 +241,12 @@ void SortGridView::paintEvent(QPaintEvent*) {
         painter.drawText(QPoint(plan.TextX, plan.TextY + metrics.ascent()),
                          QString::fromStdString(plan.Text));
         painter.restore();
+      }
+      if (row > 0 && plan.Format.BevelStyle != CellBevelStyle::cbNone) {
+        DrawBevel(painter, rect, plan.Format);
+      }
+      if (plan.Button != CellDrawPlan::CellButton::None) {
+        DrawCellButton(painter, plan.ButtonRect, plan.Button);
       }
       painter.setPen(line_color);
       painter.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);

@@ -118,8 +118,13 @@ struct CellDrawPlan {
   bool FillOnly = false;  // data row during a bulk update: fill with the brush, nothing else
   FormatOptions Format;
   bool CheckBox = false, ComboBox = false, Ellipsis = false;
-  bool Checked = false;        // a check box cell holding "true" or "1"
-  GridRect CheckBoxRect;       // the 10 x 10 picture, narrower in a narrow cell
+  bool Checked = false;   // a check box cell holding "true" or "1"
+  GridRect CheckBoxRect;  // the 10 x 10 picture, narrower in a narrow cell
+  // The 16 x 16 button at the right edge of a combo box cell (current cell, or any cell of the
+  // current row while editing) or of an ellipsis cell (current row, other column).
+  enum class CellButton { None, DropDown, Ellipsis };
+  CellButton Button = CellButton::None;
+  GridRect ButtonRect;
   bool Selected = false;       // the cell lies inside the selection: use the selection colours
   std::string Text;            // already fitted with ".." in the head row
   int TextX = 0, TextY = 0;    // text position in pixels (cell origin plus offsets)
@@ -346,7 +351,11 @@ class SortGrid {
   // pixels wider) plus an "X"; "xx" wide when nothing has a width. A hidden column (width below
   // 0) is left alone unless force.
   void AutoSizeColumn(int col, bool force, const FontTextWidthFunc& measure);
+  // OnColumnWidthsChanged: the user sized a column; OnRowHeightsChanged: a row height changed.
   Signal<SortGrid&> OnColumnWidthsChanged, OnRowHeightsChanged;
+  // After the view's size changed: when the last column starts inside the client area, it takes
+  // the width left beside the visible columns before it (less one pixel per line and 3), if any.
+  void FillLastColumn();
 
   // --- Drawing ---
   Alignment AlignmentHorz = Alignment::taLeftJustify;

@@ -44,6 +44,7 @@ void SortGrid::SetColWidth(int col, int width) {
 void SortGrid::SetDefaultRowHeight(int height) {
   default_row_height_ = std::max(height, 0);
   std::fill(row_heights_.begin(), row_heights_.end(), default_row_height_);
+  OnRowHeightsChanged(*this);
 }
 
 int SortGrid::RowHeight(int row) const {
@@ -51,7 +52,9 @@ int SortGrid::RowHeight(int row) const {
 }
 
 void SortGrid::SetRowHeight(int row, int height) {
-  if (row >= 0 && row < RowCount()) row_heights_[row] = std::max(height, 0);
+  if (row < 0 || row >= RowCount() || row_heights_[row] == std::max(height, 0)) return;
+  row_heights_[row] = std::max(height, 0);
+  OnRowHeightsChanged(*this);
 }
 
 void SortGrid::SetClientSize(int width, int height) {
@@ -127,6 +130,18 @@ GridCoord SortGrid::MouseCoord(int x, int y) const {
     }
   }
   return cell;
+}
+
+void SortGrid::FillLastColumn() {
+  const int last = col_count_ - 1;
+  if (last < left_col_) return;
+  int before = 0;
+  for (int c = left_col_; c < last; ++c) before += ColWidth(c);
+  const int left_of_last = before + (last - left_col_) * GridLineWidth;
+  if (left_of_last >= client_width_) return;  // the last column is out of sight
+  const int visible_cols = last - left_col_ + 1;
+  const int width = client_width_ - before - visible_cols - 3;
+  if (width > 0) SetColWidth(last, width);
 }
 
 GridLayout SortGrid::VisibleLayout() const {
@@ -303,6 +318,16 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
     const int left = rect.Left + std::max(0, (width - 10) / 2);
     const int top = rect.Top + RowHeight(row) / 2 - 5;
     plan.CheckBoxRect = {left, top, left + box_width, top + 10};
+  }
+  const bool current_row = row >= 1 && row == row_;
+  if (plan.ComboBox && current_row && (col == col_ || editor_mode_)) {
+    plan.Button = CellDrawPlan::CellButton::DropDown;
+  } else if (plan.Ellipsis && current_row && col != col_) {
+    plan.Button = CellDrawPlan::CellButton::Ellipsis;
+  }
+  if (plan.Button != CellDrawPlan::CellButton::None) {
+    const int width = std::min(16, rect.Right - rect.Left);
+    plan.ButtonRect = {rect.Right - width, rect.Top, rect.Right, rect.Top + 16};
   }
   // Selection colours: inside the selection, on a row of a range selection, or on a row of a
   // multi-selection outside editing.

@@ -164,6 +164,66 @@ TEST_F(SpecialCells, AnEllipsisFiresOnSpaceAndOnAMouseReleaseOnItsButtonOnly) {
   EXPECT_EQ(ellipses, (std::vector<GridCoord>{{1, 1}, {1, 2}, {1, 2}}));
 }
 
+// Column 0 holds combo boxes, column 1 ellipsis cells; the current cell is column 0, row 2.
+TEST(CellButtons, ShowInTheCurrentRowByTheirRules) {
+  struct Case {
+    int col, row;
+    bool editing;
+    CellDrawPlan::CellButton expected;
+  };
+  using Button = CellDrawPlan::CellButton;
+  const Case cases[] = {
+      {0, 2, false, Button::DropDown}, {1, 2, false, Button::Ellipsis}, {0, 1, false, Button::None},
+      {1, 1, false, Button::None},     {0, 2, true, Button::DropDown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    SortGrid grid;
+    Fill(grid, {{"x", "y"}, {"x", "y"}});
+    grid.SetDefaultColWidth(50);
+    grid.SetDefaultRowHeight(19);
+    grid.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&, bool&,
+                              bool& combo_box, bool& ellipsis) {
+      combo_box = col == 0;
+      ellipsis = col == 1;
+    };
+    grid.SetCurrentCell(0, 2);
+    grid.SetEditorMode(c.editing);
+    const CellDrawPlan plan = grid.PlanCellDraw(
+        c.col, c.row, {}, [](const std::string&) { return 0; }, 13);
+    EXPECT_EQ(plan.Button, c.expected);
+    if (c.expected != Button::None) {
+      const GridRect cell = grid.CellRect(c.col, c.row);
+      EXPECT_EQ(plan.ButtonRect, (GridRect{cell.Right - 16, cell.Top, cell.Right, cell.Top + 16}));
+    }
+  }
+}
+
+TEST(FillLastColumn, TheLastColumnTakesTheRestOfTheClientWidth) {
+  struct Case {
+    int client_width;
+    int left_col;
+    int expected_width;
+  };
+  const Case cases[] = {
+      {300, 0, 300 - 100 - 3 - 3},  // two 50-pixel columns before it, three lines
+      {300, 1, 300 - 50 - 2 - 3},   // scrolled: only one column before it in view
+      {104, 0, 64},                 // nothing left: the width stays
+      {90, 0, 64},                  // the last column is out of sight
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client_width);
+    SortGrid grid;
+    grid.SetColCount(3);
+    grid.SetDefaultColWidth(50);
+    grid.SetColWidth(2, 64);
+    grid.SetClientSize(c.client_width, 100);
+    grid.SetLeftCol(c.left_col);
+    grid.FillLastColumn();
+    EXPECT_EQ(grid.ColWidth(2), c.expected_width);
+  }
+}
+
 // Column 0 is being edited; the handler refuses "bad" and turns "fix" into "fixed".
 class Validation : public ::testing::Test {
  protected:
