@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -252,6 +253,46 @@ TEST_F(GridViewInput, CtrlAndShiftClicksSelectSeveralRows) {
   QTest::mouseClick(Area(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(0, 6));
   QTest::keyRelease(view_.get(), Qt::Key_Shift);
   EXPECT_EQ(grid_.SelectedRows(), (std::vector<std::string>{"3", "4", "5", "6"}));
+}
+
+// Column 2 holds combo boxes offering three towns.
+TEST_F(GridViewInput, AComboBoxCellsListIsChosenFromByKeysAndByMouse) {
+  grid_.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&, bool&,
+                             bool& combo_box, bool&) { combo_box = col == 2; };
+  grid_.OnGetComboBox = [](SortGrid&, int, int, std::vector<std::string>& entries, int&, int&,
+                           bool&) {
+    entries = {"Wien", "Graz", "Linz"};
+  };
+  std::vector<std::string> chosen;
+  grid_.OnSetComboBox += [&chosen](SortGrid&, int, int row, const std::string& text) {
+    chosen.push_back(std::to_string(row) + " " + text);
+  };
+  grid_.SetCell(2, 1, "Linz");
+  QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(2, 1));
+  QListWidget* list = view_->ComboList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->isVisible());
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), "Graz");
+  EXPECT_EQ(list->currentItem()->text(), "Linz");
+  const GridRect cell = grid_.CellRect(2, 1);
+  // 2 pixels right of and 1 below the cell's corner, on the grid's window.
+  EXPECT_EQ(list->geometry().topLeft(),
+            Area()->mapTo(view_->window(), QPoint(cell.Left + 2, cell.Top + 1)));
+  EXPECT_EQ(list->width(), cell.Right - cell.Left + 1);
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(grid_.Cell(2, 1), "Wien");
+
+  grid_.SetCurrentCell(2, 3);
+  QTest::keyClick(view_.get(), Qt::Key_Space);
+  ASSERT_TRUE(list->isVisible());
+  const QRect first = list->visualItemRect(list->item(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(grid_.Cell(2, 3), "Graz");
+  EXPECT_EQ(chosen, (std::vector<std::string>{"1 Wien", "3 Graz"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -162,6 +163,9 @@ SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
   };
   grid_.OnRowDelete += [view](SortGrid&, int) {
     if (view) view->CloseEditor();
+  };
+  grid_.OnComboListWanted += [view](SortGrid&, int col, int row) {
+    if (view) view->ShowComboList(col, row);
   };
 }
 
@@ -514,6 +518,66 @@ void SortGridView::StoreEditedText(int col, int row, const std::string& text) {
   } else {
     grid_.SetCell(col, row, text);
   }
+}
+
+void SortGridView::ShowComboList(int col, int row) {
+  const QFontMetrics metrics(font());
+  const std::optional<ComboListPlan> plan = grid_.PlanComboList(col, row, metrics.height());
+  if (!plan) {
+    if (combo_list_) combo_list_->hide();
+    return;
+  }
+  if (!combo_list_) {
+    combo_list_ = new QListWidget(window());
+    combo_list_->setObjectName("comboList");
+    combo_list_->setFocusPolicy(Qt::ClickFocus);  // never reached by Tab
+    combo_list_->installEventFilter(this);
+    combo_list_->viewport()->installEventFilter(this);
+  }
+  combo_col_ = col;
+  combo_row_ = row;
+  combo_list_->setFont(font());
+  combo_list_->clear();
+  for (const std::string& entry : plan->Entries) {
+    combo_list_->addItem(QString::fromStdString(entry));
+  }
+  combo_list_->setCurrentRow(plan->Selected);
+  const QPoint at = viewport()->mapTo(window(), QPoint(plan->Rect.Left, plan->Rect.Top));
+  combo_list_->setGeometry(at.x(), at.y(), plan->Rect.Right - plan->Rect.Left,
+                           plan->Rect.Bottom - plan->Rect.Top);
+  combo_list_->show();
+  combo_list_->raise();
+  combo_list_->setFocus();
+}
+
+void SortGridView::ChooseFromComboList() {
+  if (!combo_list_ || !combo_list_->isVisible()) return;
+  QListWidgetItem* item = combo_list_->currentItem();
+  const std::string entry = item ? item->text().toStdString() : std::string();
+  combo_list_->hide();
+  setFocus();
+  if (item) grid_.ChooseComboEntry(combo_col_, combo_row_, entry);
+  viewport()->update();
+}
+
+bool SortGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (combo_list_ && (watched == combo_list_ || watched == combo_list_->viewport())) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease && watched == combo_list_->viewport()) {
+      // The press already made the entry under the mouse current.
+      ChooseFromComboList();
+      return true;
+    }
+    if (type == QEvent::KeyRelease) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        ChooseFromComboList();
+        return true;
+      }
+    }
+    if (type == QEvent::FocusOut && watched == combo_list_) ChooseFromComboList();
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void SortGridView::CloseEditor() {

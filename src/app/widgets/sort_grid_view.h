@@ -6,6 +6,7 @@
 #include "controls/sort_grid.h"
 
 class QLineEdit;
+class QListWidget;
 
 namespace bz::app {
 
@@ -23,6 +24,8 @@ class SortGridView : public QAbstractScrollArea {
   void Refresh();
   // The in-place editor while it is open (for the tests), else null.
   QLineEdit* Editor() const { return editor_; }
+  // The drop-down list of combo box cells, placed on the grid's window; hidden while unused.
+  QListWidget* ComboList() const { return combo_list_; }
 
  signals:
   void popupRequested(const QPoint& global_pos);
@@ -47,6 +50,7 @@ class SortGridView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void UpdateScrollRange();
@@ -54,6 +58,8 @@ class SortGridView : public QAbstractScrollArea {
   void CommitEditor();
   void CloseEditor();
   void StoreEditedText(int col, int row, const std::string& text);
+  void ShowComboList(int col, int row);
+  void ChooseFromComboList();
 
   SortGrid& grid_;
   QLineEdit* editor_ = nullptr;
@@ -63,8 +69,11 @@ class SortGridView : public QAbstractScrollArea {
   int resize_start_x_ = 0;
   int resize_start_width_ = 0;
   bool dragging_row_ = false;
-  bool entered_ = false;  // the focus is in the grid or its editor
-  int wheel_delta_ = 0;   // eighths of a degree not yet taken as a step
+  bool entered_ = false;
+  QListWidget* combo_list_ = nullptr;
+  int combo_col_ = -1;
+  int combo_row_ = -1;   // the focus is in the grid or its editor
+  int wheel_delta_ = 0;  // eighths of a degree not yet taken as a step
 };
 
 }  // namespace bz::app

@@ -113,6 +113,14 @@ struct GridLayout {
   }
 };
 
+// The drop-down list of a combo box cell: its entries, the one chosen at first, and where it
+// stands in client pixels.
+struct ComboListPlan {
+  std::vector<std::string> Entries;
+  int Selected = 0;
+  GridRect Rect;
+};
+
 // Everything the painter needs to draw one cell.
 struct CellDrawPlan {
   bool FillOnly = false;  // data row during a bulk update: fill with the brush, nothing else
@@ -252,6 +260,18 @@ class SortGrid {
   void SpecialCellAction(int col, int row, std::optional<int> release_x);
   Signal<SortGrid&, int, int, bool> OnSetChecked;  // column, row, new state
   Signal<SortGrid&, int, int> OnSetEllipsis;
+  // A combo box cell's list is wanted (column, row): the view shows what PlanComboList gives.
+  Signal<SortGrid&, int, int> OnComboListWanted;
+  // Asks OnGetComboBox for the entries (sorted unless the handler says otherwise); none when the
+  // handler gives none. Width 0 means the cell's width + 1; height 0 means one entry_height per
+  // entry + 5, for at most ten entries (more scroll).
+  std::optional<ComboListPlan> PlanComboList(int col, int row, int entry_height);
+  // The entry chosen from the list goes into the cell; OnSetComboBox tells the owner.
+  void ChooseComboEntry(int col, int row, const std::string& entry);
+  std::function<void(SortGrid&, int col, int row, std::vector<std::string>& entries, int& width,
+                     int& height, bool& sorted)>
+      OnGetComboBox;
+  Signal<SortGrid&, int, int, const std::string&> OnSetComboBox;
 
   // --- Validation of edited cells ---
   // In editing mode: remembers the current cell, its text and Modified.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/sort_compare.h"
 #include "controls/sort_grid.h"
 
 namespace bz {
@@ -81,12 +82,50 @@ void SortGrid::SpecialCellAction(int col, int row, std::optional<int> release_x)
   GetCellFormat(col, row, DrawStateOf(col, row), check_box, combo_box, ellipsis);
   if (check_box) {
     ToggleCheckBox(col, row);
+  } else if (combo_box) {
+    OnComboListWanted(*this, col, row);
   } else if (ellipsis) {
     const GridRect rect = CellRect(col, row);
     if (!release_x || (*release_x >= rect.Right - 16 && *release_x < rect.Right)) {
       OnSetEllipsis(*this, col, row);
     }
   }
+}
+
+std::optional<ComboListPlan> SortGrid::PlanComboList(int col, int row, int entry_height) {
+  if (!OnGetComboBox || col < 0 || col >= col_count_ || row < 1 || row >= RowCount()) {
+    return std::nullopt;
+  }
+  ComboListPlan plan;
+  int width = 0, height = 0;
+  bool sorted = true;
+  OnGetComboBox(*this, col, row, plan.Entries, width, height, sorted);
+  if (plan.Entries.empty()) return std::nullopt;
+  if (sorted) {
+    std::stable_sort(plan.Entries.begin(), plan.Entries.end(),
+                     [](const std::string& a, const std::string& b) {
+                       std::string x = a, y = b;
+                       FoldAsciiCase(x);
+                       FoldAsciiCase(y);
+                       return x < y;
+                     });
+  }
+  const auto current = std::find(plan.Entries.begin(), plan.Entries.end(), Cell(col, row));
+  plan.Selected =
+      current == plan.Entries.end() ? 0 : static_cast<int>(current - plan.Entries.begin());
+  const GridRect cell = CellRect(col, row);
+  if (width == 0) width = cell.Right - cell.Left + 1;
+  if (height == 0) {
+    // Ten entries at most stand open; a longer list scrolls.
+    height = std::min<int>(static_cast<int>(plan.Entries.size()), 10) * entry_height + 5;
+  }
+  plan.Rect = {cell.Left + 2, cell.Top + 1, cell.Left + 2 + width, cell.Top + 1 + height};
+  return plan;
+}
+
+void SortGrid::ChooseComboEntry(int col, int row, const std::string& entry) {
+  SetCell(col, row, entry);
+  OnSetComboBox(*this, col, row, entry);
 }
 
 void SortGrid::RememberCell() {

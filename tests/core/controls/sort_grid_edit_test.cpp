@@ -224,6 +224,54 @@ TEST(FillLastColumn, TheLastColumnTakesTheRestOfTheClientWidth) {
   }
 }
 
+TEST(ComboList, TakesTheHandlersEntriesSizeAndPlace) {
+  struct Case {
+    Texts entries;
+    int width, height;
+    bool sorted;
+    Texts expected_entries;
+    int selected;
+    GridRect rect;
+  };
+  // Cell (1, 1) spans x 51..100, y 20..38; its text is "Linz"; entries are 15 pixels high.
+  const Texts twelve = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+  const Case cases[] = {
+      {{"Wien", "graz", "Linz"}, 0, 0, true, {"graz", "Linz", "Wien"}, 1, {53, 21, 104, 71}},
+      {{"Wien", "graz", "Linz"}, 0, 0, false, {"Wien", "graz", "Linz"}, 2, {53, 21, 104, 71}},
+      {{"Wien", "Graz"}, 120, 40, true, {"Graz", "Wien"}, 0, {53, 21, 173, 61}},
+      {twelve, 0, 0, true, twelve, 0, {53, 21, 104, 21 + 155}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    SortGrid grid;
+    Fill(grid, {{"", "Linz"}});
+    grid.SetDefaultColWidth(50);
+    grid.SetDefaultRowHeight(19);
+    grid.OnGetComboBox = [&c](SortGrid&, int, int, Texts& entries, int& width, int& height,
+                              bool& sorted) {
+      EXPECT_TRUE(entries.empty());
+      EXPECT_TRUE(sorted);
+      entries = c.entries;
+      width = c.width;
+      height = c.height;
+      sorted = c.sorted;
+    };
+    const auto plan = grid.PlanComboList(1, 1, 15);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(plan->Entries, c.expected_entries);
+    EXPECT_EQ(plan->Selected, c.selected);
+    EXPECT_EQ(plan->Rect, c.rect);
+  }
+}
+
+TEST(ComboList, NoEntriesNoList) {
+  SortGrid grid;
+  Fill(grid, {{"x"}});
+  EXPECT_FALSE(grid.PlanComboList(0, 1, 15).has_value());
+  grid.OnGetComboBox = [](SortGrid&, int, int, Texts&, int&, int&, bool&) {};
+  EXPECT_FALSE(grid.PlanComboList(0, 1, 15).has_value());
+}
+
 // Column 0 is being edited; the handler refuses "bad" and turns "fix" into "fixed".
 class Validation : public ::testing::Test {
  protected:
