@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "app_fixture.h"
 #include "widgets/sort_grid_view.h"
@@ -75,6 +77,44 @@ TEST_F(GridEditorTest, ScrollingWhileEditingKeepsWhatWasTyped) {
   QCoreApplication::processEvents();
   EXPECT_EQ(View().Editor(), nullptr);
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFirstName, row), "Anna");
+}
+
+// The protocol grid keeps its settings (no filter, no multi-selection, no extended keys) and has
+// what every grid has: wheel steps and the first-letter jump in its sort column (the run time).
+TEST_F(GridEditorTest, TheProtocolGridStepsByWheelAndJumpsByTypedCharacter) {
+  MainWindow& w = Open();
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 80; ++i) {
+    const std::string time = (i < 60 ? "2" : "3") + std::to_string(10 + i % 50) + ",00";
+    rows.push_back({std::to_string(i), "Name", "", "", "", "", "1,0", time});
+  }
+  w.Protocol().ReplaceDataRows(rows);
+  SortGridView& view = View();
+  view.Refresh();
+  SortGrid& grid = w.Protocol().Grid();
+  ASSERT_EQ(grid.SortOptions().SortCol, ProtocolTable::kTime);
+  EXPECT_FALSE(grid.MultiSelect());
+  EXPECT_FALSE(grid.ExtendedKeys);
+  EXPECT_FALSE(grid.Filtered());
+
+  grid.SetTopRow(1);
+  const QPoint at(40, 60);
+  QWheelEvent down(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &down);
+  EXPECT_EQ(grid.TopRow(), 2);
+
+  // Ranked by time, the runs of 3 minutes and more come last; typing 3 selects the first of them.
+  view.setFocus();
+  QTest::keyClick(&view, '3');
+  const int first_three = grid.Row();
+  EXPECT_EQ(grid.Cell(ProtocolTable::kTime, first_three).front(), '3');
+  EXPECT_EQ(grid.Cell(ProtocolTable::kTime, first_three - 1).front(), '2');
+  EXPECT_LE(grid.TopRow(), first_three);
+  EXPECT_GT(grid.TopRow() + grid.VisibleRowCount(), first_three);
+  // Ctrl+Delete is no command of the protocol grid.
+  QTest::keyClick(&view, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(grid.RowCount(), 81);
 }
 
 }  // namespace

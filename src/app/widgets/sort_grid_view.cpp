@@ -1,12 +1,15 @@
 #include "widgets/sort_grid_view.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "widgets/qt_color.h"
 
@@ -23,6 +26,31 @@ GridMouseButton ToGridButton(Qt::MouseButton button) {
     default:
       return GridMouseButton::mbLeft;
   }
+}
+
+SelectionKey SelectionKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+      return SelectionKey::Shift;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      return SelectionKey::Navigation;
+    default:
+      return SelectionKey::Other;
+  }
+}
+
+// A printable character typed without Ctrl or Alt.
+bool IsTypedCharacter(const QKeyEvent& event) {
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  const QString text = event.text();
+  return !text.isEmpty() && text.at(0).isPrint();
 }
 
 QRect ToQRect(const GridRect& r) {
@@ -55,6 +83,60 @@ void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
   painter.restore();
 }
 
+// The 10 x 10 check box: white box, black frame and, when checked, a blue tick; cut to the width.
+void DrawCheckBox(QPainter& painter, const GridRect& area, bool checked) {
+  painter.save();
+  painter.setClipRect(ToQRect(area));
+  const QRect box(area.Left, area.Top, 10, 10);
+  painter.fillRect(box, Qt::white);
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  if (checked) {
+    painter.setPen(QPen(QColor(0, 0, 255), 2));
+    painter.drawPolyline(
+        QPolygon({QPoint(area.Left + 2, area.Top + 5), QPoint(area.Left + 4, area.Top + 7),
+                  QPoint(area.Left + 8, area.Top + 2)}));
+  }
+  painter.restore();
+}
+
+// Raised or lowered cell edges: the highlight colour left and top, the shadow right and bottom.
+void DrawBevel(QPainter& painter, const QRect& rect, const FormatOptions& format) {
+  painter.setPen(ToQColor(format.HighlightColor));
+  painter.drawLine(rect.topLeft(), rect.bottomLeft());
+  painter.drawLine(rect.topLeft(), rect.topRight());
+  painter.setPen(ToQColor(format.ShadowColor));
+  painter.drawLine(rect.topRight(), rect.bottomRight());
+  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+}
+
+// The 16 x 16 button of a combo box cell (a down arrow) or an ellipsis cell (three dots).
+void DrawCellButton(QPainter& painter, const GridRect& area, CellDrawPlan::CellButton button) {
+  const QRect rect = ToQRect(area);
+  painter.save();
+  painter.setClipRect(rect);
+  const QRect face(area.Right - 16, area.Top, 16, 16);
+  painter.fillRect(face, ToQColor(ColorRef::Sys(SystemColor::ButtonFace)));
+  painter.setPen(ToQColor(ColorRef::Sys(SystemColor::ButtonHighlight)));
+  painter.drawLine(face.topLeft(), face.topRight());
+  painter.drawLine(face.topLeft(), face.bottomLeft());
+  painter.setPen(ToQColor(ColorRef::Sys(SystemColor::ButtonShadow)));
+  painter.drawLine(face.topRight(), face.bottomRight());
+  painter.drawLine(face.bottomLeft(), face.bottomRight());
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  const int x = face.left();
+  const int y = face.top();
+  if (button == CellDrawPlan::CellButton::DropDown) {
+    painter.drawPolygon(
+        QPolygon({QPoint(x + 4, y + 6), QPoint(x + 12, y + 6), QPoint(x + 8, y + 10)}));
+  } else {
+    for (int dot = 0; dot < 3; ++dot) painter.drawRect(x + 3 + dot * 4, y + 10, 2, 2);
+  }
+  painter.restore();
+}
+
 }  // namespace
 
 SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
@@ -82,6 +164,9 @@ SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
   grid_.OnRowDelete += [view](SortGrid&, int) {
     if (view) view->CloseEditor();
   };
+  grid_.OnComboListWanted += [view](SortGrid&, int col, int row) {
+    if (view) view->ShowComboList(col, row);
+  };
 }
 
 void SortGridView::Refresh() {
@@ -102,6 +187,8 @@ void SortGridView::UpdateScrollRange() {
 
 void SortGridView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  grid_.SetClientSize(viewport()->width(), viewport()->height());
+  grid_.FillLastColumn();
   emit viewportResized(viewport()->width());
   Refresh();
 }
@@ -115,6 +202,7 @@ void SortGridView::scrollContentsBy(int, int) {
 void SortGridView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   grid_.HasFocus = hasFocus() || (editor_ && editor_->hasFocus());
+  grid_.SetClientSize(viewport()->width(), viewport()->height());
   const QFontMetrics metrics(font());
   const TextWidthFunc measure = [&metrics](const std::string& text) {
     return metrics.horizontalAdvance(QString::fromStdString(text));
@@ -122,18 +210,18 @@ void SortGridView::paintEvent(QPaintEvent*) {
   painter.fillRect(viewport()->rect(), ToQColor(grid_.Color));
   const QColor line_color(192, 192, 192);
 
-  std::vector<int> rows{0};
-  for (int r = grid_.TopRow(); r < grid_.RowCount(); ++r) {
-    if (grid_.CellRect(0, r).Bottom == 0 && r > grid_.TopRow()) break;
-    rows.push_back(r);
-  }
-  for (int row : rows) {
-    for (int col = grid_.LeftCol(); col < grid_.ColCount(); ++col) {
-      const GridRect cell = grid_.CellRect(col, row);
+  // Only what reaches into the viewport is planned, each rectangle positioned once.
+  const GridLayout layout = grid_.VisibleLayout();
+  for (const GridLayout::Line& row_line : layout.Rows) {
+    const int row = row_line.Index;
+    for (const GridLayout::Line& col_line : layout.Cols) {
+      const int col = col_line.Index;
+      const GridRect cell = layout.CellRect(col_line, row_line);
       if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) continue;
       const QRect rect = ToQRect(cell);
+      const GridDrawState state = grid_.DrawStateOf(col, row);
       const CellDrawPlan plan =
-          grid_.PlanCellDraw(col, row, grid_.DrawStateOf(col, row), measure, metrics.height());
+          grid_.PlanCellDraw(col, row, state, measure, metrics.height(), cell);
       if (plan.FillOnly) {
         painter.fillRect(rect, ToQColor(plan.Format.BrushColor));
         continue;
@@ -146,6 +234,7 @@ void SortGridView::paintEvent(QPaintEvent*) {
       }
       painter.fillRect(rect, brush);
       if (plan.SortMark.Visible) DrawSortMark(painter, plan.SortMark);
+      if (plan.CheckBox) DrawCheckBox(painter, plan.CheckBoxRect, plan.Checked);
       if (!plan.Format.HideText) {
         QFont cell_font = font();
         cell_font.setBold(plan.Format.FontBold);
@@ -157,10 +246,16 @@ void SortGridView::paintEvent(QPaintEvent*) {
                          QString::fromStdString(plan.Text));
         painter.restore();
       }
+      if (row > 0 && plan.Format.BevelStyle != CellBevelStyle::cbNone) {
+        DrawBevel(painter, rect, plan.Format);
+      }
+      if (plan.Button != CellDrawPlan::CellButton::None) {
+        DrawCellButton(painter, plan.ButtonRect, plan.Button);
+      }
       painter.setPen(line_color);
       painter.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
       painter.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
-      if (plan.Selected && row > 0 && grid_.DrawStateOf(col, row).Focused) {
+      if (plan.Selected && row > 0 && state.Focused) {
         painter.setPen(QPen(text, 1, Qt::DotLine));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
       }
@@ -174,26 +269,123 @@ void SortGridView::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
   grid_.MouseDown(ToGridButton(event->button()), cell);
+  resized_col_ = -1;
+  dragging_row_ = false;
+  if (event->button() == Qt::LeftButton) {
+    resized_col_ = grid_.ResizedColumnAt(cell, pos.x());
+    if (resized_col_ >= 0) {
+      resize_start_x_ = pos.x();
+      resize_start_width_ = grid_.ColWidth(resized_col_);
+    }
+  }
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool own_press = grid_.MultiSelectPress(ToGridButton(event->button()), shift,
+                                                modifiers & Qt::ControlModifier, cell);
   if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0) {
-    if (grid_.SetCurrentCell(cell.Col, cell.Row) && grid_.EditorMode()) {
+    if (!own_press) {
+      // The multi-selection took the press.
+    } else if (shift && grid_.MultiSelect() && grid_.RangeSelect) {
+      grid_.ExtendSelectionTo(cell.Col, cell.Row);
+    } else if (grid_.SetCurrentCell(cell.Col, cell.Row) && grid_.EditorMode()) {
       OpenEditor(cell.Col, cell.Row);
     }
+    grid_.NoteDragPress(cell, pos.x(), pos.y());
+  } else {
+    grid_.ForgetDragPress();
   }
   viewport()->update();
 }
 
+void SortGridView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (resized_col_ >= 0) {
+    grid_.SetColWidth(resized_col_, std::max(0, resize_start_width_ + pos.x() - resize_start_x_));
+    Refresh();
+    return;
+  }
+  if (event->buttons() == Qt::LeftButton && grid_.DragStartsAt(pos.x(), pos.y())) {
+    CommitEditor();
+    dragging_row_ = true;
+    emit rowDragStarted(grid_.Row());
+  }
+}
+
 void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
+  grid_.ForgetDragPress();
+  if (resized_col_ >= 0) {
+    // A border press resizes; it never sorts, wherever the mouse ends.
+    const bool changed = grid_.ColWidth(resized_col_) != resize_start_width_;
+    resized_col_ = -1;
+    if (changed) grid_.OnColumnWidthsChanged(grid_);
+    Refresh();
+    return;
+  }
+  if (dragging_row_) {
+    // The release ends the row drag: no head-click sort, no popup.
+    dragging_row_ = false;
+    Refresh();
+    return;
+  }
   const QPoint pos = event->position().toPoint();
   const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
+  const GridCoord pressed = grid_.MouseDownCell();
   grid_.MouseUp(ToGridButton(event->button()), cell, pos.x(), pos.y());
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  grid_.MultiSelectRelease(ToGridButton(event->button()), modifiers & Qt::ShiftModifier,
+                           modifiers & Qt::ControlModifier, cell);
+  if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0 && cell == pressed) {
+    grid_.SpecialCellAction(cell.Col, cell.Row, pos.x());
+  }
+  if (hasFocus()) grid_.ValidateCell();
   Refresh();
 }
 
 void SortGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const GridCoord cell = grid_.MouseCoord(pos.x(), pos.y());
+  const int sized = event->button() == Qt::LeftButton ? grid_.AutoSizedColumnAt(cell, pos.x()) : -1;
+  if (sized >= 0) {
+    const QFontMetrics normal(font());
+    QFont bold_font = font();
+    bold_font.setBold(true);
+    const QFontMetrics bold(bold_font);
+    grid_.AutoSizeColumn(sized, true, [&normal, &bold](const std::string& text, bool is_bold) {
+      return (is_bold ? bold : normal).horizontalAdvance(QString::fromStdString(text));
+    });
+    Refresh();
+  }
   mousePressEvent(event);
 }
 
+void SortGridView::wheelEvent(QWheelEvent* event) {
+  CommitEditor();
+  wheel_delta_ += event->angleDelta().y();
+  while (wheel_delta_ <= -120) {
+    grid_.WheelStepDown();
+    wheel_delta_ += 120;
+  }
+  while (wheel_delta_ >= 120) {
+    grid_.WheelStepUp();
+    wheel_delta_ -= 120;
+  }
+  event->accept();
+  Refresh();
+}
+
 void SortGridView::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Delete) {
+    const GridKey key = event->key() == Qt::Key_Insert ? GridKey::Insert : GridKey::Delete;
+    if (grid_.ExtendedKeyPress(key, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
+                               modifiers & Qt::AltModifier)) {
+      Refresh();
+      return;
+    }
+  }
+  if (!event->isAutoRepeat() || event->key() != Qt::Key_Shift) {
+    grid_.MultiSelectKeyPress(SelectionKeyOf(event->key()), modifiers & Qt::ShiftModifier);
+  }
   int col = grid_.Col();
   int row = grid_.Row();
   switch (event->key()) {
@@ -211,17 +403,63 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      grid_.ValidateCell();
       if (grid_.EditorMode()) OpenEditor(grid_.Col(), grid_.Row());
+      Refresh();
       return;
     default:
+      if (IsTypedCharacter(*event)) {
+        if (grid_.JumpToFirstLetter(event->text().toStdString())) {
+          // The protocol selects a row by program instead of letting the cell move; the row the
+          // jump found is brought into view either way.
+          grid_.ScrollToCell(grid_.LeftCol(), grid_.Row());
+        }
+        Refresh();
+        return;
+      }
       QAbstractScrollArea::keyPressEvent(event);
       return;
   }
   row = std::clamp(row, 1, grid_.RowCount() - 1);
   col = std::clamp(col, 0, grid_.ColCount() - 1);
-  grid_.SetCurrentCell(col, row);
+  if (grid_.MultiSelect() && grid_.RangeSelect && (modifiers & Qt::ShiftModifier)) {
+    grid_.ExtendSelectionTo(col, row);
+  } else {
+    grid_.SetCurrentCell(col, row);
+  }
   grid_.ScrollToCell(col, row);
   Refresh();
+}
+
+void SortGridView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    grid_.SpecialCellAction(grid_.Col(), grid_.Row(), std::nullopt);
+    Refresh();
+    return;
+  }
+  if (!event->isAutoRepeat()) {
+    grid_.MultiSelectKeyRelease(SelectionKeyOf(event->key()),
+                                event->modifiers() & Qt::ShiftModifier);
+    Refresh();
+  }
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void SortGridView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  if (!entered_) {
+    entered_ = true;
+    grid_.RememberCell();
+  }
+}
+
+void SortGridView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  // The focus moving into the grid's own editor does not leave the grid.
+  if (editor_ && QApplication::focusWidget() == editor_) return;
+  CommitEditor();
+  grid_.ValidateCell();
+  entered_ = false;
 }
 
 bool SortGridView::viewportEvent(QEvent* event) {
@@ -243,9 +481,17 @@ void SortGridView::OpenEditor(int col, int row) {
   editor_->selectAll();
   connect(editor_, &QLineEdit::returnPressed, this, [this] {
     CommitEditor();
+    grid_.ValidateCell();
     setFocus();
   });
-  connect(editor_, &QLineEdit::editingFinished, this, [this] { CommitEditor(); });
+  connect(editor_, &QLineEdit::editingFinished, this, [this] {
+    CommitEditor();
+    if (!hasFocus()) {
+      // The focus left the grid from its editor.
+      grid_.ValidateCell();
+      entered_ = false;
+    }
+  });
   // Every keystroke reaches the cell at once, so a re-rank or a scroll cannot lose it.
   connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
     StoreEditedText(edit_col_, edit_row_, text.toStdString());
@@ -266,11 +512,72 @@ void SortGridView::CommitEditor() {
 
 void SortGridView::StoreEditedText(int col, int row, const std::string& text) {
   if (text == grid_.Cell(col, row)) return;
+  grid_.SetModified(true);
   if (isSignalConnected(QMetaMethod::fromSignal(&SortGridView::cellEdited))) {
     emit cellEdited(col, row, text);
   } else {
     grid_.SetCell(col, row, text);
   }
+}
+
+void SortGridView::ShowComboList(int col, int row) {
+  const QFontMetrics metrics(font());
+  const std::optional<ComboListPlan> plan = grid_.PlanComboList(col, row, metrics.height());
+  if (!plan) {
+    if (combo_list_) combo_list_->hide();
+    return;
+  }
+  if (!combo_list_) {
+    combo_list_ = new QListWidget(window());
+    combo_list_->setObjectName("comboList");
+    combo_list_->setFocusPolicy(Qt::ClickFocus);  // never reached by Tab
+    combo_list_->installEventFilter(this);
+    combo_list_->viewport()->installEventFilter(this);
+  }
+  combo_col_ = col;
+  combo_row_ = row;
+  combo_list_->setFont(font());
+  combo_list_->clear();
+  for (const std::string& entry : plan->Entries) {
+    combo_list_->addItem(QString::fromStdString(entry));
+  }
+  combo_list_->setCurrentRow(plan->Selected);
+  const QPoint at = viewport()->mapTo(window(), QPoint(plan->Rect.Left, plan->Rect.Top));
+  combo_list_->setGeometry(at.x(), at.y(), plan->Rect.Right - plan->Rect.Left,
+                           plan->Rect.Bottom - plan->Rect.Top);
+  combo_list_->show();
+  combo_list_->raise();
+  combo_list_->setFocus();
+}
+
+void SortGridView::ChooseFromComboList() {
+  if (!combo_list_ || !combo_list_->isVisible()) return;
+  QListWidgetItem* item = combo_list_->currentItem();
+  const std::string entry = item ? item->text().toStdString() : std::string();
+  combo_list_->hide();
+  setFocus();
+  if (item) grid_.ChooseComboEntry(combo_col_, combo_row_, entry);
+  viewport()->update();
+}
+
+bool SortGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (combo_list_ && (watched == combo_list_ || watched == combo_list_->viewport())) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease && watched == combo_list_->viewport()) {
+      // The press already made the entry under the mouse current.
+      ChooseFromComboList();
+      return true;
+    }
+    if (type == QEvent::KeyRelease) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        ChooseFromComboList();
+        return true;
+      }
+    }
+    if (type == QEvent::FocusOut && watched == combo_list_) ChooseFromComboList();
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void SortGridView::CloseEditor() {

@@ -6,12 +6,14 @@
 #include "controls/sort_grid.h"
 
 class QLineEdit;
+class QListWidget;
 
 namespace bz::app {
 
-// The protocol grid on screen: paints the core grid (head row with the fitted
-// texts and the sort mark), feeds clicks through the grid's rules and edits
-// cells in place where the grid allows it.
+// The protocol grid on screen: paints the visible part of the core grid (head
+// row with the fitted texts and the sort mark), feeds clicks, wheel steps and
+// typed characters through the grid's rules, resizes columns by their head
+// borders, starts row drags and edits cells in place where the grid allows it.
 class SortGridView : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -22,6 +24,8 @@ class SortGridView : public QAbstractScrollArea {
   void Refresh();
   // The in-place editor while it is open (for the tests), else null.
   QLineEdit* Editor() const { return editor_; }
+  // The drop-down list of combo box cells, placed on the grid's window; hidden while unused.
+  QListWidget* ComboList() const { return combo_list_; }
 
  signals:
   void popupRequested(const QPoint& global_pos);
@@ -29,16 +33,24 @@ class SortGridView : public QAbstractScrollArea {
   void viewportResized(int viewport_width);
   // A text the user typed into a cell; with nobody connected the view stores it in the grid.
   void cellEdited(int col, int row, const std::string& text);
+  // The mouse left a press on a selected row by more than 10 pixels with the left button held.
+  void rowDragStarted(int row);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void UpdateScrollRange();
@@ -46,11 +58,22 @@ class SortGridView : public QAbstractScrollArea {
   void CommitEditor();
   void CloseEditor();
   void StoreEditedText(int col, int row, const std::string& text);
+  void ShowComboList(int col, int row);
+  void ChooseFromComboList();
 
   SortGrid& grid_;
   QLineEdit* editor_ = nullptr;
   int edit_col_ = -1;
   int edit_row_ = -1;
+  int resized_col_ = -1;  // the column whose head border the left button holds
+  int resize_start_x_ = 0;
+  int resize_start_width_ = 0;
+  bool dragging_row_ = false;
+  bool entered_ = false;
+  QListWidget* combo_list_ = nullptr;
+  int combo_col_ = -1;
+  int combo_row_ = -1;   // the focus is in the grid or its editor
+  int wheel_delta_ = 0;  // eighths of a degree not yet taken as a step
 };
 
 }  // namespace bz::app

@@ -34,9 +34,9 @@ struct SortGrid::SortEntry {
 };
 
 SortGrid::SortGrid(Locale locale) : locale_(std::move(locale)) {
-  rows_.assign(5, std::vector<std::string>(col_count_));
+  rows_.assign(row_count_, std::vector<std::string>(col_count_));
   col_widths_.assign(col_count_, default_col_width_);
-  row_heights_.assign(rows_.size(), default_row_height_);
+  row_heights_.assign(row_count_, default_row_height_);
   selected_rows_ = {std::to_string(row_)};
   selection_marks_ = {std::to_string(row_)};
 }
@@ -45,22 +45,22 @@ SortGrid::SortGrid(Locale locale) : locale_(std::move(locale)) {
 // Cells and dimensions
 
 const std::string& SortGrid::Cell(int col, int row) const {
-  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return k_empty;
+  if (col < 0 || col >= col_count_ || row < 0 || row >= StoredRowCount()) return k_empty;
   return rows_[row][col];
 }
 
 void SortGrid::SetCell(int col, int row, std::string text) {
-  if (col < 0 || col >= col_count_ || row < 0 || row >= RowCount()) return;
+  if (col < 0 || col >= col_count_ || row < 0 || row >= StoredRowCount()) return;
   rows_[row][col] = std::move(text);
 }
 
 std::vector<std::string> SortGrid::RowTexts(int row) const {
-  if (row < 0 || row >= RowCount()) return std::vector<std::string>(col_count_);
+  if (row < 0 || row >= StoredRowCount()) return std::vector<std::string>(col_count_);
   return rows_[row];
 }
 
 void SortGrid::SetRowTexts(int row, const std::vector<std::string>& texts) {
-  if (row < 0 || row >= RowCount()) return;
+  if (row < 0 || row >= StoredRowCount()) return;
   for (int c = 0; c < col_count_; ++c) {
     rows_[row][c] = c < static_cast<int>(texts.size()) ? texts[c] : std::string();
   }
@@ -81,7 +81,14 @@ void SortGrid::SetRowCount(int count) {
   count = std::max(count, 1);
   if (count == RowCount()) return;
   const int old_rows = RowCount();
-  rows_.resize(count, std::vector<std::string>(col_count_));
+  // Rows hidden by the filter stay behind the last visible row: rows come and go before them.
+  if (count > old_rows) {
+    rows_.insert(rows_.begin() + old_rows, static_cast<size_t>(count - old_rows),
+                 std::vector<std::string>(col_count_));
+  } else {
+    rows_.erase(rows_.begin() + count, rows_.begin() + old_rows);
+  }
+  row_count_ = count;
   row_heights_.resize(count, default_row_height_);
   ClampCurrentCell();
   SizeChanged(col_count_, old_rows);
@@ -100,7 +107,7 @@ void SortGrid::ClampCurrentCell() {
 }
 
 void SortGrid::SizeChanged(int old_col_count, int old_row_count) {
-  modified_ = true;
+  SetModified(true);
   if (sort_options_.UpdateOnSizeChange) SortByColumn(sort_options_.SortCol);
   if (!NowUpdating()) {
     try {
@@ -145,7 +152,7 @@ bool SortGrid::TrySelectCell(int col, int row) {
   }
   if (!special_cell && OnSelectCell) OnSelectCell(*this, col, row, can_select);
   if (can_select) {
-    RecordSelectedRow(row);
+    if (selection_recording_) RecordSelectedRow(row);
     OnRowSelected(*this);
   }
   return can_select;
@@ -156,6 +163,7 @@ bool SortGrid::SetCurrentCell(int col, int row) {
   col_ = col;
   row_ = row;
   selection_ = {col, row, col, row};
+  anchor_row_ = -1;
   return true;
 }
 
@@ -181,7 +189,7 @@ void SortGrid::GoToCell(int col, int row, bool scroll) {
 
 int SortGrid::FindRow(int col, const std::string& text, bool ignore_case) const {
   if (col < 0 || col >= col_count_) return -1;
-  for (int r = 1; r < RowCount(); ++r) {
+  for (int r = 1; r < StoredRowCount(); ++r) {
     const std::string& cell = rows_[r][col];
     if (ignore_case ? EqualsFoldedAscii(cell, text) : cell == text) return r;
   }
@@ -190,14 +198,14 @@ int SortGrid::FindRow(int col, const std::string& text, bool ignore_case) const 
 
 void SortGrid::DeleteRow(int row) {
   if (row < 1 || row >= RowCount()) return;  // only data rows can go
-  modified_ = true;
+  SetModified(true);
   const bool editor_was_shown = AlwaysShowEditor;
   AlwaysShowEditor = false;
   if (RowCount() < 3) {
     for (auto& cell : rows_[1]) cell.clear();  // keep the head row and one data row
   } else {
     // Move the row to the end and cut it off; the rows behind it move up by one.
-    std::rotate(rows_.begin() + row, rows_.begin() + row + 1, rows_.end());
+    std::rotate(rows_.begin() + row, rows_.begin() + row + 1, rows_.begin() + RowCount());
     std::rotate(row_heights_.begin() + row, row_heights_.begin() + row + 1, row_heights_.end());
     auto follow = [row](int& r) {
       if (r > row) --r;
@@ -222,7 +230,7 @@ void SortGrid::MoveColumn(int from, int to) {
   };
   for (auto& r : rows_) move(r);
   move(col_widths_);
-  modified_ = true;
+  SetModified(true);
   // A column index follows the moved column: the moved one goes to `to`, those in between shift.
   auto follow = [from, to](int& c) {
     if (c == from) {
@@ -411,6 +419,7 @@ void SortGrid::SortByColumn(int col) {
         sorted.reserve(rows_.size());
         sorted.push_back(std::move(rows_[0]));
         for (int r : order) sorted.push_back(std::move(rows_[r]));
+        for (int r = RowCount(); r < StoredRowCount(); ++r) sorted.push_back(std::move(rows_[r]));
         rows_.swap(sorted);
         CarrySelection(order);
       }

@@ -5,6 +5,7 @@
 // app paints from what this model computes and feeds mouse and size changes into it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,28 @@ enum class Alignment { taLeftJustify, taRightJustify, taCenter };
 enum class VerticalAlignment { taTopJustify, taBottomJustify, taMiddle };
 enum class CellBevelStyle { cbNone, cbRaised, cbLowered };
 enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
+enum class GridKey { Insert, Delete };
+// Keys as the multi-selection sees them.
+enum class SelectionKey { Shift, Navigation, Other };
+
+// Kept with the grid for its owner's printing; the grid itself never reads them.
+enum class PrintRange { prAll, prSelected };
+struct PrintOptions {
+  std::string JobTitle;
+  std::string PageTitle;
+  unsigned Copies = 0;
+  PrintRange Range = PrintRange::prAll;
+  unsigned FromRow = 0;
+  unsigned ToRow = 0;
+  unsigned PreviewPage = 0;
+};
 
 // Comparison of two key texts: negative sorts the first one first.
 using CompareFunc = std::function<int(const std::string&, const std::string&)>;
 // Width in pixels of a text as the painter would draw it.
 using TextWidthFunc = std::function<int(const std::string&)>;
+// Width in pixels of a text in the normal or the bold font.
+using FontTextWidthFunc = std::function<int(const std::string&, bool bold)>;
 
 struct SortSettings {
   bool CanSort = true;
@@ -80,11 +98,41 @@ struct SortMarkPlacement {
   GridRect Rect;   // pixels; the bitmap is cut to this width, not scaled
 };
 
+// The cells a paint covers: the head row and the data rows from TopRow, the columns from LeftCol,
+// each with its pixel position, up to the first one that starts below or right of the client area.
+struct GridLayout {
+  struct Line {
+    int Index = 0;  // row or column number
+    int Start = 0;  // top or left pixel
+    int Size = 0;   // height or width
+  };
+  std::vector<Line> Rows;
+  std::vector<Line> Cols;
+  GridRect CellRect(const Line& col, const Line& row) const {
+    return {col.Start, row.Start, col.Start + col.Size, row.Start + row.Size};
+  }
+};
+
+// The drop-down list of a combo box cell: its entries, the one chosen at first, and where it
+// stands in client pixels.
+struct ComboListPlan {
+  std::vector<std::string> Entries;
+  int Selected = 0;
+  GridRect Rect;
+};
+
 // Everything the painter needs to draw one cell.
 struct CellDrawPlan {
   bool FillOnly = false;  // data row during a bulk update: fill with the brush, nothing else
   FormatOptions Format;
   bool CheckBox = false, ComboBox = false, Ellipsis = false;
+  bool Checked = false;   // a check box cell holding "true" or "1"
+  GridRect CheckBoxRect;  // the 10 x 10 picture, narrower in a narrow cell
+  // The 16 x 16 button at the right edge of a combo box cell (current cell, or any cell of the
+  // current row while editing) or of an ellipsis cell (current row, other column).
+  enum class CellButton { None, DropDown, Ellipsis };
+  CellButton Button = CellButton::None;
+  GridRect ButtonRect;
   bool Selected = false;       // the cell lies inside the selection: use the selection colours
   std::string Text;            // already fitted with ".." in the head row
   int TextX = 0, TextY = 0;    // text position in pixels (cell origin plus offsets)
@@ -100,16 +148,20 @@ class SortGrid {
   // --- Cells and dimensions ---
   int ColCount() const { return col_count_; }
   void SetColCount(int count);  // at least 1; runs the size-change reaction
-  int RowCount() const { return static_cast<int>(rows_.size()); }
-  void SetRowCount(int count);  // at least 1 (the head row); runs the size-change reaction
+  int RowCount() const { return row_count_; }
+  // At least 1 (the head row); runs the size-change reaction. Rows the filter hides stay stored
+  // behind the last visible row.
+  void SetRowCount(int count);
   int FixedRows() const { return 1; }
   int FixedCols() const { return 0; }
 
-  // Reading outside the grid gives an empty text; writing outside it is ignored.
+  // Reading outside the grid gives an empty text; writing outside it is ignored. Rows hidden by the
+  // filter (RowCount .. RowCount + HiddenRowCount - 1) are read and written as any other.
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
   std::vector<std::string> RowTexts(int row) const;
-  // Every row, head row first, each with ColCount texts; valid until the grid changes.
+  // Every row, head row first, each with ColCount texts, the rows hidden by the filter last;
+  // valid until the grid changes.
   const std::vector<std::vector<std::string>>& AllRowTexts() const { return rows_; }
   // Writes every cell of the row (missing texts become empty, extra texts are ignored).
   void SetRowTexts(int row, const std::vector<std::string>& texts);
@@ -151,15 +203,104 @@ class SortGrid {
   int CompareKeys(SortKind style, const std::string& a, const std::string& b) const;
 
   // --- Rows ---
-  // First row from 1 whose cell in col equals text exactly (A-Z folded when ignore_case); -1 if
-  // none.
+  // First row from 1 whose cell in col equals text exactly (A-Z folded when ignore_case), hidden
+  // rows included; -1 if none.
   int FindRow(int col, const std::string& text, bool ignore_case) const;
   void GoToCell(int col, int row, bool scroll);
   void DeleteRow(int row);
   // Moves the column's cells and width; SortCol follows its column.
   void MoveColumn(int from, int to);
   bool Modified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
+  // Fires OnModified when set to true.
+  void SetModified(bool modified);
+  Signal<SortGrid&> OnModified;
+
+  // --- Selection of several rows ---
+  // Switching it on also switches on whole-row selection; switching it off leaves that alone.
+  bool MultiSelect() const { return multi_select_; }
+  void SetMultiSelect(bool on);
+  bool RangeSelect = false;  // Shift extends the selection rectangle
+  bool RowSelect = false;    // the selection spans whole rows
+  bool IsRowSelected(int row) const;
+  // A mouse press on cell; returns whether the grid's own press handling (moving the current
+  // cell, extending the selection with Shift) still runs.
+  bool MultiSelectPress(GridMouseButton button, bool shift, bool ctrl, GridCoord cell);
+  // The release after a press on a data row: Ctrl adds or removes the row, Shift takes the rows of
+  // the selection rectangle, no modifier makes the row the only one.
+  void MultiSelectRelease(GridMouseButton button, bool shift, bool ctrl, GridCoord cell);
+  void MultiSelectKeyPress(SelectionKey key, bool shift);
+  void MultiSelectKeyRelease(SelectionKey key, bool shift);
+  // The grid's own Shift move with range selection: the rectangle runs from the anchor row (the
+  // current row before the first extending move) to row, which becomes current.
+  void ExtendSelectionTo(int col, int row);
+
+  // --- Rows and columns by key ---
+  // Ctrl+Insert inserts a row at the current row, Ctrl+Delete deletes it (while more than one
+  // data row is left), Ctrl+Shift+Insert and Ctrl+Shift+Delete do the same with the current column
+  // (one column always stays). Only with ExtendedKeys, outside editing and with exactly these
+  // modifiers; returns whether the key did something.
+  bool ExtendedKeys = false;
+  bool ExtendedKeyPress(GridKey key, bool ctrl, bool shift, bool alt);
+  // An empty row at row (rows from there move down; at or after the last row it is appended),
+  // made current and the only selected row.
+  void InsertRow(int row);
+  // An empty column at col (columns from there move right), made current.
+  void InsertColumn(int col);
+  // Removes the column (the ones right of it move left); the last column stays.
+  void DeleteColumn(int col);
+  Signal<SortGrid&, int> OnRowInsert, OnColumnInsert, OnColumnDelete;
+
+  // --- Check box, combo box and ellipsis cells ---
+  static bool IsCheckedText(const std::string& text) { return text == "true" || text == "1"; }
+  // Writes "1" into an unchecked cell and the empty text into a checked one.
+  void ToggleCheckBox(int col, int row);
+  // Space released on a cell, or a mouse released on the data cell it was pressed on (release_x
+  // given): toggles a check box, fires OnSetEllipsis for an ellipsis cell (the mouse only within
+  // the 16 pixels at the cell's right edge).
+  void SpecialCellAction(int col, int row, std::optional<int> release_x);
+  Signal<SortGrid&, int, int, bool> OnSetChecked;  // column, row, new state
+  Signal<SortGrid&, int, int> OnSetEllipsis;
+  // A combo box cell's list is wanted (column, row): the view shows what PlanComboList gives.
+  Signal<SortGrid&, int, int> OnComboListWanted;
+  // Asks OnGetComboBox for the entries (sorted unless the handler says otherwise); none when the
+  // handler gives none. Width 0 means the cell's width + 1; height 0 means one entry_height per
+  // entry + 5, for at most ten entries (more scroll).
+  std::optional<ComboListPlan> PlanComboList(int col, int row, int entry_height);
+  // The entry chosen from the list goes into the cell; OnSetComboBox tells the owner.
+  void ChooseComboEntry(int col, int row, const std::string& entry);
+  std::function<void(SortGrid&, int col, int row, std::vector<std::string>& entries, int& width,
+                     int& height, bool& sorted)>
+      OnGetComboBox;
+  Signal<SortGrid&, int, int, const std::string&> OnSetComboBox;
+
+  // --- Validation of edited cells ---
+  // In editing mode: remembers the current cell, its text and Modified.
+  void RememberCell();
+  // When the remembered cell's text changed, OnCellValidate decides: accepted, the (possibly
+  // changed) new value stays; refused, a changed new value or else the old text is written back
+  // and Modified returns to its remembered value. Then remembers the current cell.
+  void ValidateCell();
+  std::function<void(SortGrid&, int col, int row, const std::string& old_value,
+                     std::string& new_value, bool& valid)>
+      OnCellValidate;
+
+  // --- Property bags for the owner ---
+  PrintOptions Printing;
+  const std::vector<std::string>& UserSettings() const { return user_settings_; }
+  void SetUserSettings(std::vector<std::string> settings);  // marks the grid modified
+
+  // --- Filter ---
+  // Setting it to true asks OnSetFilter about every data row and keeps the accepted ones visible,
+  // sorted; the others are hidden behind them (one empty data row shows when none is accepted).
+  // Setting it to false shows every row again, sorted. Filtering a filtered grid filters the
+  // visible rows and leaves the rows hidden before hidden. Modified keeps its value.
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  int HiddenRowCount() const { return hidden_row_count_; }
+  // Asked with the texts of one row; accept comes preset to false.
+  std::function<void(SortGrid&, const std::vector<std::string>& row, bool& accept)> OnSetFilter;
+  // Same form as OnSetFilter; kept for owners that assign it, never asked by the grid.
+  std::function<void(SortGrid&, const std::vector<std::string>& row, bool& accept)> OnSearch;
 
   // --- Bulk updates (nestable; the outermost pair counts) ---
   void BeginUpdate();
@@ -189,6 +330,8 @@ class SortGrid {
   GridRect CellRect(int col, int row) const;
   // Cell under a client point; Col/Row -1 right of the last column / below the last row.
   GridCoord MouseCoord(int x, int y) const;
+  // The rows and columns that reach into the client area, positioned once for a whole paint.
+  GridLayout VisibleLayout() const;
   void ScrollToCell(int col, int row);
 
   // --- Head clicks ---
@@ -201,6 +344,38 @@ class SortGrid {
   GridCoord MouseDownCell() const { return mouse_down_cell_; }
   // Row 0 and x within 5 pixels (inclusive) of the left or right edge of the head cell of col.
   bool InColumnBorderZone(GridCoord cell, int x) const;
+  // The column whose right edge a head border press at x grabs: within the border zone, the
+  // column under the point when x is nearer its right edge, else the one to its left; -1 if none.
+  int ResizedColumnAt(GridCoord cell, int x) const;
+  // The column a double click on the head at x sizes: the one whose right edge lies within 3
+  // pixels of x (the column under the point, failing that the one to its left); -1 if none.
+  int AutoSizedColumnAt(GridCoord cell, int x) const;
+
+  // --- Mouse wheel, first-letter jump, row drag ---
+  // One wheel step: down shows the next row at the top, up goes three rows back; both stay within
+  // the first data row and the last full page and leave the current cell alone.
+  void WheelStepDown();
+  void WheelStepUp();
+  // A character typed outside editing: the next row after the current one (wrapping to row 1)
+  // whose sort-column text starts with it, A-Z folded, becomes current. Returns whether one did.
+  bool JumpToFirstLetter(const std::string& character);
+  // A press on a data row: remembered as a possible drag start when the row is selected.
+  void NoteDragPress(GridCoord cell, int x, int y);
+  // A move with only the left button held: true once it is more than 10 pixels from the press in
+  // either direction; the press point is forgotten then, so the drag starts once.
+  bool DragStartsAt(int x, int y);
+  void ForgetDragPress() { drag_start_.reset(); }
+
+  // --- Column widths ---
+  // Sizes the column to its widest text (each in its own cell format's font; the sorted head 12
+  // pixels wider) plus an "X"; "xx" wide when nothing has a width. A hidden column (width below
+  // 0) is left alone unless force.
+  void AutoSizeColumn(int col, bool force, const FontTextWidthFunc& measure);
+  // OnColumnWidthsChanged: the user sized a column; OnRowHeightsChanged: a row height changed.
+  Signal<SortGrid&> OnColumnWidthsChanged, OnRowHeightsChanged;
+  // After the view's size changed: when the last column starts inside the client area, it takes
+  // the width left beside the visible columns before it (less one pixel per line and 3), if any.
+  void FillLastColumn();
 
   // --- Drawing ---
   Alignment AlignmentHorz = Alignment::taLeftJustify;
@@ -209,7 +384,9 @@ class SortGrid {
   ColorRef Color = ColorRef::Sys(SystemColor::Window);           // brush of data cells
   ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
   ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
-  bool HideRows = false;  // data rows are drawn empty (filtering)
+  // While set, data rows are drawn as empty background; setting it makes row 1 current.
+  bool HideRows() const { return hide_rows_; }
+  void SetHideRows(bool hide);
   bool HasFocus = false;  // set by the view
   // Selected: inside the selection; Focused: the current cell of a focused grid; Fixed: row 0.
   GridDrawState DrawStateOf(int col, int row) const;
@@ -227,6 +404,9 @@ class SortGrid {
   // The whole drawing procedure of one cell, except the painting itself.
   CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,
                             int text_height);
+  // The same for a cell whose rectangle the caller already knows (from VisibleLayout).
+  CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,
+                            int text_height, const GridRect& rect);
 
   // --- Questions the grid asks its owner (first argument the sender; unassigned ones are skipped)
   std::function<void(SortGrid&, int col, SortKind&)> OnGetSortStyle;
@@ -254,8 +434,16 @@ class SortGrid {
   void RecordSelectedRow(int row);
   void ClampCurrentCell();
 
+  int StoredRowCount() const { return static_cast<int>(rows_.size()); }
+  void ApplyFilter();
+  void RemoveFilter();
+
   Locale locale_;
   int col_count_ = 5;
+  int row_count_ = 5;
+  int hidden_row_count_ = 0;
+  bool filtered_ = false;
+  bool hide_rows_ = false;
   std::vector<std::vector<std::string>> rows_;
   std::vector<int> col_widths_;
   std::vector<int> row_heights_;
@@ -273,6 +461,22 @@ class SortGrid {
   GridCoord mouse_down_cell_{0, 0};
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;
+  struct RememberedCell {
+    int Col = -1, Row = -1;
+    std::string Text;
+    bool Modified = false;
+  };
+  std::optional<RememberedCell> remembered_;
+  void TakeSelectionRectangleRows();
+  void AddToSelection(int row);
+  bool multi_select_ = false;
+  bool selection_recording_ = true;
+  int anchor_row_ = -1;  // the fixed end of a Shift-extended selection, -1 when none
+  std::vector<std::string> user_settings_;
+  struct DragPoint {
+    int X = 0, Y = 0;
+  };
+  std::optional<DragPoint> drag_start_;
 };
 
 }  // namespace bz

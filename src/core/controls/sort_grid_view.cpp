@@ -44,6 +44,7 @@ void SortGrid::SetColWidth(int col, int width) {
 void SortGrid::SetDefaultRowHeight(int height) {
   default_row_height_ = std::max(height, 0);
   std::fill(row_heights_.begin(), row_heights_.end(), default_row_height_);
+  OnRowHeightsChanged(*this);
 }
 
 int SortGrid::RowHeight(int row) const {
@@ -51,7 +52,9 @@ int SortGrid::RowHeight(int row) const {
 }
 
 void SortGrid::SetRowHeight(int row, int height) {
-  if (row >= 0 && row < RowCount()) row_heights_[row] = std::max(height, 0);
+  if (row < 0 || row >= RowCount() || row_heights_[row] == std::max(height, 0)) return;
+  row_heights_[row] = std::max(height, 0);
+  OnRowHeightsChanged(*this);
 }
 
 void SortGrid::SetClientSize(int width, int height) {
@@ -127,6 +130,35 @@ GridCoord SortGrid::MouseCoord(int x, int y) const {
     }
   }
   return cell;
+}
+
+void SortGrid::FillLastColumn() {
+  const int last = col_count_ - 1;
+  if (last < left_col_) return;
+  int before = 0;
+  for (int c = left_col_; c < last; ++c) before += ColWidth(c);
+  const int left_of_last = before + (last - left_col_) * GridLineWidth;
+  if (left_of_last >= client_width_) return;  // the last column is out of sight
+  const int visible_cols = last - left_col_ + 1;
+  const int width = client_width_ - before - visible_cols - 3;
+  if (width > 0) SetColWidth(last, width);
+}
+
+GridLayout SortGrid::VisibleLayout() const {
+  GridLayout layout;
+  int x = 0;
+  for (int c = left_col_; c < col_count_ && x < client_width_; ++c) {
+    layout.Cols.push_back({c, x, ColWidth(c)});
+    x += ColWidth(c) + GridLineWidth;
+  }
+  if (client_height_ <= 0) return layout;
+  layout.Rows.push_back({0, 0, RowHeight(0)});
+  int y = RowHeight(0) + GridLineWidth;
+  for (int r = top_row_; r < RowCount() && y < client_height_; ++r) {
+    layout.Rows.push_back({r, y, RowHeight(r)});
+    y += RowHeight(r) + GridLineWidth;
+  }
+  return layout;
 }
 
 void SortGrid::ScrollToCell(int col, int row) {
@@ -265,15 +297,43 @@ SortMarkPlacement SortGrid::SortMark() const {
 
 CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
                                     const TextWidthFunc& measure, int text_height) {
+  return PlanCellDraw(col, row, state, measure, text_height, CellRect(col, row));
+}
+
+CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
+                                    const TextWidthFunc& measure, int text_height,
+                                    const GridRect& rect) {
   CellDrawPlan plan;
-  if (row >= 1 && (NowUpdating() || HideRows)) {
+  if (row >= 1 && (NowUpdating() || hide_rows_)) {
     plan.FillOnly = true;
     plan.Format.BrushColor = Color;
     return plan;
   }
   plan.Format = GetCellFormat(col, row, state, plan.CheckBox, plan.ComboBox, plan.Ellipsis);
-  if (plan.CheckBox) plan.Format.HideText = true;
-  plan.Selected = state.Selected;
+  if (plan.CheckBox) {
+    plan.Format.HideText = true;
+    plan.Checked = IsCheckedText(Cell(col, row));
+    const int width = rect.Right - rect.Left;
+    const int box_width = width <= 10 ? std::max(width - 1, 0) : 10;
+    const int left = rect.Left + std::max(0, (width - 10) / 2);
+    const int top = rect.Top + RowHeight(row) / 2 - 5;
+    plan.CheckBoxRect = {left, top, left + box_width, top + 10};
+  }
+  const bool current_row = row >= 1 && row == row_;
+  if (plan.ComboBox && current_row && (col == col_ || editor_mode_)) {
+    plan.Button = CellDrawPlan::CellButton::DropDown;
+  } else if (plan.Ellipsis && current_row && col != col_) {
+    plan.Button = CellDrawPlan::CellButton::Ellipsis;
+  }
+  if (plan.Button != CellDrawPlan::CellButton::None) {
+    const int width = std::min(16, rect.Right - rect.Left);
+    plan.ButtonRect = {rect.Right - width, rect.Top, rect.Right, rect.Top + 16};
+  }
+  // Selection colours: inside the selection, on a row of a range selection, or on a row of a
+  // multi-selection outside editing.
+  plan.Selected = state.Selected ||
+                  (RangeSelect && row >= selection_.Top && row <= selection_.Bottom && row >= 1) ||
+                  (multi_select_ && !editor_mode_ && row >= 1 && IsRowSelected(row));
   plan.Text = Cell(col, row);
   if (row == 0) plan.Text = FitHeadText(plan.Text, HeadTextWidth(col), measure);
   const int text_width = measure(plan.Text);
@@ -283,7 +343,6 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
     dx += 10;  // room for the sort mark
     plan.SortMark = SortMark();
   }
-  const GridRect rect = CellRect(col, row);
   plan.TextX = rect.Left + dx;
   plan.TextY = rect.Top + dy;
   return plan;

@@ -289,7 +289,7 @@ TEST(PlanCellDraw, AppliesFormatFittingAndMarkOffsets) {
   EXPECT_TRUE(grid.PlanCellDraw(1, 1, {}, SixPerChar, 13).FillOnly);
   EXPECT_FALSE(grid.PlanCellDraw(1, 0, {}, SixPerChar, 13).FillOnly);
   grid.EndUpdate();
-  grid.HideRows = true;
+  grid.SetHideRows(true);
   EXPECT_TRUE(grid.PlanCellDraw(1, 1, {}, SixPerChar, 13).FillOnly);
 }
 
