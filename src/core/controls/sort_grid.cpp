@@ -108,6 +108,7 @@ void SortGrid::ClampCurrentCell() {
 
 void SortGrid::SizeChanged(int old_col_count, int old_row_count) {
   SetModified(true);
+  if (proportional_scroll_bars_) OnScrollBarsChanged(*this);
   if (sort_options_.UpdateOnSizeChange) SortByColumn(sort_options_.SortCol);
   if (!NowUpdating()) {
     try {
@@ -147,6 +148,7 @@ bool SortGrid::TrySelectCell(int col, int row) {
       // Check box and combo box cells are operated, not edited: Tab passes on to the next column.
       special_cell = true;
       can_select = false;
+      if (combo_box) OnComboListWanted(*this, col, row);  // moving into it opens its list
       if (TabKeyHeld && col < col_count_ - 2) SetCurrentCell(col + 1, row);
     }
   }

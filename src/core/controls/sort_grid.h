@@ -4,11 +4,13 @@
 // lookup, the head-click rules, the cell-selection flow and the pure parts of cell drawing. The
 // app paints from what this model computes and feeds mouse and size changes into it.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "controls/print_options.h"
 #include "platform/color.h"
 #include "platform/locale.h"
 #include "platform/signal.h"
@@ -32,18 +34,6 @@ enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
 enum class GridKey { Insert, Delete };
 // Keys as the multi-selection sees them.
 enum class SelectionKey { Shift, Navigation, Other };
-
-// Kept with the grid for its owner's printing; the grid itself never reads them.
-enum class PrintRange { prAll, prSelected };
-struct PrintOptions {
-  std::string JobTitle;
-  std::string PageTitle;
-  unsigned Copies = 0;
-  PrintRange Range = PrintRange::prAll;
-  unsigned FromRow = 0;
-  unsigned ToRow = 0;
-  unsigned PreviewPage = 0;
-};
 
 // Comparison of two key texts: negative sorts the first one first.
 using CompareFunc = std::function<int(const std::string&, const std::string&)>;
@@ -366,6 +356,24 @@ class SortGrid {
   bool DragStartsAt(int x, int y);
   void ForgetDragPress() { drag_start_.reset(); }
 
+  // --- Dropping a dragged row ---
+  // What is dragged: a row of this program's grids (SourceGrid and SourceRow set) or, from
+  // elsewhere, only the texts.
+  struct RowDrag {
+    const SortGrid* SourceGrid = nullptr;
+    int SourceRow = -1;
+    std::vector<std::string> Texts;
+  };
+  // Asked while a drag moves over the grid, with the cell under the mouse; accept comes preset to
+  // true. Without a handler the grid takes no drop.
+  std::function<void(SortGrid&, const RowDrag&, GridCoord target, bool& accept)> OnDragOver;
+  // The drop on the cell under the mouse, after OnDragOver accepted it there.
+  std::function<void(SortGrid&, const RowDrag&, GridCoord target)> OnDragDrop;
+  // Whether a drop at client point (x, y) would be taken.
+  bool DragOver(const RowDrag& drag, int x, int y);
+  // Hands the drop to OnDragDrop when DragOver accepts it; returns whether it did.
+  bool DragDrop(const RowDrag& drag, int x, int y);
+
   // --- Column widths ---
   // Sizes the column to its widest text (each in its own cell format's font; the sorted head 12
   // pixels wider) plus an "X"; "xx" wide when nothing has a width. A hidden column (width below
@@ -374,8 +382,25 @@ class SortGrid {
   // OnColumnWidthsChanged: the user sized a column; OnRowHeightsChanged: a row height changed.
   Signal<SortGrid&> OnColumnWidthsChanged, OnRowHeightsChanged;
   // After the view's size changed: when the last column starts inside the client area, it takes
-  // the width left beside the visible columns before it (less one pixel per line and 3), if any.
+  // the grid's outer width less the visible columns before it (less one pixel per visible column
+  // and 3), if that leaves any.
   void FillLastColumn();
+  // The control's outer width (frame and scroll bars included), which the last-column fill uses.
+  int GridWidth() const { return grid_width_; }
+  void SetGridWidth(int width) { grid_width_ = std::max(width, 0); }
+
+  // --- Proportional scroll bars ---
+  // Off, the view pages by a screen; on, each bar's page size shows the visible part of the grid.
+  // Setting it (to a new value) fires OnScrollBarsChanged, as do changes of the counts.
+  bool ProportionalScrollBars() const { return proportional_scroll_bars_; }
+  void SetProportionalScrollBars(bool on);
+  // The page size of a bar whose range is min .. max: round((visible rows + 1) / RowCount x
+  // (max - min + 1)), resp. round(visible columns / ColCount x (max - min + 1)), at least 1;
+  // nullopt while the bars are not proportional.
+  std::optional<int> VerticalPageSize(int min, int max) const;
+  std::optional<int> HorizontalPageSize(int min, int max) const;
+  // The bars want recomputing.
+  Signal<SortGrid&> OnScrollBarsChanged;
 
   // --- Drawing ---
   Alignment AlignmentHorz = Alignment::taLeftJustify;
@@ -450,6 +475,8 @@ class SortGrid {
   int default_col_width_ = 64;
   int default_row_height_ = 24;
   int client_width_ = 0, client_height_ = 0;
+  int grid_width_ = 0;
+  bool proportional_scroll_bars_ = false;
   int top_row_ = 1, left_col_ = 0;
   int col_ = 0, row_ = 1;
   GridRect selection_{0, 1, 0, 1};

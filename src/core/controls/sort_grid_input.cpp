@@ -82,6 +82,19 @@ bool SortGrid::DragStartsAt(int x, int y) {
   return true;
 }
 
+bool SortGrid::DragOver(const RowDrag& drag, int x, int y) {
+  if (!OnDragOver) return false;
+  bool accept = true;
+  OnDragOver(*this, drag, MouseCoord(x, y), accept);
+  return accept;
+}
+
+bool SortGrid::DragDrop(const RowDrag& drag, int x, int y) {
+  if (!DragOver(drag, x, y)) return false;
+  if (OnDragDrop) OnDragDrop(*this, drag, MouseCoord(x, y));
+  return true;
+}
+
 void SortGrid::AutoSizeColumn(int col, bool force, const FontTextWidthFunc& measure) {
   if (col < 0 || col >= col_count_) return;
   if (ColWidth(col) < 0 && !force) return;

@@ -1,6 +1,7 @@
 // Geometry, scrolling, head clicks and cell drawing of the sortable grid.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "controls/sort_grid.h"
@@ -140,8 +141,34 @@ void SortGrid::FillLastColumn() {
   const int left_of_last = before + (last - left_col_) * GridLineWidth;
   if (left_of_last >= client_width_) return;  // the last column is out of sight
   const int visible_cols = last - left_col_ + 1;
-  const int width = client_width_ - before - visible_cols - 3;
+  const int width = grid_width_ - before - visible_cols - 3;
   if (width > 0) SetColWidth(last, width);
+}
+
+void SortGrid::SetProportionalScrollBars(bool on) {
+  if (on == proportional_scroll_bars_) return;
+  proportional_scroll_bars_ = on;
+  OnScrollBarsChanged(*this);
+}
+
+namespace {
+
+int ProportionalPage(int visible, int count, int min, int max) {
+  if (count <= 0) return 1;
+  const double range = static_cast<double>(max) - min + 1;
+  return std::max(1, static_cast<int>(std::lround(visible / static_cast<double>(count) * range)));
+}
+
+}  // namespace
+
+std::optional<int> SortGrid::VerticalPageSize(int min, int max) const {
+  if (!proportional_scroll_bars_) return std::nullopt;
+  return ProportionalPage(VisibleRowCount() + 1, RowCount(), min, max);
+}
+
+std::optional<int> SortGrid::HorizontalPageSize(int min, int max) const {
+  if (!proportional_scroll_bars_) return std::nullopt;
+  return ProportionalPage(VisibleColCount(), col_count_, min, max);
 }
 
 GridLayout SortGrid::VisibleLayout() const {

@@ -199,28 +199,59 @@ TEST(CellButtons, ShowInTheCurrentRowByTheirRules) {
   }
 }
 
-TEST(FillLastColumn, TheLastColumnTakesTheRestOfTheClientWidth) {
+// The fill counts from the grid's outer width (frame and scroll bar included); whether the last
+// column is in sight counts from the client area.
+TEST(FillLastColumn, TheLastColumnTakesTheRestOfTheGridsOuterWidth) {
   struct Case {
     int client_width;
+    int grid_width;
     int left_col;
     int expected_width;
   };
   const Case cases[] = {
-      {300, 0, 300 - 100 - 3 - 3},  // two 50-pixel columns before it, three lines
-      {300, 1, 300 - 50 - 2 - 3},   // scrolled: only one column before it in view
-      {104, 0, 64},                 // nothing left: the width stays
-      {90, 0, 64},                  // the last column is out of sight
+      {300, 300, 0, 300 - 100 - 3 - 3},  // two 50-pixel columns before it, three columns
+      {300, 300, 1, 300 - 50 - 2 - 3},   // scrolled: only one column before it in view
+      {279, 300, 0, 300 - 100 - 3 - 3},  // a 21-pixel frame and bar: the outer width counts
+      {104, 104, 0, 64},                 // nothing left: the width stays
+      {90, 200, 0, 64},                  // the last column is out of sight
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.client_width);
+    SCOPED_TRACE(c.grid_width);
     SortGrid grid;
     grid.SetColCount(3);
     grid.SetDefaultColWidth(50);
     grid.SetColWidth(2, 64);
     grid.SetClientSize(c.client_width, 100);
+    grid.SetGridWidth(c.grid_width);
     grid.SetLeftCol(c.left_col);
     grid.FillLastColumn();
     EXPECT_EQ(grid.ColWidth(2), c.expected_width);
+  }
+}
+
+// In editing mode, moving into a combo box cell opens its list there and leaves the current cell;
+// outside editing the cell is selected as any other and no list opens.
+TEST(ComboList, MovingIntoAComboBoxCellWhileEditingOpensItsList) {
+  for (const bool editing : {true, false}) {
+    SCOPED_TRACE(editing);
+    SortGrid grid;
+    Fill(grid, {{"a", "Linz"}, {"b", "Graz"}});
+    grid.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&, bool&,
+                              bool& combo_box, bool&) { combo_box = col == 1; };
+    std::vector<GridCoord> opened;
+    grid.OnComboListWanted += [&opened](SortGrid&, int col, int row) {
+      opened.push_back({col, row});
+    };
+    grid.SetEditorMode(editing);
+    const bool moved = grid.SetCurrentCell(1, 2);
+    if (editing) {
+      EXPECT_FALSE(moved);
+      EXPECT_EQ(opened, (std::vector<GridCoord>{{1, 2}}));
+      EXPECT_EQ((GridCoord{grid.Col(), grid.Row()}), (GridCoord{0, 1}));
+    } else {
+      EXPECT_TRUE(moved);
+      EXPECT_TRUE(opened.empty());
+    }
   }
 }
 

@@ -208,5 +208,99 @@ TEST(AutoSizeColumn, FitsTheWidestTextInItsOwnFontPlusAnX) {
   }
 }
 
+// A drop is asked for with the cell under the mouse; without OnDragOver the grid takes none, and
+// OnDragDrop hears only of drops that OnDragOver accepts there (data rows only, here).
+TEST(RowDrop, OnDragOverDecidesAndOnDragDropGetsTheCell) {
+  struct Case {
+    bool handlers;
+    int x, y;
+    bool taken;
+    GridCoord target;
+  };
+  const Case cases[] = {
+      {true, 60, 70, true, {1, 3}},  // row 3, column 1
+      {true, 10, 5, false, {}},      // the head row is refused
+      {false, 60, 70, false, {}},    // no handler: no drop
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handlers);
+    SCOPED_TRACE(c.y);
+    SortGrid grid;
+    FillNumbered(grid, 5, 200);
+    std::vector<GridCoord> asked;
+    std::vector<GridCoord> dropped;
+    std::vector<Texts> dropped_texts;
+    if (c.handlers) {
+      grid.OnDragOver = [&asked](SortGrid&, const SortGrid::RowDrag&, GridCoord target,
+                                 bool& accept) {
+        asked.push_back(target);
+        EXPECT_TRUE(accept);  // preset
+        accept = target.Row >= 1;
+      };
+      grid.OnDragDrop = [&](SortGrid&, const SortGrid::RowDrag& drag, GridCoord target) {
+        dropped.push_back(target);
+        dropped_texts.push_back(drag.Texts);
+      };
+    }
+    const SortGrid::RowDrag drag{&grid, 1, {"1", "", ""}};
+    EXPECT_EQ(grid.DragOver(drag, c.x, c.y), c.taken);
+    EXPECT_EQ(grid.DragDrop(drag, c.x, c.y), c.taken);
+    if (c.handlers) {
+      ASSERT_EQ(asked.size(), 2u);
+      EXPECT_EQ(asked[0], grid.MouseCoord(c.x, c.y));
+    }
+    if (c.taken) {
+      EXPECT_EQ(dropped, std::vector<GridCoord>{c.target});
+      EXPECT_EQ(dropped_texts, std::vector<Texts>{drag.Texts});
+    } else {
+      EXPECT_TRUE(dropped.empty());
+    }
+  }
+}
+
+// Rows 19 high with 1-pixel lines in a 200-pixel-high client area: the head and nine data rows
+// are fully visible; 48-pixel columns in 120 pixels: two columns.
+TEST(ProportionalScrollBars, PageSizesFollowTheVisiblePart) {
+  struct Case {
+    int data_rows;
+    int min, max;
+    int vertical_page;
+    int horizontal_page;
+  };
+  const Case cases[] = {
+      {20, 0, 11, 6, 8},   // round(10 / 21 x 12) = 6; round(2 / 3 x 12) = 8
+      {99, 0, 90, 9, 61},  // round(10 / 100 x 91) = 9; round(2 / 3 x 91) = 61
+      {99, 0, 0, 1, 1},    // a one-position range still keeps a page of 1
+      {199, 0, 1, 1, 1},   // round(10 / 200 x 2) = 0 becomes 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data_rows);
+    SCOPED_TRACE(c.max);
+    SortGrid grid;
+    FillNumbered(grid, c.data_rows, 200);
+    ASSERT_EQ(grid.VisibleRowCount(), 9);
+    ASSERT_EQ(grid.VisibleColCount(), 2);
+    EXPECT_EQ(grid.VerticalPageSize(c.min, c.max), std::nullopt);
+    grid.SetProportionalScrollBars(true);
+    EXPECT_EQ(grid.VerticalPageSize(c.min, c.max), c.vertical_page);
+    EXPECT_EQ(grid.HorizontalPageSize(c.min, c.max), c.horizontal_page);
+  }
+}
+
+TEST(ProportionalScrollBars, SettingThemAndSizeChangesAskForNewBars) {
+  SortGrid grid;
+  FillNumbered(grid, 5, 200);
+  int recomputed = 0;
+  grid.OnScrollBarsChanged += [&recomputed](SortGrid&) { ++recomputed; };
+  grid.SetRowCount(8);
+  EXPECT_EQ(recomputed, 0);  // not proportional: nothing to recompute
+  grid.SetProportionalScrollBars(true);
+  EXPECT_EQ(recomputed, 1);
+  grid.SetProportionalScrollBars(true);
+  EXPECT_EQ(recomputed, 1);  // no change, no recompute
+  grid.SetRowCount(12);
+  EXPECT_EQ(recomputed, 2);
+}
+
 }  // namespace
 }  // namespace bz

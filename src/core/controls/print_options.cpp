@@ -1,0 +1,46 @@
+#include "controls/print_options.h"
+
+#include <cstdint>
+
+namespace bz {
+namespace {
+
+// The store holds 32-bit integers; an unsigned field travels as the same 32 bits.
+void WriteUnsigned(SettingsStore& store, const std::string& name, unsigned value) {
+  store.WriteInteger(name, static_cast<int32_t>(static_cast<uint32_t>(value)));
+}
+
+void ReadUnsigned(const SettingsStore& store, const std::string& name, unsigned& value) {
+  if (const std::optional<int32_t> stored = store.ReadInteger(name)) {
+    value = static_cast<uint32_t>(*stored);
+  }
+}
+
+}  // namespace
+
+void WritePrintOptions(SettingsStore& store, const std::string& prefix,
+                       const PrintOptions& options) {
+  store.WriteString(prefix + "JobTitle", options.JobTitle);
+  store.WriteString(prefix + "PageTitle", options.PageTitle);
+  WriteUnsigned(store, prefix + "Copies", options.Copies);
+  store.WriteInteger(prefix + "PrintRange", options.Range == PrintRange::prSelected ? 1 : 0);
+  WriteUnsigned(store, prefix + "FromRow", options.FromRow);
+  WriteUnsigned(store, prefix + "ToRow", options.ToRow);
+  WriteUnsigned(store, prefix + "PreviewPage", options.PreviewPage);
+}
+
+void ReadPrintOptions(const SettingsStore& store, const std::string& prefix,
+                      PrintOptions& options) {
+  if (auto text = store.ReadString(prefix + "JobTitle")) options.JobTitle = *text;
+  if (auto text = store.ReadString(prefix + "PageTitle")) options.PageTitle = *text;
+  ReadUnsigned(store, prefix + "Copies", options.Copies);
+  if (auto range = store.ReadInteger(prefix + "PrintRange");
+      range && (*range == 0 || *range == 1)) {
+    options.Range = *range == 1 ? PrintRange::prSelected : PrintRange::prAll;
+  }
+  ReadUnsigned(store, prefix + "FromRow", options.FromRow);
+  ReadUnsigned(store, prefix + "ToRow", options.ToRow);
+  ReadUnsigned(store, prefix + "PreviewPage", options.PreviewPage);
+}
+
+}  // namespace bz

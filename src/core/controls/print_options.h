@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace bz {
+
+// Kept with a grid for its owner's printing; the grid itself never reads them.
+enum class PrintRange { prAll, prSelected };
+struct PrintOptions {
+  std::string JobTitle;
+  std::string PageTitle;
+  unsigned Copies = 0;
+  PrintRange Range = PrintRange::prAll;
+  unsigned FromRow = 0;
+  unsigned ToRow = 0;
+  unsigned PreviewPage = 0;
+  friend bool operator==(const PrintOptions&, const PrintOptions&) = default;
+};
+
+// Writes every field under prefix + its name ("JobTitle", "Copies", ...). Every field is written,
+// also one holding its usual value, so that reading them back gives exactly what was written.
+void WritePrintOptions(SettingsStore& store, const std::string& prefix,
+                       const PrintOptions& options);
+// Reads the fields written by WritePrintOptions into options; a missing field, or a print range
+// that names no range, leaves that field as it was.
+void ReadPrintOptions(const SettingsStore& store, const std::string& prefix, PrintOptions& options);
+
+}  // namespace bz
