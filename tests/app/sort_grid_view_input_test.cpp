@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -293,6 +294,83 @@ TEST_F(GridViewInput, AComboBoxCellsListIsChosenFromByKeysAndByMouse) {
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(grid_.Cell(2, 3), "Graz");
   EXPECT_EQ(chosen, (std::vector<std::string>{"1 Wien", "3 Graz"}));
+}
+
+// In editing mode, an arrow key into a combo box cell opens its list over that cell; the current
+// cell stays where it was.
+TEST_F(GridViewInput, MovingIntoAComboBoxCellWhileEditingOpensItsList) {
+  grid_.OnGetCellFormat = [](SortGrid&, int col, int, GridDrawState, FormatOptions&, bool&,
+                             bool& combo_box, bool&) { combo_box = col == 2; };
+  grid_.OnGetComboBox = [](SortGrid&, int, int, std::vector<std::string>& entries, int&, int&,
+                           bool&) {
+    entries = {"Wien", "Graz", "Linz"};
+  };
+  grid_.SetEditorMode(true);
+  ASSERT_TRUE(grid_.SetCurrentCell(1, 1));
+  EXPECT_EQ(view_->ComboList(), nullptr);
+  QTest::keyClick(view_.get(), Qt::Key_Right);
+  QListWidget* list = view_->ComboList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  const GridRect cell = grid_.CellRect(2, 1);
+  EXPECT_EQ(list->geometry().topLeft(),
+            Area()->mapTo(view_->window(), QPoint(cell.Left + 2, cell.Top + 1)));
+  EXPECT_EQ(grid_.Col(), 1);
+}
+
+// The vertical bar pages by a screen of rows; with proportional bars its page step is
+// round((visible rows + 1) / RowCount x (maximum - minimum + 1)), recomputed when the property is
+// set and when the row count changes.
+TEST_F(GridViewInput, ProportionalScrollBarsSetThePageStepOfTheBar) {
+  QScrollBar* bar = view_->verticalScrollBar();
+  ASSERT_EQ(grid_.VisibleRowCount(), 8);
+  EXPECT_EQ(bar->pageStep(), 8);
+  grid_.SetProportionalScrollBars(true);
+  EXPECT_EQ(bar->maximum() - bar->minimum() + 1, 23);
+  EXPECT_EQ(bar->pageStep(), 7);  // round(9 / 31 x 23) = round(6.68)
+  grid_.SetRowCount(301);
+  EXPECT_EQ(bar->maximum() - bar->minimum() + 1, 293);
+  EXPECT_EQ(bar->pageStep(), 9);  // round(9 / 301 x 293) = round(8.76)
+  grid_.SetProportionalScrollBars(false);
+  EXPECT_EQ(bar->pageStep(), 8);
+}
+
+// A dragged row carries its cells as tab-separated text. The target grid's OnDragOver and
+// OnDragDrop decide where it may land and what happens; a grid without them (as the protocol)
+// takes no drop and stays as it was.
+TEST_F(GridViewInput, ADraggedRowCarriesItsCellsAndTheTargetsHandlersDecideTheDrop) {
+  const std::unique_ptr<QMimeData> mime(view_->RowDragMimeData(3));
+  EXPECT_EQ(mime->text(), "28\tZeno3\tOrt");
+  struct Case {
+    bool handlers;
+    int row;
+    bool taken;
+  };
+  for (const Case c : {Case{true, 5, true}, Case{true, 0, false}, Case{false, 5, false}}) {
+    SCOPED_TRACE(c.handlers);
+    SCOPED_TRACE(c.row);
+    grid_.OnDragOver = nullptr;
+    grid_.OnDragDrop = nullptr;
+    if (c.handlers) {
+      grid_.OnDragOver = [](SortGrid&, const SortGrid::RowDrag&, GridCoord target, bool& accept) {
+        accept = target.Row >= 1;
+      };
+      grid_.OnDragDrop = [](SortGrid& grid, const SortGrid::RowDrag& drag, GridCoord target) {
+        grid.SetRowTexts(target.Row, drag.Texts);
+      };
+    }
+    const std::vector<std::string> before = grid_.RowTexts(5);
+    const QPoint at = CellCenter(1, c.row);
+    // The toolkit hands moves and the drop only to the widget that took the drag's entry.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(Area(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.taken);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::NoButton, {});
+    QApplication::sendEvent(Area(), &drop);
+    EXPECT_EQ(drop.isAccepted(), c.taken);
+    EXPECT_EQ(grid_.RowTexts(5),
+              c.taken ? (std::vector<std::string>{"28", "Zeno3", "Ort"}) : before);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "widgets/sort_grid_view.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -52,6 +55,9 @@ bool IsTypedCharacter(const QKeyEvent& event) {
   const QString text = event.text();
   return !text.isEmpty() && text.at(0).isPrint();
 }
+
+// The row number of a row dragged from one of the program's grids.
+const QString kGridRowFormat = QStringLiteral("application/x-bergzeit2x-grid-row");
 
 QRect ToQRect(const GridRect& r) {
   return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
@@ -167,6 +173,14 @@ SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
   grid_.OnComboListWanted += [view](SortGrid&, int col, int row) {
     if (view) view->ShowComboList(col, row);
   };
+  auto recompute_bars = [view](SortGrid&) {
+    if (view) view->UpdateScrollRange();
+  };
+  grid_.OnScrollBarsChanged += recompute_bars;
+  grid_.OnRowHeightsChanged += recompute_bars;
+  grid_.OnColumnWidthsChanged += recompute_bars;
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
 }
 
 void SortGridView::Refresh() {
@@ -181,13 +195,18 @@ void SortGridView::UpdateScrollRange() {
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker block(bar);
   bar->setRange(0, std::max(0, data_rows - visible));
-  bar->setPageStep(visible);
+  bar->setPageStep(grid_.VerticalPageSize(bar->minimum(), bar->maximum()).value_or(visible));
   bar->setValue(grid_.TopRow() - 1);
+  QScrollBar* horizontal = horizontalScrollBar();
+  const QSignalBlocker block_horizontal(horizontal);
+  horizontal->setPageStep(grid_.HorizontalPageSize(horizontal->minimum(), horizontal->maximum())
+                              .value_or(horizontal->pageStep()));
 }
 
 void SortGridView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   grid_.SetClientSize(viewport()->width(), viewport()->height());
+  grid_.SetGridWidth(width());
   grid_.FillLastColumn();
   emit viewportResized(viewport()->width());
   Refresh();
@@ -307,7 +326,9 @@ void SortGridView::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() == Qt::LeftButton && grid_.DragStartsAt(pos.x(), pos.y())) {
     CommitEditor();
     dragging_row_ = true;
-    emit rowDragStarted(grid_.Row());
+    const int row = grid_.MouseDownCell().Row;
+    emit rowDragStarted(row);
+    StartRowDrag(row);
   }
 }
 
@@ -427,7 +448,9 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
   } else {
     grid_.SetCurrentCell(col, row);
   }
-  grid_.ScrollToCell(col, row);
+  // Into sight goes the cell that is current now: a refused cell (a combo box cell whose list just
+  // opened over it) must not scroll the list away from it.
+  grid_.ScrollToCell(grid_.Col(), grid_.Row());
   Refresh();
 }
 
@@ -465,6 +488,64 @@ void SortGridView::focusOutEvent(QFocusEvent* event) {
 bool SortGridView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) viewport()->update();
   return QAbstractScrollArea::viewportEvent(event);
+}
+
+QMimeData* SortGridView::RowDragMimeData(int row) const {
+  auto* mime = new QMimeData;
+  QStringList cells;
+  for (const std::string& text : grid_.RowTexts(row)) cells << QString::fromStdString(text);
+  mime->setText(cells.join(QLatin1Char('\t')));
+  mime->setData(kGridRowFormat, QByteArray::number(row));
+  return mime;
+}
+
+void SortGridView::StartRowDrag(int row) {
+  if (row < 1 || row >= grid_.RowCount()) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(RowDragMimeData(row));
+  // Runs the toolkit's drag until the drop; the grids' OnDragOver and OnDragDrop decide.
+  drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+SortGrid::RowDrag SortGridView::RowDragOf(const QDropEvent& event) {
+  SortGrid::RowDrag drag;
+  const QMimeData* mime = event.mimeData();
+  if (!mime) return drag;
+  if (mime->hasText()) {
+    for (const QString& cell : mime->text().split(QLatin1Char('\t'))) {
+      drag.Texts.push_back(cell.toStdString());
+    }
+  }
+  // Only a drag that this program runs names its grid; a row number alone names nothing.
+  const auto* source = qobject_cast<const SortGridView*>(event.source());
+  if (source && mime->hasFormat(kGridRowFormat)) {
+    drag.SourceGrid = &source->grid_;
+    drag.SourceRow = mime->data(kGridRowFormat).toInt();
+  }
+  return drag;
+}
+
+void SortGridView::dragEnterEvent(QDragEnterEvent* event) {
+  dragMoveEvent(event);
+}
+
+void SortGridView::dragMoveEvent(QDragMoveEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (grid_.DragOver(RowDragOf(*event), pos.x(), pos.y())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void SortGridView::dropEvent(QDropEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (grid_.DragDrop(RowDragOf(*event), pos.x(), pos.y())) {
+    event->acceptProposedAction();
+    Refresh();
+  } else {
+    event->ignore();
+  }
 }
 
 void SortGridView::OpenEditor(int col, int row) {

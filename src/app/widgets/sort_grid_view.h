@@ -6,6 +6,8 @@
 #include "controls/sort_grid.h"
 
 class QLineEdit;
+class QMimeData;
+class QDropEvent;
 class QListWidget;
 
 namespace bz::app {
@@ -26,6 +28,9 @@ class SortGridView : public QAbstractScrollArea {
   QLineEdit* Editor() const { return editor_; }
   // The drop-down list of combo box cells, placed on the grid's window; hidden while unused.
   QListWidget* ComboList() const { return combo_list_; }
+  // What a drag of a data row carries: its cells as tab-separated text and, for the grids of
+  // this program, the row number.
+  QMimeData* RowDragMimeData(int row) const;
 
  signals:
   void popupRequested(const QPoint& global_pos);
@@ -34,6 +39,7 @@ class SortGridView : public QAbstractScrollArea {
   // A text the user typed into a cell; with nobody connected the view stores it in the grid.
   void cellEdited(int col, int row, const std::string& text);
   // The mouse left a press on a selected row by more than 10 pixels with the left button held.
+  // The drag itself follows at once.
   void rowDragStarted(int row);
 
  protected:
@@ -50,6 +56,9 @@ class SortGridView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -60,6 +69,8 @@ class SortGridView : public QAbstractScrollArea {
   void StoreEditedText(int col, int row, const std::string& text);
   void ShowComboList(int col, int row);
   void ChooseFromComboList();
+  void StartRowDrag(int row);
+  static SortGrid::RowDrag RowDragOf(const QDropEvent& event);
 
   SortGrid& grid_;
   QLineEdit* editor_ = nullptr;
