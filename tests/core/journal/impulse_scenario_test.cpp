@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../timing/race_fixture.h"
 #include "journal/impulse_corrections.h"
+#include "protocol/file_io.h"
 
 namespace bz {
 namespace {
@@ -281,6 +285,41 @@ TEST_F(ImpulseScenarioTest, ClearingTheProtocolStartsANewSection) {
   race_.race.start_command.Trigger();
   race_.protocol.ClearProtocol();  // "Nein": the day goes on
   EXPECT_EQ(journal.Entries().size(), 1u);
+}
+
+// The program's start opens the journal beside the backup and continues it after a restart.
+TEST(ImpulseJournalSessionTest, ARestartOfTheProgramContinuesTheJournal) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() /
+                          ("bz_journal_session_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  Answers answers;
+  RaceSessionOptions options = OptionsFor(answers);
+  options.backup_path = (folder / "Bergzeit2x-Sicherungsdatei.txt").string();
+  options.journal_path = JournalFilePath(options.backup_path, "Bergzeit2x");
+  {
+    test::RaceFixture race(options);
+    race.session.LoadBackup();
+    ASSERT_TRUE(race.session.JournalFileResult());
+    race.race.start_command.Trigger();
+    race.Wait(1000);
+    race.race.stop_command.Trigger();
+    ASSERT_TRUE(race.session.Finish());
+  }
+  test::RaceFixture race(options);
+  race.session.LoadBackup();
+  race.race.start_command.Trigger();
+  const std::vector<JournalEntry>& entries = race.session.Journal().Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_TRUE(entries[0].earlier_run);
+  EXPECT_EQ(entries[1].outcome, "Stopp Bahn 1 Nr. 1 = 1,00");
+  EXPECT_EQ(entries[2].number, 3);
+  EXPECT_EQ(entries[2].outcome, "Start Bahn 1 Nr. 1");
+  ASSERT_TRUE(race.session.Finish());
+  const std::string text = ReadFileBytes(folder / "Bergzeit2x-Impulse.txt").value();
+  EXPECT_NE(text.find("3\t2024-02-03\t10:15:03.123\t"), std::string::npos) << text;
+  fs::remove_all(folder);
 }
 
 }  // namespace
