@@ -290,8 +290,8 @@ TEST_F(ImpulseScenarioTest, ClearingTheProtocolStartsANewSection) {
 // The program's start opens the journal beside the backup and continues it after a restart.
 TEST(ImpulseJournalSessionTest, ARestartOfTheProgramContinuesTheJournal) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() /
-                          ("bz_journal_session_" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("bz_journal_session_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   Answers answers;
