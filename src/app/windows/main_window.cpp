@@ -27,6 +27,7 @@
 #include "widgets/sort_grid_view.h"
 #include "widgets/speed_button_widget.h"
 #include "windows/help_window.h"
+#include "windows/journal_window.h"
 #include "windows/lane_frame.h"
 #include "windows/yes_no_dialog.h"
 
@@ -150,6 +151,7 @@ RaceSessionOptions MainWindow::SessionOptions() {
   };
   session.backup_path =
       BackupFilePath(paths_.program_folder, paths_.title, options_.user_data_folder.toStdString());
+  session.journal_path = JournalFilePath(session.backup_path, paths_.title);
   return session;
 }
 
@@ -266,6 +268,19 @@ void MainWindow::BuildActions() {
       [this] { session_.Protocol().DeleteProtocolRow(); });
   add("Lock LS1", Qt::Key_F11, [this] { session_.Barriers().ToggleArmed(Barrier::Start); });
   add("Lock LS2", Qt::Key_F12, [this] { session_.Barriers().ToggleArmed(Barrier::Finish); });
+  add("Impulse", QKeySequence(Qt::CTRL | Qt::Key_J), [this] { ShowJournal(); });
+}
+
+void MainWindow::ShowJournal() {
+  if (!journal_window_) {
+    journal_window_ = new JournalWindow(session_.Journal(), session_.Corrections(), this);
+    journal_window_->setObjectName("journalWindow");
+    // The race keys keep working while the journal has the keyboard.
+    journal_window_->addActions(actions());
+  }
+  journal_window_->show();
+  journal_window_->raise();
+  journal_window_->activateWindow();
 }
 
 void MainWindow::ShowHelp() {

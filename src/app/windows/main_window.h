@@ -28,6 +28,7 @@ namespace bz::app {
 
 class BackupFailedMark;
 class HelpWindow;
+class JournalWindow;
 class IndicatorImage;
 class LaneFrame;
 class SortGridView;
@@ -59,6 +60,7 @@ struct MainWindowOptions {
 //   protocolGrid, dateLabel, helpButton, settingsButton, backupFailedMark
 //   settingsDialog, displayWindow, confirmationDialog   the windows it owns
 //   helpWindow         once the help was opened
+//   journalButton      in the protocol toolbar; journalWindow once the journal was opened
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -120,6 +122,7 @@ class MainWindow : public QMainWindow {
   void ApplyProtocolActions();
   void ApplyIndicator(Barrier barrier);
   void ShowHelp();
+  void ShowJournal();
   // Protocol files, web page and the starter list (main_window_files.cpp).
   void ConnectStarterList();
   void SaveProtocol();
@@ -197,6 +200,7 @@ class MainWindow : public QMainWindow {
   SortGridView* grid_view_ = nullptr;
   YesNoDialog* yes_no_ = nullptr;
   QPointer<HelpWindow> help_window_;
+  QPointer<JournalWindow> journal_window_;
   QString last_protocol_folder_;
   BackupFailedMark* backup_failed_mark_ = nullptr;
   BackupStart backup_start_;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QUrl>
 
 #include "widgets/backup_failed_mark.h"
@@ -249,11 +250,15 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
         setup.id == CommandButton::Accident ? QColor(Qt::red) : QColor(Qt::yellow));
     command_buttons_[static_cast<int>(setup.id)] = button;
     Command& command = session_.Race().CommandOf(setup.id);
+    // The journal records the command as from the button.
+    auto trigger = [this, &command] {
+      session_.Recorder().RunFrom(ImpulseChannel::Button, [&command] { command.Trigger(); });
+    };
     if (setup.id == CommandButton::Start || setup.id == CommandButton::Stop) {
       // Acts on the press of any mouse button, so a start is not delayed by the click.
-      connect(button, &SpeedButtonWidget::mousePressed, this, [&command] { command.Trigger(); });
+      connect(button, &SpeedButtonWidget::mousePressed, this, trigger);
     } else {
-      connect(button, &SpeedButtonWidget::clicked, this, [&command] { command.Trigger(); });
+      connect(button, &SpeedButtonWidget::clicked, this, trigger);
     }
   }
 
@@ -381,6 +386,15 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   connect(open_button_, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });
   connect(web_page_button_, &SpeedButtonWidget::clicked, this, [this] { OpenWebPage(); });
   connect(print_button_, &SpeedButtonWidget::clicked, this, [this] { PrintWebPage(); });
+  // The impulse journal, left of the toolbar's caption.
+  auto* journal = new QToolButton(panel);
+  journal->setObjectName("journalButton");
+  journal->setGeometry(4, 4, 22, 28);
+  journal->setText("â¡");  // a list
+  journal->setToolTip("Impulse (Strg+J)");
+  journal->setFocusPolicy(Qt::NoFocus);
+  journal->setCursor(Qt::PointingHandCursor);
+  connect(journal, &QToolButton::clicked, this, [this] { ShowJournal(); });
   ApplyProtocolActions();
 }
 

@@ -107,6 +107,13 @@ void ProtocolTable::SetRunResult(const std::string& start_number, int32_t elapse
   NotifyChanged();
 }
 
+void ProtocolTable::ClearRunResult(const std::string& start_number) {
+  const int row = FindRunRow(start_number);
+  if (row < 0) return;
+  for (int col = kSpeed; col < grid_.ColCount(); ++col) grid_.SetCell(col, row, "");
+  NotifyChanged();
+}
+
 void ProtocolTable::VoidRunRow() {
   const int row = grid_.Row();
   for (int col = kSpeed; col < grid_.ColCount(); ++col) {
@@ -178,6 +185,7 @@ void ProtocolTable::ClearProtocol() {
   EmptyRow(1);
   UpdateProtocolActions();
   NotifyChanged();
+  OnCleared(*this);
 }
 
 void ProtocolTable::DeleteProtocolRow() {

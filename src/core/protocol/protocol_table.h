@@ -64,6 +64,8 @@ class ProtocolTable {
                  const std::string& vorname, const std::string& jahrgang,
                  const std::string& reserve);
   void SetRunResult(const std::string& start_number, int32_t elapsed_ms);
+  // Empties the run's speed, time and place: the run is on the course again.
+  void ClearRunResult(const std::string& start_number);
   void VoidRunRow();
   void RankProtocol();
   static int CompareRunTimes(const std::string& a, const std::string& b);
@@ -96,6 +98,8 @@ class ProtocolTable {
   // a new start of a number whose run has ended. Emitted before the change, so that the table
   // as it was can still be kept.
   Signal<ProtocolTable&> OnDiscarding;
+  // The operator cleared the protocol: a new race day begins.
+  Signal<ProtocolTable&> OnCleared;
 
   // Grid callbacks, installed on the grid at construction.
   void SortStyleFor(SortGrid& sender, int col, SortKind& style);

@@ -30,12 +30,16 @@ RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
       race_(lane1_, lane2_, protocol_, seams_.sound, barriers_, options_.sounds,
             [this](int start_number) { starters_.SelectStarter(start_number); }),
       barriers_(seams_.timers, race_.start_command, race_.stop_command),
+      journal_(options_.local_time),
+      recorder_(journal_, barriers_, race_, seams_.ticks),
+      corrections_(journal_, recorder_, race_, seams_.ticks, options_.ask_yes_no),
       port_(seams_.ui, seams_.serial_devices, &seams_.ticks),
       reopen_timer_(
           seams_.timers.CreateTimer(kReopenIntervalMs, [this] { TryReopenBarrierPort(); })) {
   protocol_.WriteHeads();
   protocol_.OnChanged += [this](ProtocolTable&) { ScheduleBackup(); };
   protocol_.OnDiscarding += [this](ProtocolTable&) { KeepBackupCopy(); };
+  protocol_.OnCleared += [this](ProtocolTable&) { journal_.StartSection(); };
 
   // A loaded starter list renames the protocol's heads and presets the lanes' start numbers.
   starters_.OnSetHead +=
@@ -166,6 +170,11 @@ BackupStart RaceSession::LoadBackup() {
     start.kind = BackupStart::Kind::kOtherInstance;
     return start;
   }
+  // Under the backup's lock, so that one program writes the journal. A journal that cannot be
+  // opened stays in memory; the race goes on.
+  if (!options_.journal_path.empty()) {
+    journal_file_result_ = journal_.OpenFile(options_.journal_path);
+  }
 
   IoResultOf<std::string> bytes = ReadFileBytes(path);
   // A protocol file is text; NUL bytes are what a file system leaves of a file it lost.
@@ -242,6 +251,7 @@ IoResult RaceSession::Finish() {
   barrier_port_lost_ = false;  // quietly: the windows are going away
   CloseBarrierPort();
   finished_ = true;
+  static_cast<void>(journal_.CloseFile());  // the backup's result is what the program reports
   if (!backup_) return IoResult::Ok();
   backup_->Submit(protocol_.AllRows());
   return backup_->Flush();

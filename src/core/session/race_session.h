@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "journal/impulse_corrections.h"
+#include "journal/impulse_journal.h"
+#include "journal/impulse_recorder.h"
 #include "platform/io_result.h"
 #include "platform/locale.h"
 #include "platform/sound.h"
@@ -46,6 +49,9 @@ struct RaceSessionOptions {
   std::function<bool(const std::string& path)> file_exists;
   std::function<bool(const std::string& question)> ask_yes_no;  // true only on "Ja"
   std::string backup_path;  // empty: no backup is read or written
+  // The impulse journal's file, opened with the backup (empty: the journal stays in memory).
+  std::string journal_path;
+  LocalClock local_time = CurrentLocalTimestamp;  // the journal's time of day
 };
 
 // One race day: the two lanes, race control, the light barriers on their serial port, the
@@ -73,6 +79,9 @@ class RaceSession {
   ProtocolTable& Protocol() { return protocol_; }
   StarterList& Starters() { return starters_; }
   ModemLineMonitor& BarrierPort() { return port_; }
+  ImpulseJournal& Journal() { return journal_; }
+  ImpulseRecorder& Recorder() { return recorder_; }
+  ImpulseCorrections& Corrections() { return corrections_; }
 
   // Takes over sound, trigger rule, start lock-out and course length from the settings.
   void ApplySettings(const Settings& settings);
@@ -95,11 +104,12 @@ class RaceSession {
   Signal<RaceSession&> OnBarrierPortLostChanged;
   static constexpr uint32_t kReopenIntervalMs = 1000;
 
-  // Takes the backup's lock, reads the backup into the protocol and starts keeping it up to date:
-  // after every change of the protocol, once the command has ended; before a command throws runs
-  // away, the backup as it was is kept as a copy (KeepBackupCopy). Only a missing backup is an
-  // empty start; one that cannot be read is moved aside first. When another running program
-  // holds the lock, nothing is read or written (kOtherInstance) and the program must end.
+  // Takes the backup's lock, opens the impulse journal's file (continuing it), reads the backup
+  // into the protocol and starts keeping it up to date: after every change of the protocol, once
+  // the command has ended; before a command throws runs away, the backup as it was is kept as a
+  // copy (KeepBackupCopy). Only a missing backup is an empty start; one that cannot be read is
+  // moved aside first. When another running program holds the lock, nothing is read or written
+  // (kOtherInstance) and the program must end.
   BackupStart LoadBackup();
   const std::string& BackupPath() const { return options_.backup_path; }
   // Why the last backup write failed; empty while the backup is written.
@@ -107,6 +117,8 @@ class RaceSession {
   // The backup has started failing, fails for another reason, or is written again (the result).
   // On the thread that owns the session.
   Signal<RaceSession&, const IoResult&> OnBackupStateChanged;
+  // Whether the impulse journal's file could be opened by LoadBackup.
+  const IoResult& JournalFileResult() const { return journal_file_result_; }
   // Waits until the backup holds the protocol as it is now; the write's result.
   IoResult FlushBackup();
 
@@ -132,6 +144,9 @@ class RaceSession {
   StarterList starters_;
   RaceControl race_;
   LightBarriers barriers_;
+  ImpulseJournal journal_;
+  ImpulseRecorder recorder_;
+  ImpulseCorrections corrections_;
   ModemLineMonitor port_;
   std::unique_ptr<BackupLock> backup_lock_;
   std::unique_ptr<Timer> reopen_timer_;
@@ -139,6 +154,7 @@ class RaceSession {
   std::unique_ptr<BackupWriter> backup_;
   std::optional<IoError> backup_failure_;
   bool backup_scheduled_ = false;
+  IoResult journal_file_result_ = IoResult::Ok();
   bool finished_ = false;
   // Posted calls check it: the session may be gone when they run.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

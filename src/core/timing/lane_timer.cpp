@@ -55,6 +55,13 @@ void LaneTimer::StopRun(std::optional<uint32_t> tick) {
   protocol_.SetRunResult(RunStartNumberText(), elapsed);
 }
 
+void LaneTimer::ResumeRun() {
+  if (!Finished()) return;
+  stop_tick_ = start_tick_;
+  clock_->SetEnabled(true);
+  OnClockTick();
+}
+
 void LaneTimer::ResetLane() {
   auto light_up = [](LaneDigitsView& view, int first_digit) {
     for (int d = first_digit; d <= 8; ++d) view.SetDigitColor(d, kLitColor);

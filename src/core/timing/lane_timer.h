@@ -49,6 +49,8 @@ class LaneTimer {
   void StopRun(std::optional<uint32_t> tick = std::nullopt);
   // The tick counter now.
   uint32_t CurrentTick() const { return ticks_.Now(); }
+  // A finished run runs on from its start tick, as if it had never stopped.
+  void ResumeRun();
   void ResetLane();
   void OnClockTick();
   void ShowTime(int32_t elapsed_ms);

@@ -14,6 +14,7 @@ TriggerRule TriggerRuleFromStored(int32_t stored) {
 
 void LightBarriers::OnModemLinesChanged(uint32_t status, std::optional<uint32_t> tick) {
   if (status == last_status_) return;
+  const std::optional<uint32_t> previous = last_status_;
   const bool cts = (status & kStatusCts) != 0;
   const bool dsr = (status & kStatusDsr) != 0;
   last_status_ = status;
@@ -21,11 +22,34 @@ void LightBarriers::OnModemLinesChanged(uint32_t status, std::optional<uint32_t>
   bool act = false;
   if (rule_ == TriggerRule::LineOn) act = cts || dsr;
   if (rule_ == TriggerRule::LineOff) act = !cts || !dsr;
-  if (!act) return;
+  // Before the first status, only a line that is on is a change worth reporting.
+  auto changed = [&](uint32_t bit) {
+    return previous ? ((*previous ^ status) & bit) != 0 : (status & bit) != 0;
+  };
 
-  if (cts && !finish_lockout_->Enabled() && Armed(Barrier::Finish)) stop_.Trigger(tick);
+  Evaluate(Barrier::Finish, cts, act, changed(kStatusCts), tick);
   // The stop may have armed the start barrier just now.
-  if (dsr && !start_lockout_->Enabled() && Armed(Barrier::Start)) start_.Trigger(tick);
+  Evaluate(Barrier::Start, dsr, act, changed(kStatusDsr), tick);
+}
+
+void LightBarriers::Evaluate(Barrier barrier, bool line_on, bool rule_acts, bool changed,
+                             std::optional<uint32_t> tick) {
+  Command& command = barrier == Barrier::Start ? start_ : stop_;
+  BarrierVerdict verdict = BarrierVerdict::Acts;
+  if (!line_on) {
+    verdict = BarrierVerdict::LineOff;
+  } else if (!rule_acts) {
+    verdict = BarrierVerdict::Rule;
+  } else if (LockOutRunning(barrier)) {
+    verdict = BarrierVerdict::LockedOut;
+  } else if (!Armed(barrier)) {
+    verdict = BarrierVerdict::Blocked;
+  } else if (!command.Enabled()) {
+    verdict = BarrierVerdict::CommandInactive;
+  }
+  if (!changed && verdict != BarrierVerdict::Acts) return;
+  OnImpulse(*this, BarrierImpulse{barrier, tick, verdict});
+  if (verdict == BarrierVerdict::Acts) command.Trigger(tick);
 }
 
 void LightBarriers::ToggleArmed(Barrier barrier) {

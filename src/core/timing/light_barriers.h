@@ -28,6 +28,23 @@ enum class TriggerRule {
 // barriers dead).
 TriggerRule TriggerRuleFromStored(int32_t stored);
 
+// What a barrier made of a change of its line, or why it did nothing.
+enum class BarrierVerdict {
+  Acts,             // its command runs
+  LineOff,          // the line went off: only a line that is on counts
+  Rule,             // "Aus": the other line is on as well
+  LockedOut,        // its lock-out timer runs
+  Blocked,          // blocked by hand or by race control
+  CommandInactive,  // its command is disabled (no lane to start or to stop)
+};
+
+// One barrier's line changed (or, unchanged, makes its command run).
+struct BarrierImpulse {
+  Barrier barrier = Barrier::Start;
+  std::optional<uint32_t> tick;  // when the port saw it; none: now
+  BarrierVerdict verdict = BarrierVerdict::Acts;
+};
+
 // The start and finish light barriers: which line changes count, when a barrier may act (armed,
 // and its lock-out timer idle), and the indicators.
 class LightBarriers final : public BarrierControl {
@@ -63,10 +80,14 @@ class LightBarriers final : public BarrierControl {
   bool LockOutRunning(Barrier barrier) const;
 
   Signal<LightBarriers&, Barrier> OnIndicatorChanged;
+  // Every barrier impulse with its verdict, before the command it triggers runs.
+  Signal<LightBarriers&, const BarrierImpulse&> OnImpulse;
   Signal<LightBarriers&> OnIndicatorsVisibleChanged;
 
  private:
   void SetIndicatorsVisible(bool visible);
+  void Evaluate(Barrier barrier, bool line_on, bool rule_acts, bool changed,
+                std::optional<uint32_t> tick);
 
   Command& start_;
   Command& stop_;

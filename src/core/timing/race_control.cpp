@@ -1,5 +1,7 @@
 #include "timing/race_control.h"
 
+#include <vector>
+
 namespace bz {
 
 namespace {
@@ -111,6 +113,7 @@ void RaceControl::StartNextLane(std::optional<uint32_t> tick) {
   const uint32_t start_tick = tick ? *tick : lane.CurrentTick();
   if (look_up_starter_) look_up_starter_(lane.CurrentStartNumber());
   lane.StartRun(start_tick);
+  if (take_back_ && take_back_->lane == last_started_lane_) take_back_.reset();
   const int row = protocol_.FindRunRow(lane.RunStartNumberText());
   if (row >= 0) protocol_.SelectProtocolRow(row);
   PlayEventSound(sounds_.start_path);
@@ -124,9 +127,12 @@ void RaceControl::StartNextLane(std::optional<uint32_t> tick) {
   ArmIfBlocked(Barrier::Finish);
   barriers_.LockStartBarrier();
   SetCommandButton(CommandButton::Reset, false);
+  OnCommandDone(*this, RaceCommandReport{CommandButton::Start, lane.Id(), lane.RunStartNumberText(),
+                                         start_tick, std::nullopt});
 }
 
 void RaceControl::StopNextLane(std::optional<uint32_t> tick) {
+  take_back_ = TakeBack{last_stopped_lane_ % 2 + 1, last_stopped_lane_};
   last_stopped_lane_ = last_stopped_lane_ % 2 + 1;
   LaneTimer& lane = Lane(LaneOfNumber(last_stopped_lane_));
   lane.StopRun(tick);
@@ -142,17 +148,73 @@ void RaceControl::StopNextLane(std::optional<uint32_t> tick) {
   barriers_.LockFinishBarrier();
   if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
   SetCommandButton(CommandButton::Reset, true);
+  OnCommandDone(*this,
+                RaceCommandReport{CommandButton::Stop, lane.Id(), lane.RunStartNumberText(),
+                                  lane.StopTick(), ElapsedMs(lane.StartTick(), lane.StopTick())});
 }
 
 void RaceControl::ResetFinishedLanes() {
-  if (lane1_.Finished()) lane1_.ResetLane();
-  if (lane2_.Finished()) lane2_.ResetLane();
+  std::vector<LaneTimer*> reset;
+  for (LaneTimer* lane : {&lane1_, &lane2_}) {
+    if (!lane->Finished()) continue;
+    reset.push_back(lane);
+    if (take_back_ && take_back_->lane == LaneNumber(lane->Id())) take_back_.reset();
+  }
+  std::vector<std::string> numbers;
+  for (LaneTimer* lane : reset) {
+    numbers.push_back(lane->RunStartNumberText());
+    lane->ResetLane();
+  }
   SetCommandButton(CommandButton::Reset, false);
   if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
+  for (size_t i = 0; i < reset.size(); ++i) {
+    OnCommandDone(*this, RaceCommandReport{CommandButton::Reset, reset[i]->Id(), numbers[i],
+                                           reset[i]->CurrentTick(), std::nullopt});
+  }
 }
 
 void RaceControl::RecordAccident() {
+  const SortGrid& grid = protocol_.Grid();
+  const std::string number = grid.Row() >= 1 && grid.Row() < grid.RowCount()
+                                 ? grid.Cell(ProtocolTable::kStartNumber, grid.Row())
+                                 : std::string();
   protocol_.VoidRunRow();
+  OnCommandDone(*this, RaceCommandReport{CommandButton::Accident, std::nullopt, number,
+                                         lane1_.CurrentTick(), std::nullopt});
+}
+
+std::optional<LaneId> RaceControl::LaneToTakeBack() const {
+  if (!take_back_ || take_back_->lane != last_stopped_lane_) return std::nullopt;
+  const LaneTimer& lane = take_back_->lane == 1 ? lane1_ : lane2_;
+  if (!lane.Finished()) return std::nullopt;
+  return lane.Id();
+}
+
+bool RaceControl::TakeBackLastStop() {
+  const std::optional<LaneId> id = LaneToTakeBack();
+  if (!id) return false;
+  LaneTimer& lane = Lane(*id);
+  last_stopped_lane_ = take_back_->previous_stopped_lane;
+  take_back_.reset();
+  lane.ResumeRun();
+  protocol_.ClearRunResult(lane.RunStartNumberText());
+  protocol_.RankProtocol();
+  const LaneTimer& next_start = Lane(LaneOfNumber(last_started_lane_ % 2 + 1));
+  SetCommandButton(CommandButton::Start, !next_start.Running());
+  SetCommandButton(CommandButton::Stop, true);
+  auto stop_look = Look(CommandButton::Stop);
+  stop_look.caption = "STOPP " + std::to_string(last_stopped_lane_ % 2 + 1);
+  SetLook(CommandButton::Stop, stop_look);
+  SetCommandButton(CommandButton::Reset, lane1_.Finished() || lane2_.Finished());
+  ArmIfBlocked(Barrier::Finish);
+  return true;
+}
+
+std::optional<LaneId> RaceControl::LaneToStopNext() const {
+  const int number = last_stopped_lane_ % 2 + 1;
+  const LaneTimer& lane = number == 1 ? lane1_ : lane2_;
+  if (!stop_command.Enabled() || !lane.Running()) return std::nullopt;
+  return lane.Id();
 }
 
 }  // namespace bz

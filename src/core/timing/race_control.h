@@ -35,6 +35,15 @@ struct RaceSounds {
   std::string finish_path;
 };
 
+// A race command that ran: which, on which lane, for whom, and when.
+struct RaceCommandReport {
+  CommandButton command = CommandButton::Start;
+  std::optional<LaneId> lane;  // none: the accident, which voids the selected row
+  std::string start_number;
+  uint32_t tick = 0;                  // the start or stop tick; the tick counter now otherwise
+  std::optional<int32_t> elapsed_ms;  // a stop's run time
+};
+
 // Looks a start number up in the starter list and fills the racer fields from it.
 using StarterLookup = std::function<void(int start_number)>;
 
@@ -72,6 +81,13 @@ class RaceControl {
   void ResetFinishedLanes();
   void RecordAccident();
 
+  // The last stop can be taken back while its lane has been neither reset nor started again, and
+  // only once: the lane runs on from its start tick and its row is back to running.
+  std::optional<LaneId> LaneToTakeBack() const;
+  bool TakeBackLastStop();
+  // The lane the stop command stops next, if it runs.
+  std::optional<LaneId> LaneToStopNext() const;
+
   void SetCommandButton(CommandButton button, bool enabled);
   const CommandButtonLook& Look(CommandButton button) const {
     return looks_[static_cast<int>(button)];
@@ -83,6 +99,8 @@ class RaceControl {
   void SetSoundEnabled(bool enabled) { sounds_.enabled = enabled; }
 
   Signal<RaceControl&, CommandButton> OnButtonChanged;
+  // After each start, stop, reset of a lane and accident, once the command has done its work.
+  Signal<RaceControl&, const RaceCommandReport&> OnCommandDone;
 
  private:
   void PlayEventSound(const std::string& path);
@@ -99,6 +117,12 @@ class RaceControl {
   StarterLookup look_up_starter_;
   int last_started_lane_ = 0;
   int last_stopped_lane_ = 0;
+  // The lane stopped last and the last-stopped lane before it, while that stop can be taken back.
+  struct TakeBack {
+    int lane = 0;
+    int previous_stopped_lane = 0;
+  };
+  std::optional<TakeBack> take_back_;
   std::array<CommandButtonLook, 4> looks_;
 };
 

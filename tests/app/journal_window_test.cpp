@@ -1,0 +1,126 @@
+#include "windows/journal_window.h"
+
+#include <QFileInfo>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "app_fixture.h"
+#include "windows/yes_no_dialog.h"
+
+namespace bz::app::test {
+namespace {
+
+// Answers the program's yes/no question with "Ja" and keeps the questions.
+class YesAnswerer {
+ public:
+  explicit YesAnswerer(YesNoDialog* dialog) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this, dialog] {
+      if (!dialog->isVisible()) return;
+      questions_ << dialog->Question();
+      FindWidget<QPushButton>(*dialog, "yesButton")->click();
+    });
+    timer_.start();
+  }
+  const QStringList& Questions() const { return questions_; }
+
+ private:
+  QTimer timer_;
+  QStringList questions_;
+};
+
+class JournalWindowTest : public MainWindowTest {
+ protected:
+  QTableWidget* Table() { return FindWidget<QTableWidget>(*journal_, "journalTable"); }
+  QString TopOutcome() { return Table()->item(0, 3)->text(); }
+  void PressInJournal(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Table(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  JournalWindow* OpenJournal(MainWindow& w) {
+    Key(Qt::Key_J, Qt::ControlModifier);
+    journal_ = FindWidget<JournalWindow>(w, "journalWindow");
+    return journal_;
+  }
+  JournalWindow* journal_ = nullptr;
+};
+
+// The crew recovers a stop the blocked finish barrier missed, from the keyboard alone.
+TEST_F(JournalWindowTest, AMissedFinishImpulseIsAppliedFromTheKeyboard) {
+  MainWindow& w = Open();
+  YesAnswerer answers(FindWidget<YesNoDialog>(w, "confirmationDialog"));
+  ASSERT_TRUE(OpenJournal(w));
+  EXPECT_TRUE(journal_->isVisible());
+  EXPECT_EQ(journal_->windowTitle(), "Impulse");
+  journal_->activateWindow();
+  QCoreApplication::processEvents();
+
+  PressInJournal(Qt::Key_F5);  // the race keys work in the journal
+  ASSERT_TRUE(w.Lane(1).Running());
+  EXPECT_EQ(TopOutcome(), "Start Bahn 1 Nr. 1");
+  PressInJournal(Qt::Key_F12);  // the finish barrier blocked by mistake
+  ASSERT_FALSE(w.Barriers().Armed(Barrier::Finish));
+
+  QTest::qWait(150);
+  // Stamped by the port 120 ms after the start; it reaches the program later.
+  const uint32_t crossed = w.Lane(1).StartTick() + 120;
+  w.Barriers().OnModemLinesChanged(kStatusCts, crossed);
+  w.Barriers().OnModemLinesChanged(0, crossed + 10);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.Lane(1).Running());
+  // Newest on top: the line going off, then the impulse that found the barrier blocked.
+  EXPECT_EQ(Table()->item(1, 3)->text(), "gesperrt");
+  EXPECT_EQ(Table()->item(1, 3)->background().color(), JournalWindow::UnusedColor());
+  EXPECT_NE(Table()->item(0, 3)->background().color(), JournalWindow::UnusedColor());
+
+  PressInJournal(Qt::Key_Down);
+  PressInJournal(Qt::Key_Down);
+  ASSERT_EQ(Table()->currentRow(), 1);
+  PressInJournal(Qt::Key_Return);
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_TRUE(answers.Questions()[0].contains("stoppen? Zeit 0,12"))
+      << answers.Questions()[0].toStdString();
+  EXPECT_TRUE(w.Lane(1).Finished());
+  EXPECT_EQ(ElapsedMs(w.Lane(1).StartTick(), w.Lane(1).StopTick()), 120);
+  EXPECT_TRUE(TopOutcome().startsWith("Impuls ")) << TopOutcome().toStdString();
+  EXPECT_TRUE(TopOutcome().endsWith("Stopp Bahn 1 Nr. 1 = 0,12"));
+
+  PressInJournal(Qt::Key_Z, Qt::ControlModifier);  // take that stop back again
+  ASSERT_EQ(answers.Questions().size(), 2);
+  EXPECT_TRUE(w.Lane(1).Running());
+  EXPECT_TRUE(TopOutcome().contains("l\xC3\xA4uft weiter"));
+}
+
+TEST_F(JournalWindowTest, NewImpulsesDoNotTakeTheFocusFromTheMainWindow) {
+  MainWindow& w = Open();
+  ASSERT_TRUE(OpenJournal(w));
+  w.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &w);
+  Key(Qt::Key_F5);
+  Key(Qt::Key_F9);
+  EXPECT_EQ(QApplication::activeWindow(), &w);
+  EXPECT_EQ(Table()->rowCount(), 2);
+  EXPECT_EQ(Table()->item(0, 2)->text(), "Taste");
+  EXPECT_TRUE(TopOutcome().startsWith("Stopp Bahn 1 Nr. 1 = "));
+}
+
+TEST_F(JournalWindowTest, TheJournalFileLivesBesideTheBackup) {
+  MainWindow& w = Open();
+  QTest::mouseClick(FindWidget<QWidget>(w, "startButton"), Qt::LeftButton);
+  EXPECT_TRUE(w.Lane(1).Running());
+  ASSERT_TRUE(w.Session().Journal().FlushFile());
+  const QString backup = QString::fromStdString(w.BackupPath());
+  QFile file(QFileInfo(backup).dir().filePath("Bergzeit2x-Impulse.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.startsWith("Nr.\tDatum\tUhrzeit\tTick\tKanal\tEreignis\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("\tKnopf\tStart Bahn 1 Nr. 1\n")) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace bz::app::test
