@@ -105,9 +105,10 @@ TEST_F(LineEventTest, AnEdgeBetweenTheReadAndTheNextWaitIsCounted) {
   }
 }
 
-// A change right after any of the worker's reads must end its next wait at once: a change the
-// wait does not count would only be found, and stamped, at the timed re-check.
-TEST_F(LineEventTest, AChangeRightAfterALookEndsTheNextWaitAtOnce) {
+// A change right after any of the worker's reads must be stamped at once: a change the next wait
+// does not count would only be found, and stamped, at the timed re-check. Every re-check moves
+// the clock on by 100 ms here, so a change found by one carries a stamp that shows it.
+TEST_F(LineEventTest, AChangeRightAfterALookIsStampedWithoutWaitingForTheRecheck) {
   for (int at_read : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(at_read);
     seen_.clear();
@@ -115,20 +116,22 @@ TEST_F(LineEventTest, AChangeRightAfterALookEndsTheNextWaitAtOnce) {
     Open();
     std::atomic<int> reads{0};
     std::atomic<bool> changed{false};
-    std::atomic<int> next_wait_result{-1};
+    std::atomic<uint32_t> changed_at{0};
     line_->SetHook([&](FakeSerialLine& line, FakeSerialLine::Call call) {
       if (call == FakeSerialLine::Call::kReadCounters && !changed && ++reads == at_read) {
+        changed_at = ticks_.Now();
         line.SetLines(kDsr | kCts);
         changed = true;
-      } else if (call == FakeSerialLine::Call::kWaitReturned && changed && next_wait_result == -1) {
-        next_wait_result = line.last_wait_result();
+      } else if (call == FakeSerialLine::Call::kWaitReturned &&
+                 line.last_wait_result() == ETIMEDOUT) {
+        ticks_.Advance(100);
       }
     });
     line_->SetLines(kDsr);  // wakes the worker; the reads that follow are counted
     ASSERT_TRUE(
         ui_.RunUntil([&] { return !seen_.empty() && seen_.back().status == (kDsr | kCts); }));
     line_->SetHook({});
-    EXPECT_NE(next_wait_result, ETIMEDOUT);
+    EXPECT_EQ(seen_.back().tick, changed_at.load());
     port_.Close();
   }
 }
