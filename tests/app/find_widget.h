@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -20,12 +19,21 @@ class WidgetNotFound : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where a helper was called from, so that its failure is reported at the test's line. Helpers
+// take it as a last parameter defaulted to {__builtin_FILE(), __builtin_LINE()}, which the
+// compiler fills in at the call (std::source_location is missing in Clang 14 with GCC 12's
+// library; these built-ins work in both compilers).
+struct CallSite {
+  const char* file;
+  int line;
+};
+
 // The one widget of type T with object name `name` anywhere below `root`, as the
 // windows name their controls. None, or more than one, fails the test at the
 // calling line and throws WidgetNotFound.
 template <typename T>
 T* FindWidget(const QWidget& root, const QString& name,
-              std::source_location where = std::source_location::current()) {
+              CallSite where = {__builtin_FILE(), __builtin_LINE()}) {
   static_assert(std::is_base_of_v<QWidget, T>, "FindWidget finds widgets");
   const QList<T*> found = root.findChildren<T*>(name);
   if (found.size() == 1) return found.front();
@@ -43,7 +51,7 @@ T* FindWidget(const QWidget& root, const QString& name,
   } else {
     message = std::to_string(found.size()) + " of " + wanted + "; the name must be unique there";
   }
-  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message;
+  ADD_FAILURE_AT(where.file, where.line) << message;
   throw WidgetNotFound(message);
 }
 

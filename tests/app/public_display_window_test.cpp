@@ -24,13 +24,13 @@ QColor TextColor(const QLabel* label) {
 
 // The display window's digit 3 .. 8 of lane 1 or 2.
 DigitWidget* DisplayDigit(const PublicDisplayWindow& display, int lane, int digit,
-                          std::source_location where = std::source_location::current()) {
+                          CallSite where = {__builtin_FILE(), __builtin_LINE()}) {
   return FindWidget<DigitWidget>(display, QString("lane%1Digit%2").arg(lane).arg(digit), where);
 }
 
 // The display window's label `label` ("MinuteSeparator", "StartNumberLabel", ...) of lane 1 or 2.
 QLabel* DisplayLabel(const PublicDisplayWindow& display, int lane, const char* label,
-                     std::source_location where = std::source_location::current()) {
+                     CallSite where = {__builtin_FILE(), __builtin_LINE()}) {
   return FindWidget<QLabel>(display, QString("lane%1%2").arg(lane).arg(label), where);
 }
 

@@ -249,7 +249,7 @@ void MainWindow::BuildActions() {
     return action;
   };
   // The command entries carry the enabled state; a disabled entry ignores its key.
-  auto bind_command = [this, add](Command& command, const QKeySequence& key) {
+  auto bind_command = [add](Command& command, const QKeySequence& key) {
     QAction* action =
         add(QString::fromStdString(command.Caption()), key, [&command] { command.Trigger(); });
     action->setEnabled(command.Enabled());

@@ -504,7 +504,7 @@ TEST(DrawFace, ShapeButtonIsGlyphAndCentredCaptionOnly) {
   const auto ops = DrawFace(s, FixedPitch());
   ASSERT_EQ(ops.size(), 3u);
   EXPECT_EQ(ops[0].kind, Kind::kFillRect);
-  EXPECT_EQ(ops[0].color, ColorRef(kLbTransparentKey, {}));
+  EXPECT_EQ(ops[0].color, (ColorRef{kLbTransparentKey, {}}));
   EXPECT_EQ(ops[1].kind, Kind::kGlyph);
   EXPECT_EQ(ops[1].rect, (SpeedButtonRect{4, 4, 36, 36}));
   EXPECT_EQ(ops[1].glyph_index, 1);

@@ -427,7 +427,7 @@ TEST(SpeedButton, PaintKeysOutMagentaForShapedStyles) {
     EXPECT_TRUE(p.color_key);
     ASSERT_FALSE(p.ops.empty());
     EXPECT_EQ(p.ops[0].rect, (SpeedButtonRect{0, 0, 100, 23}));
-    EXPECT_EQ(p.ops[0].color, ColorRef(kLbTransparentKey, {}));
+    EXPECT_EQ(p.ops[0].color, (ColorRef{kLbTransparentKey, {}}));
   }
   b.SetStyle(Style::bsNormal);
   b.SetTransparent(true);
