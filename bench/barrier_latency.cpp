@@ -5,7 +5,8 @@
 //
 // Then the stamp error: runs timed by the barriers (start line, then finish
 // line a known interval later, switched by a thread of their own) against the
-// true interval, with an idle user interface and with a busy one (a protocol of
+// true interval (an error counts beyond the harness's own uncertainty about
+// the moments of its edges), with an idle user interface and with a busy one (a protocol of
 // 2,000 rows re-ranked and walked cell by cell as a repaint on every stop, and
 // a 40 ms stall of the UI thread at random moments). Both edges are switched
 // just after the millisecond tick moves, so the tick's own resolution adds no
@@ -160,7 +161,15 @@ void MeasureStampError(bool busy, int runs) {
   std::atomic<bool> done{false};
   std::vector<double> errors_ms;
   std::mutex runs_mutex;
-  std::map<uint32_t, double> true_ms;  // by the tick at the start edge
+  // The true interval of each run, by the tick at its start edge. The harness knows an edge's
+  // moment only between the clock readings around the line switch (a thread can be preempted
+  // in between), so it keeps the shortest and the longest interval the edges allow.
+  struct TrueInterval {
+    double shortest_ms = 0;
+    double longest_ms = 0;
+    bool complete = false;  // the stop edge has been switched and its reading taken
+  };
+  std::map<uint32_t, TrueInterval> true_ms;
   int lost_runs = 0;
   std::mt19937 random(busy ? 7 : 3);
 
@@ -175,10 +184,14 @@ void MeasureStampError(bool busy, int runs) {
       bz::LaneTimer& lane = session.Lane(id);
       uint32_t& counted = counted_stop[bz::LaneIndex(id)];
       if (!lane.Finished() || lane.StopTick() == counted) continue;
-      counted = lane.StopTick();
       const double recorded = bz::ElapsedMs(lane.StartTick(), lane.StopTick());
       {
         std::lock_guard lock(runs_mutex);
+        // The racer thread has not taken its reading after the stop edge yet: next time.
+        bool pending = false;
+        for (const auto& entry : true_ms) pending = pending || !entry.second.complete;
+        if (pending) continue;
+        counted = lane.StopTick();
         // The run whose start edge lies nearest the start stamp.
         auto best = true_ms.end();
         for (auto it = true_ms.begin(); it != true_ms.end(); ++it) {
@@ -188,7 +201,9 @@ void MeasureStampError(bool busy, int runs) {
           }
         }
         if (best != true_ms.end()) {
-          errors_ms.push_back(std::abs(recorded - best->second));
+          const TrueInterval& truth = best->second;
+          errors_ms.push_back(
+              std::max({0.0, recorded - truth.longest_ms, truth.shortest_ms - recorded}));
           true_ms.erase(best);
         }
       }
@@ -239,19 +254,29 @@ void MeasureStampError(bool busy, int runs) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       AlignToTick(ticks);
       const uint32_t start_tick = ticks.Now();
-      const Clock::time_point start = Clock::now();
+      const Clock::time_point start_before = Clock::now();
       line.SetLines(bz::modem_line::kDSR);
+      const Clock::time_point start_after = Clock::now();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       line.SetLines(0);
       std::this_thread::sleep_for(std::chrono::milliseconds(15 + gaps() % 10));
       AlignToTick(ticks);
-      const Clock::time_point stop = Clock::now();
+      const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+      };
       {
         // Before the edge: the UI thread may see the stop before this thread runs again.
         std::lock_guard lock(runs_mutex);
-        true_ms[start_tick] = std::chrono::duration<double, std::milli>(stop - start).count();
+        true_ms[start_tick] = TrueInterval{};
       }
+      const Clock::time_point stop_before = Clock::now();
       line.SetLines(bz::modem_line::kCTS);
+      const Clock::time_point stop_after = Clock::now();
+      {
+        std::lock_guard lock(runs_mutex);
+        true_ms[start_tick] =
+            TrueInterval{ms(stop_before - start_after), ms(stop_after - start_before), true};
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       line.SetLines(0);
     }
