@@ -9,6 +9,7 @@
 #   SHOTS_DIR          if set, screenshots (PNG) of the main window and of the
 #                      display window with both lanes running are saved there,
 #                      between the phases, never inside one
+#   PER_THREAD         if 1, each phase also lists its figures per thread
 #
 # CPU: the run time of all of the program's threads (/proc/<pid>/task/*/schedstat,
 # nanoseconds), so that figures well below one clock tick are still seen.
@@ -42,7 +43,7 @@ for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 thread_counters() {
   local task id ns switches
   for task in /proc/"$1"/task/*; do
-    id=${task##*/}
+    id=${task##*/}:$(tr ' ' _ <"$task/comm" 2>/dev/null)
     ns=$(awk '{print $1}' "$task/schedstat" 2>/dev/null) || continue
     switches=$(awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}' \
       "$task/status" 2>/dev/null) || continue
@@ -71,6 +72,10 @@ phase() {
   awk -v ns="$ns" -v sw="$switches" -v x="$x_ns" -v s="$seconds" -v label="$1" \
     'BEGIN { printf "%-40s CPU %6.2f %% of one core, %7.1f wake-ups/s over %d s (X server %.2f %%)\n",
              label ":", 100 * ns / 1e9 / s, sw / s, s, 100 * x / 1e9 / s }'
+  [ "${PER_THREAD:-0}" = 1 ] || return 0
+  awk -v s="$seconds" 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+       { printf "    thread %-28s CPU %6.2f %%, %7.1f wake-ups/s\n", $1,
+                100 * ($2 - ns[$1]) / 1e9 / s, ($3 - sw[$1]) / s }' "$work/before" "$work/after"
 }
 
 shot() {

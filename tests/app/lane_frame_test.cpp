@@ -73,5 +73,22 @@ TEST_F(LaneFrameTest, BothFramesStandAsTheDesignFigures) {
   }
 }
 
+// Both lane clocks run from one wake-up every 10 ms, which also writes the display window; the
+// wake-up stops with the last clock.
+TEST_F(LaneFrameTest, BothLaneClocksShareOneWakeUp) {
+  MainWindow& w = Open();
+  EXPECT_EQ(w.Timers().RunningBeats(), 0);
+  Key(Qt::Key_F5);
+  QTest::qWait(15);
+  Key(Qt::Key_F5);
+  ASSERT_TRUE(w.Lane(1).Running());
+  ASSERT_TRUE(w.Lane(2).Running());
+  EXPECT_EQ(w.Timers().RunningBeats(), 1);
+  EXPECT_EQ(w.Timers().RefreshTimersOnBeat(10), 2u);
+  Key(Qt::Key_F9);
+  Key(Qt::Key_F9);
+  EXPECT_EQ(w.Timers().RunningBeats(), 0);
+}
+
 }  // namespace
 }  // namespace bz::app::test
