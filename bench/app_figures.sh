@@ -39,14 +39,15 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-# One line per thread of process $1: "<thread id> <ns on a core> <context switches>".
+# One line per thread of process $1:
+# "<thread id>:<name> <ns on a core> <context switches> <voluntary> <non-voluntary>".
 thread_counters() {
   local task id ns switches
   for task in /proc/"$1"/task/*; do
     id=${task##*/}:$(tr ' ' _ <"$task/comm" 2>/dev/null)
     ns=$(awk '{print $1}' "$task/schedstat" 2>/dev/null) || continue
-    switches=$(awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n + 0}' \
-      "$task/status" 2>/dev/null) || continue
+    switches=$(awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2}
+                    END {print v + n, v + 0, n + 0}' "$task/status" 2>/dev/null) || continue
     echo "$id $ns $switches"
   done
 }
@@ -73,9 +74,10 @@ phase() {
     'BEGIN { printf "%-40s CPU %6.2f %% of one core, %7.1f wake-ups/s over %d s (X server %.2f %%)\n",
              label ":", 100 * ns / 1e9 / s, sw / s, s, 100 * x / 1e9 / s }'
   [ "${PER_THREAD:-0}" = 1 ] || return 0
-  awk -v s="$seconds" 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
-       { printf "    thread %-28s CPU %6.2f %%, %7.1f wake-ups/s\n", $1,
-                100 * ($2 - ns[$1]) / 1e9 / s, ($3 - sw[$1]) / s }' "$work/before" "$work/after"
+  awk -v s="$seconds" 'NR == FNR { ns[$1] = $2; sw[$1] = $3; vol[$1] = $4; next }
+       { printf "    thread %-28s CPU %6.2f %%, %7.1f wake-ups/s (%.1f voluntary)\n", $1,
+                100 * ($2 - ns[$1]) / 1e9 / s, ($3 - sw[$1]) / s, ($4 - vol[$1]) / s }' \
+    "$work/before" "$work/after"
 }
 
 shot() {
