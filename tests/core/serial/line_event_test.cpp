@@ -11,6 +11,7 @@
 #include "fakes/fake_tick_counter.h"
 #include "fakes/queue_ui_dispatcher.h"
 #include "serial/modem_line_monitor.h"
+#include "serial/modem_line_watcher.h"
 
 namespace bz {
 namespace {
@@ -224,6 +225,69 @@ TEST_F(LineEventTest, APulseAfterTheHoldOffIsCountedWhenTheWorkerWakesLate) {
   ticks_.Advance(10);  // any hold-off the pulse began is over too
   ui_.RunFor(40ms);
   EXPECT_EQ(Statuses(), (std::vector<uint32_t>{kCts, 0, kCts, 0}));
+}
+
+// A second after the last change the worker looks every 100 ms instead of every 5 ms; the next
+// change makes it look closely again. A device without counters keeps looking every 5 ms: a pulse
+// in the gap before its wait would be lost for good.
+TEST_F(LineEventTest, AQuietPortIsLookedAtLessOften) {
+  Open();
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);
+  ticks_.Advance(999);
+  int waits = line_->waits();
+  ASSERT_TRUE(line_->AwaitWaits(waits + 3));
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);
+  ticks_.Advance(1);  // a second without a change
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kQuietRecheckInterval));
+
+  line_->SetLines(kCts);
+  ASSERT_TRUE(RunUntilSeen(1));
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kRecheckInterval));
+  ticks_.Advance(1000);
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kQuietRecheckInterval));
+  port_.Close();
+
+  line_->SetLines(0);
+  line_->SetCountersSupported(false);
+  Open();
+  ticks_.Advance(5000);
+  waits = line_->waits();
+  ASSERT_TRUE(line_->AwaitWaits(waits + 3));
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);
+}
+
+// The price of looking less often: on a quiet port, a change in the gap between the worker's last
+// read and the start of its wait (which cannot see it) is found at the next look, up to 100 ms
+// later, and stamped then. It is never lost.
+TEST_F(LineEventTest, AChangeBeforeAQuietWaitIsFoundAtTheNextLook) {
+  Open();
+  ticks_.Advance(1000);
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kQuietRecheckInterval));
+  // After a timed wake the worker reads counters, levels and counters, then again right before
+  // its next wait: the change comes after that fourth counter read.
+  std::atomic<bool> armed{true};
+  std::atomic<int> counter_reads{0};
+  std::atomic<int64_t> changed_at{0};
+  const auto now_us = [] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  line_->SetHook([&](FakeSerialLine& line, FakeSerialLine::Call call) {
+    if (!armed) return;
+    if (call == FakeSerialLine::Call::kWaitReturned) counter_reads = 0;
+    if (call == FakeSerialLine::Call::kReadCounters && ++counter_reads == 4) {
+      armed = false;
+      changed_at = now_us();
+      line.SetLines(kCts);
+    }
+  });
+  ASSERT_TRUE(RunUntilSeen(1));
+  const int64_t seen_at = now_us();
+  line_->SetHook({});
+  EXPECT_EQ(Statuses(), (std::vector<uint32_t>{kCts}));
+  EXPECT_GE(seen_at - changed_at, 95'000);  // found by the next look, 100 ms on
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);  // close again
 }
 
 TEST_F(LineEventTest, TheBarrierPortKeepsItsModemOutputsUpAndDropsInput) {
