@@ -1,6 +1,6 @@
 #include "widgets/digit_widget.h"
 
-#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -40,17 +40,16 @@ DigitFrame FrameOf(const Digit& digit, qreal device_pixel_ratio, QImage::Format 
       Rgb(digit.ColorOff()), Rgb(digit.Color()), device_pixel_ratio, format};
 }
 
-// The pixel format the widget is painted into: the window's backing store when it is an image
-// (a picture of the same format is copied as it is, without converting each pixel), else the
-// usual one of the raster engine.
-QImage::Format TargetFormat(QWidget* widget) {
-  if (QBackingStore* store = widget->window()->backingStore()) {
-    QPaintDevice* device = store->paintDevice();
-    if (device && device->devType() == QInternal::Image) {
-      const QImage::Format format = static_cast<QImage*>(device)->format();
-      if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) {
-        return format;
-      }
+// The pixel format a painter paints into: the window's backing store when it is an image (a
+// picture of the same format is copied as it is, without converting each pixel), else the usual
+// one of the raster engine.
+QImage::Format TargetFormat(QPainter& painter) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (device && device->devType() == QInternal::Image) {
+    const QImage::Format format = static_cast<QImage*>(device)->format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) {
+      return format;
     }
   }
   return QImage::Format_ARGB32_Premultiplied;
@@ -146,6 +145,7 @@ DigitWidget::Look DigitWidget::LookOf(const Digit& digit) {
 void DigitWidget::RequestRepaint() {
   const Look now = LookOf(model_);
   const Look before = std::exchange(requested_, now);
+  if (!isVisible()) return;  // painted whole when shown
   const bool same_frame = now.width == before.width && now.height == before.height &&
                           now.thickness == before.thickness &&
                           now.separation == before.separation && now.off == before.off &&
@@ -191,9 +191,9 @@ void DigitWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-const QImage& DigitWidget::Picture() {
+const QImage& DigitWidget::Picture(QImage::Format format) {
   // A change of size, thickness, separation, colour or screen takes the digit to another frame.
-  const DigitFrame frame = FrameOf(model_, devicePixelRatioF(), TargetFormat(this));
+  const DigitFrame frame = FrameOf(model_, devicePixelRatioF(), format);
   if (!pictures_ || !(pictures_->Frame() == frame)) pictures_ = PicturesOf(frame);
   return pictures_->Picture(model_);
 }
@@ -201,8 +201,8 @@ const QImage& DigitWidget::Picture() {
 void DigitWidget::paintEvent(QPaintEvent* event) {
   ++paint_count_;
   last_painted_ = event->region();
-  const QImage& picture = Picture();
   QPainter painter(this);
+  const QImage& picture = Picture(TargetFormat(painter));
   // The picture is opaque: copied as it is, pixel for pixel, with no blending.
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   // Only the parts that need it; the picture covers the whole digit. Each part is clipped to a

@@ -44,7 +44,7 @@ class DigitWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  const QImage& Picture();
+  const QImage& Picture(QImage::Format format);
   void RequestRepaint();
   // The rectangle that segment `bit` covers, with its outline.
   QRect SegmentBounds(int bit);
