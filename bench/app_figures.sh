@@ -33,10 +33,12 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$BZ_DEVICE_FOLDER"
 chmod 700 "$XDG_RUNTIME_DIR"
 [ -z "$shots" ] || mkdir -p "$shots"
 
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# A display number of its own, free now: another X server on a guessed number would be measured
+# in its place.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
+for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$work/display")
 for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # One line per thread of process $1:
@@ -90,6 +92,11 @@ start_ns=$(date +%s%N)
 BZ_REPORT_SHOWN=1 "$work/Bergzeit2x" >/dev/null 2>"$work/stderr" &
 pid=$!
 win=$(xdotool search --sync --onlyvisible --name "Bergzeit2x 2.2" | head -n 1)
+kill -0 "$pid" 2>/dev/null || {
+  echo "the program ended at start:"
+  cat "$work/stderr"
+  exit 1
+}
 for _ in $(seq 1 50); do grep -q '^shown at' "$work/stderr" && break; sleep 0.1; done
 shown_ns=$(awk '/^shown at/ {print $3; exit}' "$work/stderr")
 echo "start to first shown window: $(((shown_ns - start_ns) / 1000000)) ms"
