@@ -1,52 +1,130 @@
 #!/usr/bin/env bash
-# Figures of the real program under Xvfb: time to the first shown window, CPU
-# use over 10 s idle and over 10 s with both lanes running, resident memory.
+# Figures of the real program under Xvfb: time to the first shown window,
+# resident memory, and for 10 s each of three phases (idle; both lanes running;
+# both lanes running with the display window shown) the program's CPU use in
+# percent of one core and its wake-ups per second.
 #   bench/app_figures.sh [path/to/Bergzeit2x]
+# Environment:
+#   SECONDS_PER_PHASE  length of each measured phase (default 10)
+#   SHOTS_DIR          if set, screenshots (PNG) of the main window and of the
+#                      display window with both lanes running are saved there,
+#                      between the phases, never inside one
+#   PER_THREAD         if 1, each phase also lists its figures per thread
+#
+# CPU: the run time of all of the program's threads (/proc/<pid>/task/*/schedstat,
+# nanoseconds), so that figures well below one clock tick are still seen.
+# Wake-ups: the voluntary plus non-voluntary context switches of all of its
+# threads (/proc/<pid>/task/*/status); each time a thread is put on a core
+# counts once. A thread that ends inside a phase is left out of that phase.
+# The X server's CPU use in each phase is printed beside it: drawing the
+# program's windows costs there too.
 set -euo pipefail
 exe=${1:-build/src/app/Bergzeit2x}
 seconds=${SECONDS_PER_PHASE:-10}
+shots=${SHOTS_DIR:-}
 work=$(mktemp -d)
+pid=
+xvfb=
 trap 'kill "$pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$exe" "$work/Bergzeit2x"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-export BZ_DEVICE_FOLDER="$work/dev"  # never the machine's own serial ports
+export BZ_DEVICE_FOLDER="$work/dev" # never the machine's own serial ports
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$BZ_DEVICE_FOLDER"
 chmod 700 "$XDG_RUNTIME_DIR"
+[ -z "$shots" ] || mkdir -p "$shots"
 
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+# A display number of its own, free now: another X server on a guessed number would be measured
+# in its place.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
+for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$work/display")
 for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Prints the program's CPU use over the next $seconds seconds, labelled $1.
-cpu_use() {
-  local before after
-  before=$(cpu_ticks "$pid")
+# One line per thread of process $1:
+# "<thread id>:<name> <ns on a core> <context switches> <voluntary> <non-voluntary>".
+thread_counters() {
+  local task id ns switches
+  for task in /proc/"$1"/task/*; do
+    id=${task##*/}:$(tr ' ' _ <"$task/comm" 2>/dev/null)
+    ns=$(awk '{print $1}' "$task/schedstat" 2>/dev/null) || continue
+    switches=$(awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2}
+                    END {print v + n, v + 0, n + 0}' "$task/status" 2>/dev/null) || continue
+    echo "$id $ns $switches"
+  done
+}
+
+# Sums of the growth of each thread's counters between two samples ($1, $2);
+# a thread that is new in the second sample counts from zero.
+# Prints "<ns> <switches>".
+growth() {
+  awk 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+       { dns += $2 - ns[$1]; dsw += $3 - sw[$1] }
+       END { printf "%d %d\n", dns, dsw }' "$1" "$2"
+}
+
+# Measures the next $seconds seconds and prints them, labelled $1.
+phase() {
+  thread_counters "$pid" >"$work/before"
+  thread_counters "$xvfb" >"$work/x_before"
   sleep "$seconds"
-  after=$(cpu_ticks "$pid")
-  awk -v t=$((after - before)) -v hz="$ticks" -v s="$seconds" -v label="$1" \
-    'BEGIN { printf "CPU %s: %.2f %% of one core over %d s\n", label, 100 * t / hz / s, s }'
+  thread_counters "$pid" >"$work/after"
+  thread_counters "$xvfb" >"$work/x_after"
+  read -r ns switches < <(growth "$work/before" "$work/after")
+  read -r x_ns _ < <(growth "$work/x_before" "$work/x_after")
+  awk -v ns="$ns" -v sw="$switches" -v x="$x_ns" -v s="$seconds" -v label="$1" \
+    'BEGIN { printf "%-40s CPU %6.2f %% of one core, %7.1f wake-ups/s over %d s (X server %.2f %%)\n",
+             label ":", 100 * ns / 1e9 / s, sw / s, s, 100 * x / 1e9 / s }'
+  [ "${PER_THREAD:-0}" = 1 ] || return 0
+  awk -v s="$seconds" 'NR == FNR { ns[$1] = $2; sw[$1] = $3; vol[$1] = $4; next }
+       { printf "    thread %-28s CPU %6.2f %%, %7.1f wake-ups/s (%.1f voluntary)\n", $1,
+                100 * ($2 - ns[$1]) / 1e9 / s, ($3 - sw[$1]) / s, ($4 - vol[$1]) / s }' \
+    "$work/before" "$work/after"
+}
+
+shot() {
+  [ -n "$shots" ] || return 0
+  import -window "$1" "$shots/$2.png"
+  echo "screenshot: $shots/$2.png"
 }
 
 start_ns=$(date +%s%N)
 BZ_REPORT_SHOWN=1 "$work/Bergzeit2x" >/dev/null 2>"$work/stderr" &
 pid=$!
 win=$(xdotool search --sync --onlyvisible --name "Bergzeit2x 2.2" | head -n 1)
+kill -0 "$pid" 2>/dev/null || {
+  echo "the program ended at start:"
+  cat "$work/stderr"
+  exit 1
+}
+for _ in $(seq 1 50); do grep -q '^shown at' "$work/stderr" && break; sleep 0.1; done
 shown_ns=$(awk '/^shown at/ {print $3; exit}' "$work/stderr")
-echo "start to first shown window: $(( (shown_ns - start_ns) / 1000000 )) ms"
+echo "start to first shown window: $(((shown_ns - start_ns) / 1000000)) ms"
 
 sleep 2
-cpu_use "idle"
+phase "idle"
 
 xdotool windowfocus --sync "$win"
 xdotool key F5
 sleep 1
 xdotool key F5
 sleep 1
-cpu_use "with both lanes running"
+phase "both lanes running"
+shot "$win" main-window
+
+# Ctrl+M shows the display window (on the only monitor, above the main window).
+xdotool key ctrl+m
+xdotool search --sync --onlyvisible --name "^Monitor 2$" >/dev/null
+sleep 1
+phase "both lanes running, display window shown"
+shot root screen
+shot "$(xdotool search --onlyvisible --name '^Monitor 2$' | head -n 1)" display-window
+
 echo "resident memory: $(awk '/VmRSS/ {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status")"
 kill -TERM "$pid"
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program did not end on SIGTERM within 5 s; killed"
+  kill -KILL "$pid"
+fi
 wait "$pid" || true

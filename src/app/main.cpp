@@ -62,6 +62,11 @@ class FirstExposeReporter : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // On X11, Qt hands a window's new pixels to the server in shared memory, and before it paints
+  // over pixels it handed over it waits for the server (a round trip). The lane clocks repaint the
+  // same digits every 10 ms, so that cost two extra wake-ups of the program per window and tick.
+  // The changed segments are small: sent on the connection, they need no round trip.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
   bz::app::InstallQtTranslations(QLocale::system());
   bz::app::MainWindowOptions options;

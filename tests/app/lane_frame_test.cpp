@@ -8,6 +8,7 @@
 #include "widgets/digit_widget.h"
 #include "widgets/qt_rect.h"
 #include "windows/lane_frame.h"
+#include "windows/public_display_window.h"
 
 namespace bz::app::test {
 namespace {
@@ -71,6 +72,62 @@ TEST_F(LaneFrameTest, BothFramesStandAsTheDesignFigures) {
 
     EXPECT_EQ(frame->MeasuredGeometry(), DesignLaneFrame());
   }
+}
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// A digit that changes is painted alone: the separators, which touch the digits to their right
+// by a pixel, lie beneath them and are not painted again, in the frame and on the display.
+TEST_F(LaneFrameTest, AChangingDigitLeavesTheSeparatorsAlone) {
+  MainWindow& w = Open();
+  PublicDisplayWindow* display = DisplayWindowOf(w);
+  display->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(display));
+  QTest::qWait(30);
+  LaneFrame* frame = FindWidget<LaneFrame>(w, "lane1Frame");
+  PaintCounter minute(FindWidget<QLabel>(*frame, "minuteSeparator"));
+  PaintCounter second(FindWidget<QLabel>(*frame, "secondSeparator"));
+  PaintCounter shown_minute(FindWidget<QLabel>(*display, "lane1MinuteSeparator"));
+  PaintCounter shown_second(FindWidget<QLabel>(*display, "lane1SecondSeparator"));
+  DigitWidget* seven = FindWidget<DigitWidget>(*frame, "digit7");
+  DigitWidget* shown_seven = FindWidget<DigitWidget>(*display, "lane1Digit7");
+  const int painted = seven->PaintCount();
+  const int shown_painted = shown_seven->PaintCount();
+  w.Lane(1).ShowTime(11110);  // 0.11,11: digits 5 to 8 change
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return seven->PaintCount() > painted && shown_seven->PaintCount() > shown_painted; },
+      1000));
+  QTest::qWait(30);
+  EXPECT_EQ(minute.count, 0);
+  EXPECT_EQ(second.count, 0);
+  EXPECT_EQ(shown_minute.count, 0);
+  EXPECT_EQ(shown_second.count, 0);
+}
+
+// Both lane clocks run from one wake-up every 10 ms, which also writes the display window; the
+// wake-up stops with the last clock.
+TEST_F(LaneFrameTest, BothLaneClocksShareOneWakeUp) {
+  MainWindow& w = Open();
+  EXPECT_EQ(w.Timers().RunningBeats(), 0);
+  Key(Qt::Key_F5);
+  QTest::qWait(15);
+  Key(Qt::Key_F5);
+  ASSERT_TRUE(w.Lane(1).Running());
+  ASSERT_TRUE(w.Lane(2).Running());
+  EXPECT_EQ(w.Timers().RunningBeats(), 1);
+  EXPECT_EQ(w.Timers().RefreshTimersOnBeat(10), 2u);
+  Key(Qt::Key_F9);
+  Key(Qt::Key_F9);
+  EXPECT_EQ(w.Timers().RunningBeats(), 0);
 }
 
 }  // namespace

@@ -134,6 +134,25 @@ TEST_F(MainWindowTest, ClosingWhileALaneRunsAsksAndNeinKeepsTheProgram) {
   EXPECT_TRUE(w.close());  // nothing runs: no question
 }
 
+// SIGTERM, SIGINT and SIGHUP shut the program down and quit, which closes every window: a
+// running lane must not bring up "Beenden?" then, or the program never ends.
+TEST_F(MainWindowTest, AfterATerminationSignalClosingAsksNothing) {
+  MainWindow& w = Open();
+  YesNoDialog* dialog = FindWidget<YesNoDialog>(w, "confirmationDialog");
+  Key(Qt::Key_F5);
+  ASSERT_TRUE(w.Lane(1).Running());
+  bool asked = false;
+  QTimer::singleShot(50, [dialog, &asked] {
+    if (!dialog->isVisible()) return;
+    asked = true;
+    dialog->done(QDialog::Rejected);  // never hang the run
+  });
+  w.Shutdown();  // what the signal handler does before it quits
+  EXPECT_TRUE(w.close());
+  QTest::qWait(80);
+  EXPECT_FALSE(asked);
+}
+
 TEST_F(MainWindowTest, TheDatePanelShowsDateAndTime) {
   MainWindow& w = Open();
   const QString text = FindWidget<QLabel>(w, "dateLabel")->text();

@@ -86,6 +86,10 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   second_separator_->setObjectName("secondSeparator");
   SetLabelColor(minute_separator_, kDimColor);
   SetLabelColor(second_separator_, kLitColor);
+  // Each separator overlaps the digit to its right by a pixel where it draws nothing; beneath
+  // that digit it is not painted again whenever the digit changes.
+  minute_separator_->stackUnder(digits_[2]);
+  second_separator_->stackUnder(digits_[4]);
 
   const StartNumberStripLayout& figures = design.start_number_strip;
   auto* strip = new QWidget(this);
@@ -147,9 +151,13 @@ void LaneFrame::SetDigitColor(int digit, Color color) {
   digits_[digit - 3]->SetColorOn(color);
 }
 void LaneFrame::SetMinuteSeparatorColor(Color color) {
+  if (color == minute_color_) return;  // the clock sets it on every tick
+  minute_color_ = color;
   SetLabelColor(minute_separator_, color);
 }
 void LaneFrame::SetSecondSeparatorColor(Color color) {
+  if (color == second_color_) return;
+  second_color_ = color;
   SetLabelColor(second_separator_, color);
 }
 

@@ -43,6 +43,8 @@ class LaneFrame : public QWidget, public LaneDigitsView {
   std::array<DigitWidget*, 6> digits_{};
   QLabel* minute_separator_;
   QLabel* second_separator_;
+  Color minute_color_ = kDimColor;
+  Color second_color_ = kLitColor;
   QSpinBox* current_start_number_;
   QSpinBox* next_start_number_;
 };

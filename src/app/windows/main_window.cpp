@@ -328,6 +328,12 @@ void MainWindow::ApplyResizeRule(int grid_client_width) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // After a termination signal (Shutdown, then QApplication::quit closing every window) nothing
+  // is asked: the program ends.
+  if (shut_down_) {
+    event->accept();
+    return;
+  }
   yes_no_->SetQuestion(
       QString::fromUtf8(kCloseQuestion.data(), static_cast<int>(kCloseQuestion.size())));
   if (NeedsCloseConfirmation(session_.Lane(LaneId::One).Running(),

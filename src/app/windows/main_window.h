@@ -79,6 +79,7 @@ class MainWindow : public QMainWindow {
   RaceControl& Race() { return session_.Race(); }
   LightBarriers& Barriers() { return session_.Barriers(); }
   LaneTimer& Lane(int number) { return session_.Lane(LaneOfNumber(number)); }
+  const QtTimerService& Timers() const { return timers_; }
   QAction* Action(const QString& caption) const;
   uint32_t ComPortMask() const { return com_port_mask_; }
   const std::string& BackupPath() const { return session_.BackupPath(); }

@@ -47,14 +47,20 @@ class PublicDisplayWindow::RowView : public LaneDigitsView {
   void SetDigitValue(int digit, int value) override { row_.digits[digit - 3]->SetValue(value); }
   void SetDigitColor(int digit, Color color) override { row_.digits[digit - 3]->SetColorOn(color); }
   void SetMinuteSeparatorColor(Color color) override {
+    if (color == minute_color_) return;  // the clock sets it on every tick
+    minute_color_ = color;
     SetTextColor(row_.minute_separator, ToQColor(color));
   }
   void SetSecondSeparatorColor(Color color) override {
+    if (color == second_color_) return;
+    second_color_ = color;
     SetTextColor(row_.second_separator, ToQColor(color));
   }
 
  private:
   Row& row_;
+  Color minute_color_ = kDimColor;
+  Color second_color_ = kLitColor;
 };
 
 PublicDisplayWindow::PublicDisplayWindow(QWidget* parent)
@@ -123,6 +129,9 @@ void PublicDisplayWindow::BuildRow(Row& row, int index) {
   row.second_separator = separator(",", kLitColor);
   row.minute_separator->setObjectName(lane + "MinuteSeparator");
   row.second_separator->setObjectName(lane + "SecondSeparator");
+  // As in the lane frame: beneath the digit they touch, which paints over them.
+  row.minute_separator->stackUnder(row.digits[2]);
+  row.second_separator->stackUnder(row.digits[4]);
 }
 
 LaneDigitsView& PublicDisplayWindow::LaneDigits(LaneId lane) {

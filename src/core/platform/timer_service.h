@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace bz {
 
@@ -26,6 +27,15 @@ class TimerService {
   // disable or re-enable its own timer.
   virtual std::unique_ptr<Timer> CreateTimer(uint32_t interval_ms,
                                              std::function<void()> handler) = 0;
+  // Creates a disabled timer that refreshes what is shown, such as a running clock. A service
+  // may run all refresh timers of one interval from one shared wake-up, so that their handlers
+  // run in the same pass of the UI loop and reach the screen together. Only the phase differs
+  // from CreateTimer: enabled, such a timer first fires on the next beat of its interval, at
+  // most one interval later (not exactly one interval later). By default it is a plain timer.
+  virtual std::unique_ptr<Timer> CreateRefreshTimer(uint32_t interval_ms,
+                                                    std::function<void()> handler) {
+    return CreateTimer(interval_ms, std::move(handler));
+  }
 };
 
 }  // namespace bz

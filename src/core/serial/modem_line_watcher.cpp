@@ -77,6 +77,7 @@ int ModemLineWatcher::Watch(uint32_t watched, Snapshot previous) {
   uint32_t reported = previous.levels;
   std::vector<LineEvent> events;
   uint32_t tick = ticks_.Now();
+  last_change_ = tick;
   while (!hand_over_->StopRequested()) {
     if (poll) {
       if (!hand_over_->Sleep(kPollInterval)) break;
@@ -97,12 +98,27 @@ int ModemLineWatcher::Watch(uint32_t watched, Snapshot previous) {
     Snapshot now;
     if (const int error = ReadSnapshot(&now)) return error;
     if (options_.discard_input) device_.PurgeInput();
+    if (LinesChanged(watched, previous, now)) {
+      last_change_ = tick;
+    } else if (ElapsedMs(last_change_, tick) > static_cast<int32_t>(kQuietAfter.count())) {
+      // Quiet, and it stays so however long: the difference never grows past 2^31 ms.
+      last_change_ = tick - static_cast<uint32_t>(kQuietAfter.count());
+    }
     events.clear();
     CollectEvents(watched, previous, now, tick, &reported, &events);
     previous = now;
     if (!events.empty() && !hand_over_->Deliver(events)) break;
   }
   return 0;
+}
+
+bool ModemLineWatcher::LinesChanged(uint32_t watched, const Snapshot& before,
+                                    const Snapshot& after) {
+  if (((before.levels ^ after.levels) & watched) != 0) return true;
+  for (const uint32_t line : kLines) {
+    if ((watched & line) && before.counters.Of(line) != after.counters.Of(line)) return true;
+  }
+  return false;
 }
 
 bool ModemLineWatcher::ChangedSince(const Snapshot& previous) {
@@ -133,9 +149,17 @@ int ModemLineWatcher::ReadSnapshot(Snapshot* out) {
 std::chrono::milliseconds ModemLineWatcher::NextTimeout(uint32_t watched, const Snapshot& now,
                                                         uint32_t tick) const {
   using std::chrono::milliseconds;
-  // Without counters a line that is on is watched closely: its end must not slip by.
-  milliseconds timeout =
-      !has_counters_ && (now.levels & watched) != 0 ? milliseconds(1) : kRecheckInterval;
+  milliseconds timeout = kRecheckInterval;
+  if (!has_counters_) {
+    // Without counters a line that is on is watched closely: its end must not slip by. A pulse
+    // in the gap before a wait would be lost for good, so such a device never looks less often.
+    if ((now.levels & watched) != 0) timeout = milliseconds(1);
+  } else if (ElapsedMs(last_change_, tick) >= static_cast<int32_t>(kQuietAfter.count())) {
+    // Quiet lines: the kernel counts every edge and wakes the wait for it; only a change in the
+    // gap before the wait waits for this look, and is stamped that much later.
+    timeout = kQuietRecheckInterval;
+  }
+  // A running hold-off shortens the wait to what is left of it, so that it ends on time.
   for (const HoldOff& hold : hold_) {
     if (!hold.active) continue;
     const int32_t left =

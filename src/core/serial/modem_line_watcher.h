@@ -26,8 +26,13 @@ struct WatcherOptions {
 // wait returned.
 //
 // Changes are counted, not compared: after every wake it reads the lines' transition counters
-// with their levels, so a pulse that is over before the worker reads is still two edges, and a
-// timed wake (kRecheckInterval) catches a change that fell between a read and the next wait.
+// with their levels, so a pulse that is over before the worker reads is still two edges. The wait
+// is given the counters of the last read and returns at once when they moved; a timed wake
+// catches a change in what is left, between the device's last comparison and the kernel's start
+// of the wait (about a microsecond in which the wait cannot see it): every kRecheckInterval, or,
+// once the watched lines have been quiet for kQuietAfter with no hold-off running on a device with
+// counters, every kQuietRecheckInterval. Such a change is then stamped up to that interval late;
+// a quiet port costs 10 wakes a second instead of 200.
 // Where the device keeps no counters it compares levels and, while a watched line is on, looks
 // every millisecond; a device that cannot wait at all (ENOTTY, EINVAL) is polled every
 // millisecond. A device that has gone (EIO, ENXIO, ENODEV) or fails otherwise is reported lost
@@ -48,6 +53,8 @@ class ModemLineWatcher {
 
   static constexpr std::chrono::microseconds kPollInterval{1000};
   static constexpr std::chrono::milliseconds kRecheckInterval{5};
+  static constexpr std::chrono::milliseconds kQuietRecheckInterval{100};
+  static constexpr std::chrono::milliseconds kQuietAfter{1000};
 
  private:
   struct Snapshot {
@@ -55,6 +62,8 @@ class ModemLineWatcher {
     LineCounters counters;
   };
   bool ChangedSince(const Snapshot& previous);
+  // Whether a watched line's level or transition counter differs.
+  static bool LinesChanged(uint32_t watched, const Snapshot& before, const Snapshot& after);
   struct HoldOff {
     bool active = false;
     uint32_t since = 0;  // tick of the reported edge
@@ -75,7 +84,8 @@ class ModemLineWatcher {
   const WatcherOptions options_;
   std::shared_ptr<LineEventHandOver> hand_over_;
   bool has_counters_ = true;
-  HoldOff hold_[4];  // per modem line: CTS, DSR, ring, carrier detect
+  uint32_t last_change_ = 0;  // tick of the last change of a watched line (or of the start)
+  HoldOff hold_[4];           // per modem line: CTS, DSR, ring, carrier detect
   std::thread thread_;
 };
 

@@ -26,7 +26,7 @@ LaneTimer::LaneTimer(LaneId id, const TickCounter& ticks, TimerService& timers,
       ticks_(ticks),
       protocol_(protocol),
       racer_fields_(racer_fields),
-      clock_(timers.CreateTimer(10, [this] { OnClockTick(); })),
+      clock_(timers.CreateRefreshTimer(10, [this] { OnClockTick(); })),
       current_start_number_(LaneNumber(id)),
       next_start_number_(LaneNumber(id) + 2) {}
 

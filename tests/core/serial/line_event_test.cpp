@@ -11,6 +11,7 @@
 #include "fakes/fake_tick_counter.h"
 #include "fakes/queue_ui_dispatcher.h"
 #include "serial/modem_line_monitor.h"
+#include "serial/modem_line_watcher.h"
 
 namespace bz {
 namespace {
@@ -255,6 +256,66 @@ TEST_F(LineEventTest, APulseAfterTheHoldOffIsCountedWhenTheWorkerWakesLate) {
   ticks_.Advance(10);  // any hold-off the pulse began is over too
   ui_.RunFor(40ms);
   EXPECT_EQ(Statuses(), (std::vector<uint32_t>{kCts, 0, kCts, 0}));
+}
+
+// A second after the last change the worker looks every 100 ms instead of every 5 ms; the next
+// change makes it look closely again. A device without counters keeps looking every 5 ms: a pulse
+// in the gap before its wait would be lost for good.
+TEST_F(LineEventTest, AQuietPortIsLookedAtLessOften) {
+  Open();
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);
+  ticks_.Advance(999);
+  int waits = line_->waits();
+  ASSERT_TRUE(line_->AwaitWaits(waits + 3));
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);
+  ticks_.Advance(1);  // a second without a change
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kQuietRecheckInterval));
+
+  line_->SetLines(kCts);
+  ASSERT_TRUE(RunUntilSeen(1));
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kRecheckInterval));
+  ticks_.Advance(1000);
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kQuietRecheckInterval));
+  port_.Close();
+
+  line_->SetLines(0);
+  line_->SetCountersSupported(false);
+  Open();
+  ticks_.Advance(5000);
+  waits = line_->waits();
+  ASSERT_TRUE(line_->AwaitWaits(waits + 3));
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);
+}
+
+// Looking less often costs nothing in stamping: on a quiet port a change in the gap between the
+// worker's last read and the start of its wait is still found at once, since the wait compares
+// the counters of that read. Every timed look moves the clock on by 100 ms here, so a change found
+// by one would carry a later stamp.
+TEST_F(LineEventTest, AChangeRightBeforeAQuietWaitIsStampedAtOnce) {
+  Open();
+  ticks_.Advance(1000);
+  ASSERT_TRUE(line_->AwaitWaitWithTimeout(ModemLineWatcher::kQuietRecheckInterval));
+  // After a timed wake the worker reads counters, levels and counters, then waits: the change
+  // comes right after that second counter read.
+  std::atomic<bool> armed{true};
+  std::atomic<int> counter_reads{0};
+  std::atomic<uint32_t> changed_at{0};
+  line_->SetHook([&](FakeSerialLine& line, FakeSerialLine::Call call) {
+    if (call == FakeSerialLine::Call::kWaitReturned) {
+      counter_reads = 0;
+      if (line.last_wait_result() == ETIMEDOUT) ticks_.Advance(100);
+    }
+    if (armed && call == FakeSerialLine::Call::kReadCounters && ++counter_reads == 2) {
+      armed = false;
+      changed_at = ticks_.Now();
+      line.SetLines(kCts);
+    }
+  });
+  ASSERT_TRUE(ui_.RunUntil([&] { return !seen_.empty(); }, std::chrono::seconds(5)));
+  line_->SetHook({});
+  EXPECT_EQ(Statuses(), (std::vector<uint32_t>{kCts}));
+  EXPECT_EQ(seen_[0].tick, changed_at.load());
+  EXPECT_EQ(line_->last_wait_timeout(), ModemLineWatcher::kRecheckInterval);  // close again
 }
 
 TEST_F(LineEventTest, TheBarrierPortKeepsItsModemOutputsUpAndDropsInput) {

@@ -136,6 +136,23 @@ class FakeSerialLine {
     std::lock_guard lock(mutex_);
     return last_wait_mask_;
   }
+  // The time-out the worker gave its last wait.
+  std::chrono::milliseconds last_wait_timeout() const {
+    std::lock_guard lock(mutex_);
+    return last_wait_timeout_;
+  }
+  // Waits until the worker began `count` waits in all.
+  bool AwaitWaits(int count, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, patience, [&] { return waits_ >= count; });
+  }
+  // Waits until the worker began a wait with time-out `timeout`.
+  bool AwaitWaitWithTimeout(std::chrono::milliseconds timeout,
+                            std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, patience,
+                        [&] { return waiting_ > 0 && last_wait_timeout_ == timeout; });
+  }
   std::optional<LineSettings> last_settings() const {
     std::lock_guard lock(mutex_);
     return last_settings_;
@@ -183,6 +200,7 @@ class FakeSerialLine {
   int purges_ = 0;
   int calls_after_gone_ = 0;
   uint32_t last_wait_mask_ = 0;
+  std::chrono::milliseconds last_wait_timeout_{0};
   std::optional<LineSettings> last_settings_;
 };
 
@@ -274,6 +292,7 @@ class FakeSerialDevice final : public SerialDevice {
     if (cancelled_) return EINTR;
     ++line_->waits_;
     line_->last_wait_mask_ = lines;
+    line_->last_wait_timeout_ = timeout;
     uint64_t start[32];
     for (int i = 0; i < 32; ++i) start[i] = line_->changes_[i];
     if (since) {  // the counters the caller saw, as a driver that compares them would
