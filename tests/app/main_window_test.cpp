@@ -142,7 +142,8 @@ TEST_F(MainWindowTest, AfterATerminationSignalClosingAsksNothing) {
   Key(Qt::Key_F5);
   ASSERT_TRUE(w.Lane(1).Running());
   bool asked = false;
-  QTimer::singleShot(50, [dialog, &asked] {
+  QObject context;  // the check below never runs after this test
+  QTimer::singleShot(50, &context, [dialog, &asked] {
     if (!dialog->isVisible()) return;
     asked = true;
     dialog->done(QDialog::Rejected);  // never hang the run

@@ -22,6 +22,7 @@ bool RunUntil(Done done, int ms = 2000) {
 // event loop: a call posted by the first one's handler has not run yet when the second one's
 // handler runs.
 TEST(QtTimerServiceTest, RefreshTimersOfOneIntervalFireInOnePass) {
+  QObject context;  // a call still queued at the end is dropped with it
   QtTimerService service;
   int first_fired = 0;
   int second_fired = 0;
@@ -31,7 +32,7 @@ TEST(QtTimerServiceTest, RefreshTimersOfOneIntervalFireInOnePass) {
     ++first_fired;
     first_pass_open = true;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&] { first_pass_open = false; }, Qt::QueuedConnection);
+        &context, [&] { first_pass_open = false; }, Qt::QueuedConnection);
   });
   auto second = service.CreateRefreshTimer(10, [&] {
     ++second_fired;
