@@ -27,10 +27,8 @@ pid=
 xvfb=
 trap 'kill "$pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$exe" "$work/Bergzeit2x"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-export BZ_DEVICE_FOLDER="$work/dev" # never the machine's own serial ports
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$BZ_DEVICE_FOLDER"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../scripts/program-sandbox.sh"
+UseProgramSandbox "$work"
 [ -z "$shots" ] || mkdir -p "$shots"
 
 # A display number of its own, free now: another X server on a guessed number would be measured

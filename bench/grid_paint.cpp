@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "protocol/protocol_table.h"
+#include "protocol_rows.h"
 #include "widgets/sort_grid_view.h"
 
 namespace {
@@ -19,37 +20,12 @@ namespace {
 using bz::ProtocolTable;
 using bz::app::SortGridView;
 
-// "12,34" below a minute, "1.23,45" from a minute on.
-std::string RunTimeText(int hundredths) {
-  const int minutes = hundredths / 6000;
-  const int seconds = hundredths / 100 % 60;
-  const int rest = hundredths % 100;
-  std::string s = minutes > 0 ? std::to_string(minutes) + "." : "";
-  if (minutes > 0 && seconds < 10) s += "0";
-  s += std::to_string(seconds) + ",";
-  if (rest < 10) s += "0";
-  return s + std::to_string(rest);
-}
-
-std::vector<std::vector<std::string>> ProtocolRows(int count) {
-  std::mt19937 rng(2024);
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const int time = 2000 + static_cast<int>(rng() % 18000);
-    rows.push_back({std::to_string(i + 1), "Name" + std::to_string(rng() % 500),
-                    "Vorname" + std::to_string(rng() % 300), std::to_string(1950 + rng() % 60), "",
-                    "", "58,8", RunTimeText(time), ""});
-  }
-  return rows;
-}
-
 // A protocol of `rows` runs in a view of the main window's usual size, with a counter of the
 // cell formats asked.
 struct PaintedProtocol {
   explicit PaintedProtocol(int rows) : table(bz::Locale::German(), {}), view(table.Grid()) {
     table.WriteHeads();
-    table.ReplaceDataRows(ProtocolRows(rows));
+    table.ReplaceDataRows(bz::bench::ProtocolRows(rows, false));
     view.resize(800, 400);
     for (int col = 0; col < ProtocolTable::kColCount; ++col) table.Grid().SetColWidth(col, 84);
     view.Refresh();

@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "controls/sort_grid.h"
+#include "protocol_rows.h"
 
 namespace {
 
@@ -19,33 +19,6 @@ int CompareRunTimes(const std::string& a, const std::string& b) {
   const size_t la = len(a), lb = len(b);
   if (la != lb) return la > lb ? 1 : -1;
   return a.compare(b);
-}
-
-// "12,34" below a minute, "1.23,45" from a minute on.
-std::string RunTimeText(int hundredths) {
-  const int minutes = hundredths / 6000;
-  const int seconds = hundredths / 100 % 60;
-  const int rest = hundredths % 100;
-  std::string s = minutes > 0 ? std::to_string(minutes) + "." : "";
-  if (minutes > 0 && seconds < 10) s += "0";
-  s += std::to_string(seconds) + ",";
-  if (rest < 10) s += "0";
-  return s + std::to_string(rest);
-}
-
-std::vector<std::vector<std::string>> ProtocolRows(int count) {
-  std::mt19937 rng(2024);
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const bool voided = rng() % 20 == 0;
-    const int time = 2000 + static_cast<int>(rng() % 18000);  // 20 s to 3:20
-    rows.push_back({std::to_string(i + 1), "Name" + std::to_string(rng() % 500),
-                    "Vorname" + std::to_string(rng() % 300), std::to_string(1950 + rng() % 60), "",
-                    "", voided ? "-" : "58,8", voided ? "-" : RunTimeText(time),
-                    voided ? "-" : ""});
-  }
-  return rows;
 }
 
 void Configure(SortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
@@ -69,7 +42,7 @@ void Load(SortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
 
 // The rows in random order before every sort.
 void BM_RankShuffled(benchmark::State& state) {
-  const auto rows = ProtocolRows(static_cast<int>(state.range(0)));
+  const auto rows = bz::bench::ProtocolRows(static_cast<int>(state.range(0)), true);
   SortGrid grid;
   Configure(grid, rows);
   for (auto _ : state) {
@@ -84,7 +57,7 @@ void BM_RankShuffled(benchmark::State& state) {
 
 // The usual case: the protocol is ranked again after one more stop, so it is nearly sorted.
 void BM_RankAgain(benchmark::State& state) {
-  const auto rows = ProtocolRows(static_cast<int>(state.range(0)));
+  const auto rows = bz::bench::ProtocolRows(static_cast<int>(state.range(0)), true);
   SortGrid grid;
   Configure(grid, rows);
   Load(grid, rows);

@@ -8,11 +8,8 @@ program_folder=$(dirname "$(readlink -f "$(command -v "$command")")")
 test -f "$program_folder/Bergzeit2x.hlp" || { echo "no help text in $program_folder"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-# Never the machine's own serial devices: an empty device folder.
-export BZ_DEVICE_FOLDER="$work/dev"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$BZ_DEVICE_FOLDER"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../scripts/program-sandbox.sh"
+UseProgramSandbox "$work"
 
 cat > "$work/drive.sh" <<'INNER'
 #!/usr/bin/env bash

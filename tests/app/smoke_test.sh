@@ -6,11 +6,8 @@ exe=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$exe" "$work/Bergzeit2x"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-# Never the machine's own serial devices: an empty device folder.
-export BZ_DEVICE_FOLDER="$work/dev"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$BZ_DEVICE_FOLDER"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../../scripts/program-sandbox.sh"
+UseProgramSandbox "$work"
 
 cat > "$work/drive.sh" <<'INNER'
 #!/usr/bin/env bash
