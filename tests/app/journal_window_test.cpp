@@ -3,11 +3,14 @@
 #include <QFileInfo>
 
 #include <QApplication>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app_fixture.h"
+#include "message_box_answerer.h"
 #include "windows/yes_no_dialog.h"
 
 namespace bz::app::test {
@@ -120,6 +123,46 @@ TEST_F(JournalWindowTest, TheJournalFileLivesBesideTheBackup) {
   EXPECT_TRUE(text.startsWith("Nr.\tDatum\tUhrzeit\tTick\tKanal\tEreignis\n"))
       << text.toStdString();
   EXPECT_TRUE(text.contains("\tKnopf\tStart Bahn 1 Nr. 1\n")) << text.toStdString();
+}
+
+TEST_F(JournalWindowTest, TheJournalIsSavedAsTextOrWebPageAndPrinted) {
+  MainWindow& w = Open();
+  ASSERT_TRUE(OpenJournal(w));
+  Key(Qt::Key_F5);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const auto read = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+
+  const QString text_path = folder.filePath("Impulse.txt");
+  ASSERT_TRUE(journal_->SaveTo(text_path));
+  const QString text = read(text_path);
+  EXPECT_TRUE(text.startsWith("Nr.\tDatum\tUhrzeit\tTick\tKanal\tEreignis\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("\tTaste\tStart Bahn 1 Nr. 1\n")) << text.toStdString();
+
+  for (const char* name : {"Impulse.html", "Impulse.HTM"}) {
+    const QString page = read(folder.filePath(name));
+    ASSERT_TRUE(page.isEmpty());
+    ASSERT_TRUE(journal_->SaveTo(folder.filePath(name)));
+    const QString written = read(folder.filePath(name));
+    EXPECT_TRUE(written.startsWith("<!DOCTYPE html>")) << name;
+    EXPECT_TRUE(written.contains("<td>Start Bahn 1 Nr. 1</td>")) << name;
+  }
+
+  // A folder that is not there: the operator is told, nothing is claimed.
+  MessageBoxAnswerer boxes;
+  EXPECT_FALSE(journal_->SaveTo(folder.filePath("fehlt/Impulse.txt")));
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].startsWith("Die Impulse konnten nicht gespeichert werden:"));
+
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder.filePath("Impulse.pdf"));
+  journal_->PrintTo(printer);
+  EXPECT_GT(QFileInfo(folder.filePath("Impulse.pdf")).size(), 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -159,6 +160,37 @@ TEST_F(MainWindowTest, TheDatePanelShowsDateAndTime) {
   const QString text = FindWidget<QLabel>(w, "dateLabel")->text();
   EXPECT_TRUE(text.contains("   ")) << text.toStdString();
   EXPECT_NE(text, "00:00");
+}
+
+// UTF-8 read as Latin-1 once too often shows as "Ã¼" or "â‰¡": a lead byte's character followed by
+// a C1 control or Latin-1 sign.
+bool LooksDoubleEncoded(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    const char16_t lead = text[i].unicode();
+    const char16_t next = text[i + 1].unicode();
+    if (lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF) return true;
+  }
+  return false;
+}
+
+TEST_F(MainWindowTest, NoTextOfTheMainWindowIsEncodedTwice) {
+  MainWindow& w = Open();
+  Key(Qt::Key_J, Qt::ControlModifier);
+  QList<QWidget*> widgets = w.findChildren<QWidget*>();
+  widgets << &w;
+  int texts = 0;
+  for (QWidget* widget : widgets) {
+    QStringList shown = {widget->toolTip(), widget->windowTitle()};
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) shown << button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) shown << label->text();
+    for (const QString& text : shown) {
+      if (text.isEmpty()) continue;
+      ++texts;
+      EXPECT_FALSE(LooksDoubleEncoded(text))
+          << widget->objectName().toStdString() << ": " << text.toStdString();
+    }
+  }
+  EXPECT_GT(texts, 20);
 }
 
 TEST_F(MainWindowTest, TheRaceKeysWorkWhileTheHelpWindowHasTheKeyboard) {

@@ -1,15 +1,25 @@
 #include "windows/journal_window.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "journal/impulse_corrections.h"
 #include "journal/impulse_journal.h"
+#include "journal/journal_listing.h"
+#include "protocol/file_io.h"
 
 namespace bz::app {
 
@@ -25,8 +35,11 @@ const QColor& JournalWindow::UnusedColor() {
 }
 
 JournalWindow::JournalWindow(ImpulseJournal& journal, ImpulseCorrections& corrections,
-                             QWidget* parent)
-    : QWidget(parent, Qt::Window), journal_(journal), corrections_(corrections) {
+                             std::string title, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      journal_(journal),
+      corrections_(corrections),
+      title_(std::move(title)) {
   setWindowTitle("Impulse");
   // New impulses arrive while the operator works in the main window: never take the focus.
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -59,10 +72,19 @@ JournalWindow::JournalWindow(ImpulseJournal& journal, ImpulseCorrections& correc
   take_back_->setObjectName("takeBackButton");
   take_back_->setFocusPolicy(Qt::NoFocus);
 
+  auto* print = new QPushButton("Drucken... (Strg+P)", this);
+  print->setObjectName("printJournalButton");
+  print->setFocusPolicy(Qt::NoFocus);
+  auto* save = new QPushButton("Speichern... (Strg+S)", this);
+  save->setObjectName("saveJournalButton");
+  save->setFocusPolicy(Qt::NoFocus);
+
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(apply_);
   buttons->addWidget(take_back_);
   buttons->addStretch();
+  buttons->addWidget(print);
+  buttons->addWidget(save);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_);
   layout->addWidget(hint_);
@@ -73,11 +95,23 @@ JournalWindow::JournalWindow(ImpulseJournal& journal, ImpulseCorrections& correc
   connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { UpdateHint(); });
   connect(apply_, &QPushButton::clicked, this, [this] { ApplySelected(); });
   connect(take_back_, &QPushButton::clicked, this, [this] { TakeBack(); });
+  connect(print, &QPushButton::clicked, this, [this] { AskAndPrint(); });
+  connect(save, &QPushButton::clicked, this, [this] { AskAndSave(); });
   auto* take_back_key = new QAction(this);
   take_back_key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   take_back_key->setShortcutContext(Qt::WindowShortcut);
   connect(take_back_key, &QAction::triggered, this, [this] { TakeBack(); });
   addAction(take_back_key);
+  auto* print_key = new QAction(this);
+  print_key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  print_key->setShortcutContext(Qt::WindowShortcut);
+  connect(print_key, &QAction::triggered, this, [this] { AskAndPrint(); });
+  addAction(print_key);
+  auto* save_key = new QAction(this);
+  save_key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  save_key->setShortcutContext(Qt::WindowShortcut);
+  connect(save_key, &QAction::triggered, this, [this] { AskAndSave(); });
+  addAction(save_key);
 
   journal_.OnChanged += [this](ImpulseJournal&) { Refresh(); };
   Refresh();
@@ -152,6 +186,52 @@ void JournalWindow::TakeBack() {
 void JournalWindow::ReturnKeyboard() {
   activateWindow();
   table_->setFocus();
+}
+
+bool JournalWindow::SaveTo(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const bool web_page = suffix == "html" || suffix == "htm";
+  const std::string bytes = web_page ? FormatJournalWebPage(title_, journal_.Entries())
+                                     : FormatJournalText(journal_.Entries());
+  const IoResult written = WriteFileAtomically(path.toStdString(), bytes);
+  if (written) return true;
+  QMessageBox::critical(this, windowTitle(),
+                        "Die Impulse konnten nicht gespeichert werden:\n" + path + "\n\n" +
+                            QString::fromStdString(written.error().Describe()));
+  return false;
+}
+
+void JournalWindow::PrintTo(QPrinter& printer) const {
+  QTextDocument document;
+  document.setHtml(QString::fromStdString(FormatJournalWebPage(title_, journal_.Entries())));
+  document.print(&printer);
+}
+
+void JournalWindow::AskAndSave() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString name = QString::fromStdString(title_) + "-Impulse";
+  QFileDialog dialog(this);
+  dialog.setObjectName("saveJournalDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
+  const QStringList filters = {"Textdatei (*.txt)", "Webseite (*.html *.htm)"};
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix("txt");
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& f) {
+    dialog.setDefaultSuffix(f == filters[1] ? "html" : "txt");
+  });
+  dialog.selectFile(name);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    SaveTo(dialog.selectedFiles().first());
+  }
+  ReturnKeyboard();
+}
+
+void JournalWindow::AskAndPrint() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
+  ReturnKeyboard();
 }
 
 }  // namespace bz::app

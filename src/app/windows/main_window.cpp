@@ -273,7 +273,8 @@ void MainWindow::BuildActions() {
 
 void MainWindow::ShowJournal() {
   if (!journal_window_) {
-    journal_window_ = new JournalWindow(session_.Journal(), session_.Corrections(), this);
+    journal_window_ =
+        new JournalWindow(session_.Journal(), session_.Corrections(), paths_.title, this);
     journal_window_->setObjectName("journalWindow");
     // The race keys keep working while the journal has the keyboard.
     journal_window_->addActions(actions());

@@ -390,7 +390,7 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   auto* journal = new QToolButton(panel);
   journal->setObjectName("journalButton");
   journal->setGeometry(4, 4, 22, 28);
-  journal->setText("â¡");  // a list
+  journal->setText("\xE2\x89\xA1");  // "≡", a list
   journal->setToolTip("Impulse (Strg+J)");
   journal->setFocusPolicy(Qt::NoFocus);
   journal->setCursor(Qt::PointingHandCursor);
