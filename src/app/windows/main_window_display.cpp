@@ -142,6 +142,10 @@ void MainWindow::SettingsCommand() {
     switch (action.kind) {
       case CfgAction::Kind::ApplyTitle:
         display_->SetTitle(QString::fromStdString(settings_.title));
+        ScheduleLivePublish();
+        break;
+      case CfgAction::Kind::RestartWebServer:
+        StartLiveResults();
         break;
       case CfgAction::Kind::PlaceDisplay:
         PlaceDisplayWindow();
