@@ -46,6 +46,18 @@ void LiveResponder::SetSnapshot(std::shared_ptr<const RaceSnapshot> snapshot) {
   snapshot_ = std::move(snapshot);
   rows_json_valid_ = false;
   web_page_valid_ = false;
+  state_body_valid_ = false;
+}
+
+const std::string& LiveResponder::StateBody(uint32_t now_tick) {
+  const bool running = snapshot_->lanes[0].running || snapshot_->lanes[1].running;
+  const uint32_t bucket = running ? now_tick / 10 : 0;
+  if (!state_body_valid_ || bucket != state_body_bucket_) {
+    state_body_ = RaceStateJson(*snapshot_, now_tick, RowsJson());
+    state_body_bucket_ = bucket;
+    state_body_valid_ = true;
+  }
+  return state_body_;
 }
 
 const std::string& LiveResponder::RowsJson() {
@@ -85,8 +97,8 @@ HttpResponse LiveResponder::Respond(const HttpRequest& request, uint32_t now_tic
     return MakeResponse(200, "text/html; charset=iso-8859-1", web_page_, head_only, close);
   }
   if (request.target == "/api/state") {
-    return MakeResponse(200, "application/json; charset=utf-8",
-                        RaceStateJson(*snapshot_, now_tick, RowsJson()), head_only, close);
+    return MakeResponse(200, "application/json; charset=utf-8", StateBody(now_tick), head_only,
+                        close);
   }
   if (request.target == "/api/events") {
     HttpResponse response;

@@ -40,6 +40,12 @@ class LiveResponder {
   std::shared_ptr<const RaceSnapshot> snapshot_;
   std::string rows_json_;  // ProtocolRowsJson of the snapshot, formed on first use
   bool rows_json_valid_ = false;
+  // The last /api/state body, kept while the snapshot is the same and, with a lane running,
+  // within the same 10 ms: many phones asking at once cost one formatting.
+  const std::string& StateBody(uint32_t now_tick);
+  std::string state_body_;
+  bool state_body_valid_ = false;
+  uint32_t state_body_bucket_ = 0;
   std::string web_page_;  // the protocol web page of the snapshot, formed on first use
   bool web_page_valid_ = false;
 };
