@@ -318,6 +318,7 @@ void MainWindow::LayOutCentral() {
   date_label_->move(central->width() - date_label_->width(), 0);
   if (live_address_label_) {
     live_address_label_->move(date_label_->x() - live_address_label_->width() - 4, 0);
+    live_qr_label_->move(race_panel_->width() - live_qr_label_->width() - 4, 226);
   }
 }
 

@@ -11,6 +11,8 @@
 namespace bz::app {
 namespace {
 
+constexpr int kLiveQrSize = 66;
+
 // The address other machines reach this one at: the first IPv4 address of an interface that
 // is up and not the loopback; the loopback when there is none.
 QString NetworkAddress() {
@@ -40,7 +42,7 @@ void MainWindow::BuildLiveResultsPanel(QWidget* top_bar) {
   live_address_label_->hide();
   live_qr_label_ = new QLabel(race_panel_);
   live_qr_label_->setObjectName("liveQrCode");
-  live_qr_label_->setGeometry(406, 178, 108, 108);
+  live_qr_label_->resize(kLiveQrSize, kLiveQrSize);
   live_qr_label_->setAlignment(Qt::AlignCenter);
   live_qr_label_->hide();
   ConnectLiveResults();
@@ -85,7 +87,9 @@ void MainWindow::StartLiveResults() {
   const QString address = QString("http://%1:%2/").arg(host).arg(live_server_->Port());
   live_address_label_->setStyleSheet("color: black;");
   live_address_label_->setText("Live: " + address);
-  live_qr_label_->setPixmap(QPixmap::fromImage(QrCodeImage(address, 3)));
+  // Two pixels a module and a margin of two: the code fits the free corner right of the stop
+  // button at the window's smallest width, and a phone reads it from a hand's width away.
+  live_qr_label_->setPixmap(QPixmap::fromImage(QrCodeImage(address, 2, 2)));
   live_qr_label_->setToolTip(address);
   live_qr_label_->show();
   PublishLiveResults();

@@ -58,7 +58,10 @@ constexpr std::string_view kPageScript = R"JS(
     });
     var body = document.createElement('tbody');
     body.id = 'rows';
+    var runs = 0;
     s.rows.forEach(function (row) {
+      if (cell(row, 0) === '') return;
+      runs++;
       var tr = document.createElement('tr');
       [cell(row, 8), cell(row, 0), (cell(row, 1) + ' ' + cell(row, 2)).trim(), cell(row, 7)]
           .forEach(function (text) {
@@ -70,7 +73,7 @@ constexpr std::string_view kPageScript = R"JS(
     });
     var old = document.getElementById('rows');
     old.parentNode.replaceChild(body, old);
-    setText('count', s.rows.length);
+    setText('count', runs);
   }
   setInterval(function () {
     base.forEach(function (b, i) {
@@ -180,8 +183,12 @@ std::string LivePageHtml(const RaceSnapshot& snapshot, uint32_t now_tick) {
     out += "<th>" + HtmlText(text) + "</th>";
   }
   out += "</tr></thead>\n<tbody id=\"rows\">\n";
+  size_t runs = 0;
   for (size_t r = 1; r < snapshot.rows.size(); ++r) {
     const std::vector<std::string>& row = snapshot.rows[r];
+    // The grid keeps a row without a start number for the next entry; phones are not shown it.
+    if (Cell(row, kNumberColumn).empty()) continue;
+    ++runs;
     std::string name = Cell(row, kFamilyColumn);
     const std::string first = Cell(row, kFirstColumn);
     if (!first.empty()) name += (name.empty() ? "" : " ") + first;
@@ -189,8 +196,7 @@ std::string LivePageHtml(const RaceSnapshot& snapshot, uint32_t now_tick) {
            HtmlText(Cell(row, kNumberColumn)) + "</td><td>" + HtmlText(name) + "</td><td>" +
            HtmlText(Cell(row, kTimeColumn)) + "</td></tr>\n";
   }
-  out += "</tbody>\n</table>\n<div class=\"foot\"><span id=\"count\">" +
-         std::to_string(snapshot.rows.empty() ? 0 : snapshot.rows.size() - 1) +
+  out += "</tbody>\n</table>\n<div class=\"foot\"><span id=\"count\">" + std::to_string(runs) +
          "</span> Läufe · <span id=\"link\">…</span></div>\n";
   // The state the page starts from; JsonString escapes '<', so it cannot end the element.
   out += "<script type=\"application/json\" id=\"state-json\">";

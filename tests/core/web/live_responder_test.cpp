@@ -94,6 +94,30 @@ TEST_F(LiveResponderTest, NamesAndTheTitleComeBackEscaped) {
   EXPECT_EQ(web_page.find("<script>alert"), std::string::npos);
 }
 
+TEST_F(LiveResponderTest, ThePageListsTheRunsButNotTheEmptyEntryRow) {
+  // A new protocol holds one empty row for the first entry.
+  ASSERT_EQ(race_.Rows(), 2);
+  ASSERT_EQ(race_.Cell(ProtocolTable::kStartNumber, 1), "");
+  Publish();
+  std::string page = Body(Get("/"));
+  EXPECT_EQ(page.find("<tr><td>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<span id=\"count\">0</span> Läufe"), std::string::npos);
+
+  race_.racer.SetText(RacerField::FamilyName, "Huber");
+  race_.race.StartNextLane();
+  race_.Wait(61230);
+  race_.race.StopNextLane();
+  race_.race.StartNextLane();
+  Publish();
+  page = Body(Get("/"));
+  EXPECT_NE(page.find("<tr><td>1</td><td>1</td><td>Huber</td><td>1.01,23</td></tr>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<tr><td></td><td>2</td>"), std::string::npos);
+  EXPECT_NE(page.find("<span id=\"count\">2</span> Läufe"), std::string::npos);
+  EXPECT_NE(page.find("<div class=\"time\" id=\"time1\">1.01,23</div>"), std::string::npos);
+}
+
 TEST_F(LiveResponderTest, OnlyGetAndHeadAreServed) {
   Publish();
   for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS", "TRACE"}) {
