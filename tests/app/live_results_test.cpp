@@ -1,7 +1,9 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "app_fixture.h"
 #include "platform/tick_counter.h"
 #include "web/live_results_server.h"
+#include "windows/settings_dialog.h"
 
 namespace bz::app::test {
 namespace {
@@ -104,7 +107,8 @@ TEST_F(LiveResultsTest, AStartAndAStopReachTheStateAndTheEventStream) {
   Client poll(port_);
   ASSERT_TRUE(poll.Connected());
   QByteArray state = poll.Get("/api/state");
-  EXPECT_TRUE(state.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/json")) << state.data();
+  EXPECT_TRUE(state.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/json"))
+      << state.data();
   EXPECT_TRUE(state.contains("{\"lane\":1,\"startNumber\":\"1\",\"running\":true")) << state.data();
   EXPECT_TRUE(state.contains("\"rows\":[[\"1\",")) << state.data();
 
@@ -114,7 +118,8 @@ TEST_F(LiveResultsTest, AStartAndAStopReachTheStateAndTheEventStream) {
   ASSERT_TRUE(events.WaitFor("\"running\":false,\"finished\":true", from));
   // The same connection serves the next request.
   state = poll.Get("/api/state");
-  EXPECT_TRUE(state.contains("{\"lane\":1,\"startNumber\":\"1\",\"running\":false,\"finished\":true"))
+  EXPECT_TRUE(
+      state.contains("{\"lane\":1,\"startNumber\":\"1\",\"running\":false,\"finished\":true"))
       << state.data();
   const std::string time = w.Protocol().Grid().Cell(ProtocolTable::kTime, 1);
   ASSERT_FALSE(time.empty());
@@ -212,6 +217,45 @@ TEST_F(LiveResultsTest, APortInUseIsReportedAndTheRaceGoesOn) {
   EXPECT_FALSE(FindWidget<QLabel>(w, "liveQrCode")->isVisible());
   Key(Qt::Key_F5);
   EXPECT_TRUE(w.Lane(1).Running());
+}
+
+// Confirms the settings dialog with the live results' port and title given.
+void ConfirmSettings(MainWindow& w, int web_port, const QString& title) {
+  SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
+  QTimer::singleShot(0, &w, [dialog, web_port, title] {
+    ASSERT_TRUE(dialog->isVisible());
+    FindWidget<QSpinBox>(*dialog, "seWebPort")->setValue(web_port);
+    FindWidget<QLineEdit>(*dialog, "eTitle")->setText(title);
+    QTest::mouseClick(FindWidget<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  w.Action("Einstellungen")->trigger();
+}
+
+TEST_F(LiveResultsTest, TheSettingsDialogTurnsThemOnAndOff) {
+  MainWindow& w = Open();
+  ASSERT_EQ(w.LiveResults(), nullptr);
+  const quint16 port = FreeLoopbackPort();
+  ConfirmSettings(w, port, "Cup");
+  ASSERT_NE(w.LiveResults(), nullptr);
+  EXPECT_EQ(w.LiveResults()->Port(), port);
+  EXPECT_TRUE(FindWidget<QLabel>(w, "liveAddressLabel")->isVisible());
+  EXPECT_TRUE(FindWidget<QLabel>(w, "liveQrCode")->isVisible());
+  EXPECT_EQ(QSettings("Tempomark", options_.settings_title).value("WebPort").toInt(), port);
+
+  Client events(port);
+  ASSERT_TRUE(events.Connected());
+  events.Send("GET /api/events HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(events.WaitFor("\"title\":\"Cup\""));
+  // A new title alone reaches the phones too.
+  ConfirmSettings(w, port, "Cup & Co");
+  EXPECT_TRUE(events.WaitFor("\"title\":\"Cup \\u0026 Co\""));
+
+  ConfirmSettings(w, 0, "Cup");
+  EXPECT_EQ(w.LiveResults(), nullptr);
+  EXPECT_TRUE(events.WaitClosed());
+  EXPECT_FALSE(FindWidget<QLabel>(w, "liveAddressLabel")->isVisible());
+  EXPECT_FALSE(FindWidget<QLabel>(w, "liveQrCode")->isVisible());
 }
 
 TEST_F(LiveResultsTest, OffByDefault) {
