@@ -303,29 +303,57 @@ TEST_F(LiveServerLimitsTest, IdleAndSlowClientsAreClosed) {
   EXPECT_EQ(server_->ConnectionCount(), 1);
 }
 
-TEST_F(LiveServerLimitsTest, AClientThatReadsNothingIsDroppedBeforeItHoldsMuchMemory) {
+// A snapshot with a protocol of 1,000 rows: each state is about 160 KB.
+std::shared_ptr<const RaceSnapshot> BigSnapshot(uint64_t version) {
+  auto snapshot = std::make_shared<RaceSnapshot>();
+  snapshot->version = version;
+  snapshot->rows.assign(1001, std::vector<std::string>(9, std::string(15, 'x')));
+  return snapshot;
+}
+
+// A client that asks and then never reads: the test does not run its socket.
+std::unique_ptr<QTcpSocket> NonReadingClient(quint16 port, const QByteArray& request) {
+  auto socket = std::make_unique<QTcpSocket>();
+  socket->setReadBufferSize(1);
+  socket->connectToHost(QHostAddress::LocalHost, port);
+  EXPECT_TRUE(socket->waitForConnected(5000));
+  socket->write(request);
+  EXPECT_TRUE(socket->waitForBytesWritten(5000));
+  return socket;
+}
+
+TEST_F(LiveServerLimitsTest, AStreamThatReadsNothingHoldsOneEventAndIsDroppedWhenStalled) {
   HttpLimits limits;
-  limits.max_pending_output = 256 * 1024;
+  limits.idle_close_ms = 1500;
   Start(limits);
-  // It asks for the event stream and then never reads: the test does not run its socket.
-  QTcpSocket stalled;
-  stalled.setReadBufferSize(1);
-  stalled.connectToHost(QHostAddress::LocalHost, port_);
-  ASSERT_TRUE(stalled.waitForConnected(5000));
-  stalled.write("GET /api/events HTTP/1.1\r\n\r\n");
-  ASSERT_TRUE(stalled.waitForBytesWritten(5000));
+  const auto stalled = NonReadingClient(port_, "GET /api/events HTTP/1.1\r\n\r\n");
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 1; }, 5000));
 
-  // A big protocol, changed again and again: each change is one event of about 150 KB.
-  RaceSnapshot snapshot;
-  snapshot.rows.assign(1001, std::vector<std::string>(9, std::string(15, 'x')));
-  int published = 0;
-  while (server_->ConnectionCount() == 1 && published < 2000) {
-    snapshot.version = static_cast<uint64_t>(++published);
-    server_->Publish(std::make_shared<const RaceSnapshot>(snapshot));
+  // Changes again and again, many more than the connection can take.
+  for (uint64_t version = 1; version <= 300; ++version) {
+    server_->Publish(BigSnapshot(version));
     QTest::qWait(2);
   }
-  EXPECT_EQ(server_->ConnectionCount(), 0) << published << " changes published";
+  EXPECT_EQ(server_->ConnectionCount(), 1);  // a slow phone is not dropped for being slow
+  // Never a queue of changes: at most the event going out and the newest one.
+  EXPECT_LT(server_->LargestPendingOutput(), 2 * 170 * 1024);
+  EXPECT_GT(server_->LargestPendingOutput(), 100 * 1024);
+  // Once it has taken nothing for the idle time, it goes.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 0; }, 10000));
+}
+
+TEST_F(LiveServerLimitsTest, AClientThatAsksAndNeverReadsIsDroppedAtTheOutputLimit) {
+  HttpLimits limits;
+  limits.max_pending_output = 1024 * 1024;
+  Start(limits);
+  server_->Publish(BigSnapshot(1));
+  QTest::qWait(50);
+  QByteArray requests;
+  for (int i = 0; i < 200; ++i) requests += "GET /api/state HTTP/1.1\r\n\r\n";
+  const auto stalled = NonReadingClient(port_, requests);
+  // 200 answers of 160 KB are far more than the system's buffers and the limit together.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 0; }, 5000));
+  EXPECT_LE(server_->LargestPendingOutput(), 1024 * 1024);
 }
 
 }  // namespace

@@ -27,9 +27,17 @@ class LiveResultsWorker : public QObject {
     Close();
     server_ = new QTcpServer(this);
     if (!server_->listen(address, port)) {
-      error = server_->serverError() == QAbstractSocket::AddressInUseError
-                  ? QString("Port %1 ist belegt").arg(port)
-                  : QString("Port %1: %2").arg(port).arg(server_->errorString());
+      switch (server_->serverError()) {
+        case QAbstractSocket::AddressInUseError:
+          error = QString("Port %1 ist belegt").arg(port);
+          break;
+        case QAbstractSocket::SocketAccessError:
+          error =
+              QString("Port %1 ist gesperrt (unter 1024 nur mit Administratorrechten)").arg(port);
+          break;
+        default:
+          error = QString("Port %1: %2").arg(port).arg(server_->errorString());
+      }
       delete server_;
       server_ = nullptr;
       return 0;
@@ -46,11 +54,12 @@ class LiveResultsWorker : public QObject {
 
   void Close() {
     if (sweep_) sweep_->stop();
-    delete server_;
-    server_ = nullptr;
+    // The connections first: they are the server's children and go with it.
     std::vector<QTcpSocket*> open;
     for (const auto& [socket, client] : clients_) open.push_back(socket);
     for (QTcpSocket* socket : open) Drop(socket);
+    delete server_;
+    server_ = nullptr;
   }
 
   // Called through a queued call after Publish.
@@ -69,6 +78,7 @@ class LiveResultsWorker : public QObject {
   }
 
   int ConnectionCount() const { return connection_count_.load(); }
+  qint64 LargestPendingOutput() const { return largest_pending_.load(); }
 
  private:
   struct Client {
@@ -77,6 +87,7 @@ class LiveResultsWorker : public QObject {
     qint64 last_received_ms = 0;
     qint64 head_started_ms = -1;  // when the unfinished request head began; -1: none
     qint64 last_progress_ms = 0;  // when unsent output last shrank
+    bool behind = false;  // a stream that missed a change while its last event was still going out
   };
 
   void Accept() {
@@ -90,10 +101,7 @@ class LiveResultsWorker : public QObject {
       client.last_received_ms = client.last_progress_ms = clock_.elapsed();
       connection_count_ = static_cast<int>(clients_.size());
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
-      connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-        auto it = clients_.find(socket);
-        if (it != clients_.end()) it->second.last_progress_ms = clock_.elapsed();
-      });
+      connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { Written(socket); });
       connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
       if (socket->bytesAvailable() > 0) Read(socket);
     }
@@ -142,23 +150,46 @@ class LiveResultsWorker : public QObject {
   }
 
   void Write(QTcpSocket* socket, const std::string& bytes) {
-    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (static_cast<size_t>(socket->bytesToWrite()) > limits_.max_pending_output) Drop(socket);
+    // A copy: the socket keeps the array itself in its buffer until it is sent.
+    Write(socket, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  void Write(QTcpSocket* socket, const QByteArray& bytes) {
+    socket->write(bytes);
+    const qint64 pending = socket->bytesToWrite();
+    if (static_cast<size_t>(pending) > limits_.max_pending_output) {
+      Drop(socket);
+      return;
+    }
+    largest_pending_ = std::max<qint64>(largest_pending_.load(), pending);
   }
 
-  void SendToStreams(const QByteArray& event) {
+  // A stream gets a change at once when its last event has gone out. One still sending is
+  // marked behind and gets the state as it then is once it has caught up: a slow phone costs
+  // one event of memory, never a queue of them.
+  void SendToStreams(const QByteArray& event, bool keep_alive = false) {
     last_event_ms_ = clock_.elapsed();
     std::vector<QTcpSocket*> streams;
-    for (const auto& [socket, client] : clients_) {
-      if (client.streaming) streams.push_back(socket);
-    }
-    for (QTcpSocket* socket : streams) {
-      if (socket->bytesToWrite() == 0) {
-        auto it = clients_.find(socket);
-        if (it != clients_.end()) it->second.last_progress_ms = last_event_ms_;
+    for (auto& [socket, client] : clients_) {
+      if (!client.streaming) continue;
+      if (socket->bytesToWrite() > 0) {
+        if (!keep_alive) client.behind = true;
+        continue;
       }
-      socket->write(event);
-      if (static_cast<size_t>(socket->bytesToWrite()) > limits_.max_pending_output) Drop(socket);
+      client.last_progress_ms = last_event_ms_;
+      streams.push_back(socket);
+    }
+    for (QTcpSocket* socket : streams) Write(socket, event);
+  }
+
+  void Written(QTcpSocket* socket) {
+    auto it = clients_.find(socket);
+    if (it == clients_.end()) return;
+    Client& client = it->second;
+    client.last_progress_ms = clock_.elapsed();
+    if (client.behind && socket->bytesToWrite() == 0) {
+      client.behind = false;
+      const std::string event = responder_.StateEvent(ticks_.Now());
+      Write(socket, QByteArray(event.data(), static_cast<qsizetype>(event.size())));
     }
   }
 
@@ -168,7 +199,9 @@ class LiveResultsWorker : public QObject {
     const qint64 now = clock_.elapsed();
     std::vector<QTcpSocket*> stale;
     for (const auto& [socket, client] : clients_) {
-      const bool idle = !client.streaming && now - client.last_received_ms >= limits_.idle_close_ms;
+      // Idle: nothing asked and nothing left to send (a long answer still going out is not idle).
+      const bool idle = !client.streaming && socket->bytesToWrite() == 0 &&
+                        now - client.last_received_ms >= limits_.idle_close_ms;
       const bool slow_head =
           client.head_started_ms >= 0 && now - client.head_started_ms >= limits_.idle_close_ms;
       const bool stalled =
@@ -177,7 +210,7 @@ class LiveResultsWorker : public QObject {
     }
     for (QTcpSocket* socket : stale) Drop(socket);
     if (now - last_event_ms_ >= limits_.event_keep_alive_ms) {
-      SendToStreams(QByteArray::fromStdString(LiveResponder::KeepAliveEvent()));
+      SendToStreams(QByteArray::fromStdString(LiveResponder::KeepAliveEvent()), true);
     }
   }
 
@@ -210,6 +243,7 @@ class LiveResultsWorker : public QObject {
   qint64 last_event_ms_ = 0;
   std::unordered_map<QTcpSocket*, Client> clients_;
   std::atomic<int> connection_count_{0};
+  std::atomic<qint64> largest_pending_{0};
 };
 
 LiveResultsServer::LiveResultsServer(const TickCounter& ticks, HttpLimits limits)
@@ -257,6 +291,10 @@ void LiveResultsServer::Publish(std::shared_ptr<const RaceSnapshot> snapshot) {
 
 int LiveResultsServer::ConnectionCount() const {
   return worker_->ConnectionCount();
+}
+
+qint64 LiveResultsServer::LargestPendingOutput() const {
+  return worker_->LargestPendingOutput();
 }
 
 }  // namespace bz::app

@@ -27,8 +27,9 @@ struct LiveSnapshotBox {
 // connections, so that a slow or hostile client holds neither the UI thread nor a thread of its
 // own. It serves what LiveResponder answers, within HttpLimits: at most 64 connections (more get
 // 503), 4 KiB of request head (431), a connection that sends nothing or stalls its request head
-// for 60 s is closed, and a client that reads nothing is dropped before its unsent data passes
-// the output limit.
+// for 60 s is closed. An event stream whose client reads slowly is sent the newest state once it
+// has caught up, never a queue of changes; one that takes nothing for 60 s, and any client whose
+// unsent data passes the output limit, is dropped.
 class LiveResultsServer {
  public:
   explicit LiveResultsServer(const TickCounter& ticks, HttpLimits limits = {});
@@ -49,6 +50,8 @@ class LiveResultsServer {
 
   // Open connections, refused ones not counted (for the tests and the figures).
   int ConnectionCount() const;
+  // The most bytes ever waiting to go out to one client after a write.
+  qint64 LargestPendingOutput() const;
   // The server thread, for the figures.
   QThread& Thread() { return thread_; }
 
