@@ -141,39 +141,47 @@ class LiveLoad {
     return true;
   }
 
+  // Follows the stream as a browser does: a refused or closed stream is opened again.
   void FollowEvents() {
-    const int fd = Connect();
-    if (fd < 0) return;
-    const std::string request = "GET /api/events HTTP/1.1\r\nHost: bench\r\n\r\n";
-    static_cast<void>(::write(fd, request.data(), request.size()));
-    std::string data;
-    bool first = true;
     while (!stop_) {
-      if (!ReadSome(fd, data)) {
-        ++failures_;
-        break;
-      }
-      size_t end;
-      while ((end = data.find("\n\n")) != std::string::npos) {
-        const std::string event = data.substr(0, end);
-        data.erase(0, end + 2);
-        const size_t at = event.find("data: {\"version\":");
-        if (at == std::string::npos) continue;
-        const auto arrived = LoadClock::now();
-        const uint64_t version = std::strtoull(event.c_str() + at + 17, nullptr, 10);
-        // The first event is the state as it stood when the client came.
-        if (first) {
-          first = false;
-          continue;
+      const int fd = Connect();
+      if (fd < 0) continue;
+      const std::string request = "GET /api/events HTTP/1.1\r\nHost: bench\r\n\r\n";
+      static_cast<void>(::write(fd, request.data(), request.size()));
+      std::string data;
+      bool first = true;
+      while (!stop_) {
+        if (!ReadSome(fd, data)) {
+          if (data.rfind("HTTP/1.1 503 ", 0) == 0) {
+            ++refused_;
+          } else {
+            ++failures_;
+          }
+          break;
         }
-        const auto published = rig_.PublishedAt(version);
-        if (published == LoadClock::time_point{}) continue;
-        std::lock_guard lock(mutex_);
-        delays_ms_.push_back(
-            std::chrono::duration<double, std::milli>(arrived - published).count());
+        size_t end;
+        while ((end = data.find("\n\n")) != std::string::npos) {
+          const std::string event = data.substr(0, end);
+          data.erase(0, end + 2);
+          const size_t at = event.find("data: {\"version\":");
+          if (at == std::string::npos) continue;
+          const auto arrived = LoadClock::now();
+          const uint64_t version = std::strtoull(event.c_str() + at + 17, nullptr, 10);
+          // The first event is the state as it stood when the client came.
+          if (first) {
+            first = false;
+            continue;
+          }
+          const auto published = rig_.PublishedAt(version);
+          if (published == LoadClock::time_point{}) continue;
+          std::lock_guard lock(mutex_);
+          delays_ms_.push_back(
+              std::chrono::duration<double, std::milli>(arrived - published).count());
+        }
       }
+      ::close(fd);
+      if (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    ::close(fd);
   }
 
   // One connection per request, as a script fetching with curl in a loop: 50 streams and 20
