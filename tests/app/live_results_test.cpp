@@ -172,7 +172,7 @@ TEST_F(LiveResultsTest, FullConnectionsAndASlowClientLeaveTheClocksAndKeysWorkin
   // The 64th sends its request head one byte at a time, never finishing it.
   Client slow(port_);
   ASSERT_TRUE(slow.Connected());
-  const QByteArray head = "GET / HTTP/1.1\r\nHost: test\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+  const QByteArray head = "GET / HTTP/1.1\r\nHost: test\r\nX-Slow: " + QByteArray(300, 'a');
   int sent = 0;
   QTimer drip;
   QObject::connect(&drip, &QTimer::timeout, [&] {
@@ -205,6 +205,19 @@ TEST_F(LiveResultsTest, FullConnectionsAndASlowClientLeaveTheClocksAndKeysWorkin
   EXPECT_TRUE(next.Get("/api/state").contains("\"finished\":true"));
 }
 
+// Confirms the settings dialog with the live results' port and title given.
+void ConfirmSettings(MainWindow& w, int web_port, const QString& title) {
+  SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
+  QTimer::singleShot(0, &w, [dialog, web_port, title] {
+    ASSERT_TRUE(dialog->isVisible());
+    FindWidget<QSpinBox>(*dialog, "seWebPort")->setValue(web_port);
+    FindWidget<QLineEdit>(*dialog, "eTitle")->setText(title);
+    QTest::mouseClick(FindWidget<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  w.Action("Einstellungen")->trigger();
+}
+
 TEST_F(LiveResultsTest, APortInUseIsReportedAndTheRaceGoesOn) {
   QTcpServer occupier;
   ASSERT_TRUE(occupier.listen(QHostAddress::LocalHost, 0));
@@ -217,19 +230,15 @@ TEST_F(LiveResultsTest, APortInUseIsReportedAndTheRaceGoesOn) {
   EXPECT_FALSE(FindWidget<QLabel>(w, "liveQrCode")->isVisible());
   Key(Qt::Key_F5);
   EXPECT_TRUE(w.Lane(1).Running());
-}
 
-// Confirms the settings dialog with the live results' port and title given.
-void ConfirmSettings(MainWindow& w, int web_port, const QString& title) {
-  SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
-  QTimer::singleShot(0, &w, [dialog, web_port, title] {
-    ASSERT_TRUE(dialog->isVisible());
-    FindWidget<QSpinBox>(*dialog, "seWebPort")->setValue(web_port);
-    FindWidget<QLineEdit>(*dialog, "eTitle")->setText(title);
-    QTest::mouseClick(FindWidget<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
-    if (dialog->isVisible()) dialog->reject();
-  });
-  w.Action("Einstellungen")->trigger();
+  // Once the port is free, OK in the settings starts them without a change of the port.
+  occupier.close();
+  ConfirmSettings(w, port_, "Cup");
+  ASSERT_NE(w.LiveResults(), nullptr);
+  EXPECT_EQ(label->text(), QString("Live: http://127.0.0.1:%1/").arg(port_));
+  Client client(port_);
+  ASSERT_TRUE(client.Connected());
+  EXPECT_TRUE(client.Get("/api/state").contains("\"running\":true"));
 }
 
 TEST_F(LiveResultsTest, TheSettingsDialogTurnsThemOnAndOff) {
@@ -324,7 +333,7 @@ std::unique_ptr<QTcpSocket> NonReadingClient(quint16 port, const QByteArray& req
 
 TEST_F(LiveServerLimitsTest, AStreamThatReadsNothingHoldsOneEventAndIsDroppedWhenStalled) {
   HttpLimits limits;
-  limits.idle_close_ms = 1500;
+  limits.idle_close_ms = 3000;
   Start(limits);
   const auto stalled = NonReadingClient(port_, "GET /api/events HTTP/1.1\r\n\r\n");
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 1; }, 5000));
@@ -338,8 +347,15 @@ TEST_F(LiveServerLimitsTest, AStreamThatReadsNothingHoldsOneEventAndIsDroppedWhe
   // Never a queue of changes: at most the event going out and the newest one.
   EXPECT_LT(server_->LargestPendingOutput(), 2 * 170 * 1024);
   EXPECT_GT(server_->LargestPendingOutput(), 100 * 1024);
-  // Once it has taken nothing for the idle time, it goes.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 0; }, 10000));
+  // Once it has taken nothing for the idle time, it goes (changes go on meanwhile, so that the
+  // system's buffers fill whatever their size).
+  uint64_t version = 300;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        server_->Publish(BigSnapshot(++version));
+        return server_->ConnectionCount() == 0;
+      },
+      20000));
 }
 
 TEST_F(LiveServerLimitsTest, AClientThatAsksAndNeverReadsIsDroppedAtTheOutputLimit) {
