@@ -11,6 +11,10 @@
 // a 40 ms stall of the UI thread at random moments). Both edges are switched
 // just after the millisecond tick moves, so the tick's own resolution adds no
 // error and what is left is the stamping.
+//
+// LIVE_LOAD=1 runs the stamp error with the live results on: 50 clients following the event
+// stream and 20 fetching the state (pausing POLL_PAUSE_MS, default 0, between requests) on
+// threads of their own, a snapshot after every change.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "fakes/fake_serial_device.h"
+#include "live_load.h"
 #include "platform/qt_timer_service.h"
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/sound.h"
@@ -156,6 +161,13 @@ void MeasureStampError(bool busy, int runs) {
     };
   }
   session.OpenBarrierPort(1);
+  std::unique_ptr<bz::bench::LiveRig> live;
+  std::unique_ptr<bz::bench::LiveLoad> live_load;
+  if (std::getenv("LIVE_LOAD")) {
+    const char* pause = std::getenv("POLL_PAUSE_MS");
+    live = std::make_unique<bz::bench::LiveRig>(session, ticks);
+    live_load = std::make_unique<bz::bench::LiveLoad>(*live, 50, 20, pause ? std::atoi(pause) : 0);
+  }
 
   std::atomic<bool> ready{false};
   std::atomic<bool> done{false};
@@ -288,6 +300,11 @@ void MeasureStampError(bool busy, int runs) {
   QCoreApplication::exec();
   done = true;
   racer_thread.join();
+  if (live_load) {
+    live_load->Stop();
+    std::printf("(live results on: %zu events, %ld state responses)\n",
+                live_load->EventDelays().size(), live_load->StateResponses());
+  }
   session.CloseBarrierPort();
 
   if (busy && painted_chars == 0) std::printf("(nothing was painted)\n");

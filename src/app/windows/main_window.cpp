@@ -1,5 +1,7 @@
 #include "windows/main_window.h"
 
+#include "web/live_results_server.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -124,6 +126,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   yes_no_ = new YesNoDialog(title, this);
   yes_no_->setObjectName("confirmationDialog");
   CreateDisplayWindow();
+  BuildLiveResultsPanel(central);
   LayOutCentral();
   grid_view_->Refresh();
 }
@@ -210,6 +213,7 @@ void MainWindow::FitOntoScreens() {
 void MainWindow::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
+  live_server_.reset();  // no client waits on the way out
   // The port first, so that a change it still dispatches reaches the protocol; then the last
   // backup, waiting until it is on the disk.
   static_cast<void>(session_.Finish());  // a failed last backup gives no message yet
@@ -313,6 +317,10 @@ void MainWindow::LayOutCentral() {
   race_panel_->setGeometry(0, 38, central->width(), race_panel_->height());
   grid_view_->setGeometry(0, top, central->width(), std::max(0, central->height() - top));
   date_label_->move(central->width() - date_label_->width(), 0);
+  if (live_address_label_) {
+    live_address_label_->move(date_label_->x() - live_address_label_->width() - 4, 0);
+    live_qr_label_->move(race_panel_->width() - live_qr_label_->width() - 4, 226);
+  }
 }
 
 void MainWindow::ApplyResizeRule(int grid_client_width) {

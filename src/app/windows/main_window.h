@@ -34,6 +34,7 @@ class LaneFrame;
 class SortGridView;
 class SpeedButtonWidget;
 class YesNoDialog;
+class LiveResultsServer;
 
 // Where the program finds its files and keeps its settings; tests point these
 // at temporary folders.
@@ -61,6 +62,7 @@ struct MainWindowOptions {
 //   settingsDialog, displayWindow, confirmationDialog   the windows it owns
 //   helpWindow         once the help was opened
 //   journalButton      in the protocol toolbar; journalWindow once the journal was opened
+//   liveAddressLabel, liveQrCode   the live results' address and its QR code (WebPort set)
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -96,6 +98,8 @@ class MainWindow : public QMainWindow {
   // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
   std::string WebPagePath() const;
   ModemLineMonitor& ComPort() { return session_.BarrierPort(); }
+  // The live results on the network while WebPort is set and the port could be taken; else null.
+  LiveResultsServer* LiveResults() { return live_server_.get(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -151,6 +155,19 @@ class MainWindow : public QMainWindow {
   void ScreensChanged();
   void ShowDisplayClicked();
   void HideDisplayClicked();
+  // The live results on the network (main_window_web.cpp).
+  void BuildLiveResultsPanel(QWidget* top_bar);
+  void ConnectLiveResults();
+  // Starts, restarts or stops the server after WebPort and WebLan; shows its address or why not.
+  void StartLiveResults();
+  // After a change of the race: one snapshot once the command is done.
+  void ScheduleLivePublish();
+  void PublishLiveResults();
+  std::unique_ptr<LiveResultsServer> live_server_;
+  QLabel* live_address_label_ = nullptr;
+  QLabel* live_qr_label_ = nullptr;
+  uint64_t live_version_ = 0;
+  bool live_publish_posted_ = false;
   class SettingsDialog* settings_dialog_ = nullptr;
   class PublicDisplayWindow* display_ = nullptr;
   class TvImage* show_display_icon_ = nullptr;

@@ -142,6 +142,10 @@ void MainWindow::SettingsCommand() {
     switch (action.kind) {
       case CfgAction::Kind::ApplyTitle:
         display_->SetTitle(QString::fromStdString(settings_.title));
+        ScheduleLivePublish();
+        break;
+      case CfgAction::Kind::RestartWebServer:
+        StartLiveResults();
         break;
       case CfgAction::Kind::PlaceDisplay:
         PlaceDisplayWindow();
@@ -171,6 +175,8 @@ void MainWindow::SettingsCommand() {
         break;
     }
   }
+  // The live results could not start before (a port in use): OK tries again.
+  if (ok && settings_.web_port > 0 && !live_server_) StartLiveResults();
   // The day's settings survive a crash: they are on the disk as soon as OK was pressed.
   if (ok) WriteSettingsNow();
 }

@@ -1,5 +1,6 @@
 #include "windows/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <algorithm>
 
 #include "serial/com_port_names.h"
@@ -127,6 +129,20 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   title_edit_->setObjectName("eTitle");
   title_edit_->setGeometry(32, 126, 168, 21);
 
+  // The live results on the network, under the existing fields: a port (0 = off) and whether
+  // other machines may connect.
+  MakeLabel("Web:", 8, 157, this);
+  web_port_box_ = new QSpinBox(this);
+  web_port_box_->setObjectName("seWebPort");
+  web_port_box_->setGeometry(32, 154, 66, 21);
+  web_port_box_->setRange(0, kMaxWebPort);
+  web_port_box_->setSpecialValueText("Aus");
+  web_port_box_->setToolTip("Port der Live-Ergebnisse (0 = aus)");
+  web_lan_box_ = new QCheckBox("im Netzwerk", this);
+  web_lan_box_->setObjectName("cbWebLan");
+  web_lan_box_->setGeometry(104, 154, 100, 21);
+  web_lan_box_->setToolTip("Alle Netzwerke statt nur dieser Rechner");
+
   // The buttons on the bottom edge, 7 pixels above it.
   const int buttons_top = kClientHeight - 7 - 25;
   ok_btn_ = new QPushButton("OK", this);
@@ -151,7 +167,9 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   setTabOrder(trigger_rule_box_, lockout_seconds_edit_);
   setTabOrder(lockout_seconds_edit_, monitor_box_);
   setTabOrder(monitor_box_, title_edit_);
-  setTabOrder(title_edit_, ok_btn_);
+  setTabOrder(title_edit_, web_port_box_);
+  setTabOrder(web_port_box_, web_lan_box_);
+  setTabOrder(web_lan_box_, ok_btn_);
   setTabOrder(ok_btn_, cancel_btn_);
 }
 
@@ -169,6 +187,8 @@ void SettingsDialog::SetFields(const SettingsDialogFields& fields, int32_t monit
   lockout_seconds_edit_->Model().SetValue(fields.wait_seconds);
   course_length_edit_->Model().SetValue(fields.length_km);
   title_edit_->setText(QString::fromStdString(fields.title));
+  web_port_box_->setValue(fields.web_port);
+  web_lan_box_->setChecked(fields.web_lan);
   monitor_ = monitor;
 }
 
@@ -183,6 +203,8 @@ SettingsDialogValues SettingsDialog::Values() const {
   v.length_text = course_length_edit_->Model().Text();
   v.monitor_index = monitor_box_->isEnabled() ? monitor_box_->currentIndex() : 0;
   v.title = title_edit_->text().toStdString();
+  v.web_port = web_port_box_->value();
+  v.web_lan = web_lan_box_->isChecked();
   return v;
 }
 

@@ -15,6 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class QCheckBox;
+class QSpinBox;
+
 namespace bz::app {
 
 class FloatSpinEdit;
@@ -24,8 +27,8 @@ class FloatSpinEdit;
 // the main window fills it before showing it and applies what it holds after.
 //
 // Object names of its controls: sfeLen (course length), cbPort, cbAlg (trigger
-// rule), seWait (start lock-out), monitorLabel, cbMonitor, eTitle, okButton,
-// cancelButton.
+// rule), seWait (start lock-out), monitorLabel, cbMonitor, eTitle, seWebPort (live results
+// port, 0 = off), cbWebLan (all interfaces), okButton, cancelButton.
 class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -49,7 +52,7 @@ class SettingsDialog : public QDialog {
 
   // Client size of the dialog.
   static constexpr int kClientWidth = 208;
-  static constexpr int kClientHeight = 188;
+  static constexpr int kClientHeight = 216;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -69,6 +72,8 @@ class SettingsDialog : public QDialog {
   QLabel* monitor_label_ = nullptr;
   QComboBox* monitor_box_ = nullptr;
   QLineEdit* title_edit_ = nullptr;
+  QSpinBox* web_port_box_ = nullptr;
+  QCheckBox* web_lan_box_ = nullptr;
   QPushButton* ok_btn_ = nullptr;
   QPushButton* cancel_btn_ = nullptr;
 };

@@ -77,6 +77,7 @@ class RaceSession {
   RaceControl& Race() { return race_; }
   LightBarriers& Barriers() { return barriers_; }
   ProtocolTable& Protocol() { return protocol_; }
+  const ProtocolTable& Protocol() const { return protocol_; }
   StarterList& Starters() { return starters_; }
   ModemLineMonitor& BarrierPort() { return port_; }
   ImpulseJournal& Journal() { return journal_; }

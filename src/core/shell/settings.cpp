@@ -30,6 +30,10 @@ std::string_view SettingsValueName(SettingsValue value) {
       return "Monitor";
     case SettingsValue::Title:
       return "Title";
+    case SettingsValue::WebPort:
+      return "WebPort";
+    case SettingsValue::WebLan:
+      return "WebLan";
   }
   return {};
 }
@@ -93,9 +97,19 @@ SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings) 
         settings.monitor = n;
         break;
       case SettingsValue::Title:
+      case SettingsValue::WebPort:
+      case SettingsValue::WebLan:
         break;
     }
     ++result.values_read;
+  }
+
+  for (SettingsValue value : kSettingsReadOnTheirOwn) {
+    const std::optional<int32_t> n = store.ReadInteger(std::string(SettingsValueName(value)));
+    if (!n) continue;
+    if (value == SettingsValue::WebPort)
+      settings.web_port = (*n >= 0 && *n <= kMaxWebPort) ? *n : 0;
+    if (value == SettingsValue::WebLan) settings.web_lan = *n == 1;
   }
   return result;
 }
@@ -144,6 +158,12 @@ bool WriteSettings(SettingsStore& store, const Settings& settings) {
         break;
       case SettingsValue::Title:
         store.WriteString(name, settings.title);
+        break;
+      case SettingsValue::WebPort:
+        store.WriteInteger(name, settings.web_port);
+        break;
+      case SettingsValue::WebLan:
+        store.WriteInteger(name, settings.web_lan ? 1 : 0);
         break;
     }
   }

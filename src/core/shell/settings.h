@@ -27,6 +27,8 @@ struct Settings {
   int32_t course_length_m = 0;      // course length, m (1000 once the settings dialog exists)
   int32_t monitor = 0;              // index into the monitor list
   std::string title = "* * *";
+  int32_t web_port = 0;  // live results on the network: TCP port, 0 = off
+  bool web_lan = false;  // listen on all interfaces (true) or only on this machine
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -45,6 +47,8 @@ enum class SettingsValue {
   Length,
   Monitor,
   Title,
+  WebPort,  // read on its own, after the values above
+  WebLan,   // read on its own
 };
 
 inline constexpr std::array<SettingsValue, 12> kSettingsReadOrder = {
@@ -54,12 +58,23 @@ inline constexpr std::array<SettingsValue, 12> kSettingsReadOrder = {
     SettingsValue::Length, SettingsValue::Monitor,   SettingsValue::Title,
 };
 
-inline constexpr std::array<SettingsValue, 12> kSettingsWriteOrder = {
-    SettingsValue::Left,   SettingsValue::Top,       SettingsValue::Width,
-    SettingsValue::Height, SettingsValue::Port,      SettingsValue::Alg,
-    SettingsValue::Sound,  SettingsValue::WaitStart, SettingsValue::FilterInd,
-    SettingsValue::Length, SettingsValue::Monitor,   SettingsValue::Title,
+// Values added later: each is read on its own after the ones above, so that a file without them,
+// or with one of them unreadable, reads exactly as before.
+inline constexpr std::array<SettingsValue, 2> kSettingsReadOnTheirOwn = {
+    SettingsValue::WebPort,
+    SettingsValue::WebLan,
 };
+
+inline constexpr std::array<SettingsValue, 14> kSettingsWriteOrder = {
+    SettingsValue::Left,    SettingsValue::Top,       SettingsValue::Width,
+    SettingsValue::Height,  SettingsValue::Port,      SettingsValue::Alg,
+    SettingsValue::Sound,   SettingsValue::WaitStart, SettingsValue::FilterInd,
+    SettingsValue::Length,  SettingsValue::Monitor,   SettingsValue::Title,
+    SettingsValue::WebPort, SettingsValue::WebLan,
+};
+
+// The highest port the live results may use; a stored WebPort outside 0..kMaxWebPort reads as 0.
+inline constexpr int32_t kMaxWebPort = 65535;
 
 // The value's name in the store ("Left", ..., "Title").
 std::string_view SettingsValueName(SettingsValue value);
@@ -78,7 +93,9 @@ struct SettingsReadResult {
 // window minimum; a stored WaitStart of 0 or less is ignored; Port takes the
 // low 8 bits of the stored number; an Alg other than 1 is read as 0; a Length
 // of 0 or less is read as 0; Monitor is kept as stored (ClampMonitor where it
-// is used); a missing Title gives an empty title.
+// is used); a missing Title gives an empty title. WebPort and WebLan are then read each on its
+// own, whatever happened before: a WebPort outside 0..65535 reads as 0 (off), a WebLan other
+// than 1 as this machine only; a missing one keeps what `settings` held.
 SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings);
 
 // Index of the monitor to use: `monitor` when it is a valid index among

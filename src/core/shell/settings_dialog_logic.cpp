@@ -94,6 +94,8 @@ SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
   f.length_km = ClampToField(settings.course_length_m / 1000.0, kLengthField);
   f.length_text = FormatFixed(f.length_km, kLengthField.digits, locale.decimal_separator);
   f.title = settings.title;
+  f.web_port = settings.web_port;
+  f.web_lan = settings.web_lan;
   return f;
 }
 
@@ -111,6 +113,12 @@ CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsD
 
   r.settings.monitor = ClampMonitor(values.monitor_index, monitor_count);
   r.actions.push_back({Kind::PlaceDisplay, {}, 0});
+
+  r.settings.web_port = std::clamp(values.web_port, 0, kMaxWebPort);
+  r.settings.web_lan = values.web_lan;
+  if (r.settings.web_port != settings.web_port || r.settings.web_lan != settings.web_lan) {
+    r.actions.push_back({Kind::RestartWebServer, {}, 0});
+  }
 
   const std::optional<double> km = ParseDecimal(values.length_text, locale.decimal_separator);
   if (!km) {

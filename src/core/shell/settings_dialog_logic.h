@@ -74,6 +74,8 @@ struct SettingsDialogFields {
   double length_km = 0.0;  // Length / 1000, clamped to the field's range
   std::string length_text;
   std::string title;
+  int32_t web_port = 0;  // live results port, 0 = off
+  bool web_lan = false;  // all interfaces instead of this machine only
 };
 
 SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
@@ -89,18 +91,21 @@ struct SettingsDialogValues {
   std::string length_text;    // sfeLen's text
   int monitor_index = 0;      // -1: none selected
   std::string title;
+  int32_t web_port = 0;
+  bool web_lan = false;
 };
 
 // Steps the main window carries out after the dialog, in order.
 struct CfgAction {
   enum class Kind {
-    ApplyTitle,       // the display window's title panel shows settings.title
-    PlaceDisplay,     // place and lay out the display window again (settings.monitor)
-    ShowError,        // message box with `text`; the steps after it are skipped
-    SetStartLockout,  // start lock-out timer interval = settings.start_lockout_ms
-    ClosePort,        // close the serial port, ignoring errors
-    OpenPort,         // wait `delay_ms`, then open settings.port, ignoring errors
-    FocusMainPanel,   // keyboard focus back to PanelLeft
+    ApplyTitle,        // the display window's title panel shows settings.title
+    PlaceDisplay,      // place and lay out the display window again (settings.monitor)
+    ShowError,         // message box with `text`; the steps after it are skipped
+    SetStartLockout,   // start lock-out timer interval = settings.start_lockout_ms
+    ClosePort,         // close the serial port, ignoring errors
+    OpenPort,          // wait `delay_ms`, then open settings.port, ignoring errors
+    FocusMainPanel,    // keyboard focus back to PanelLeft
+    RestartWebServer,  // stop the live results and start them on settings.web_port (0: off)
   };
   Kind kind;
   std::string text;
@@ -115,7 +120,8 @@ struct CfgApplyResult {
 
 // The settings after the dialog closed, and the steps to carry them out. With
 // any result but OK only the focus returns. With OK: title, monitor (an index
-// that names no present monitor stores 0), course length from sfeLen's text
+// that names no present monitor stores 0), the live results' port (held to 0..65535) and
+// interface choice, restarting them when either changed, course length from sfeLen's text
 // (a text that is no number shows "'<text>' is not a valid floating point
 // value" and leaves length, lock-out time and port as they were), lock-out
 // time, then the port is closed and, when one is chosen, re-opened after 50 ms

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -194,6 +196,33 @@ TEST_F(SettingsDialogApply, KeinClosesThePortAndKeepsAlg) {
   EXPECT_EQ(Kinds(r.actions),
             (std::vector<Kind>{Kind::ApplyTitle, Kind::PlaceDisplay, Kind::SetStartLockout,
                                Kind::ClosePort, Kind::FocusMainPanel}));
+}
+
+TEST_F(SettingsDialogApply, TheLivePortRestartsTheServerOnlyWhenItChanged) {
+  struct Case {
+    int32_t port;
+    bool lan;
+    int32_t want_port;
+    bool restarts;
+  };
+  // `before` has the server off on this machine only.
+  for (const Case& c :
+       {Case{0, false, 0, false}, Case{8080, false, 8080, true}, Case{0, true, 0, true},
+        Case{70000, false, 65535, true}, Case{-5, false, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.port << " " << c.lan);
+    values.web_port = c.port;
+    values.web_lan = c.lan;
+    values.length_text = "1,00";
+    const CfgApplyResult r = Apply();
+    EXPECT_EQ(r.settings.web_port, c.want_port);
+    EXPECT_EQ(r.settings.web_lan, c.lan);
+    const std::vector<Kind> kinds = Kinds(r.actions);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::RestartWebServer), c.restarts ? 1 : 0);
+  }
+  // Taken over even when the course length is refused.
+  values.web_port = 8081;
+  values.length_text = "abc";
+  EXPECT_EQ(Apply().settings.web_port, 8081);
 }
 
 TEST_F(SettingsDialogApply, CancelChangesNothingAndReturnsFocus) {

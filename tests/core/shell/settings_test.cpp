@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,9 @@ TEST(ReadSettings, StopsAtFirstMissingOrNonNumericValue) {
           case SettingsValue::Title:
             expected.title = defaults.title;
             break;
+          case SettingsValue::WebPort:
+          case SettingsValue::WebLan:
+            break;
         }
       }
       EXPECT_EQ(s, expected);
@@ -275,10 +279,12 @@ TEST(WriteSettings, WritesEveryValueInStoreOrder) {
   Settings s = FullSettings();
   s.sound = true;
   s.port = 12;
+  s.web_port = 8080;
+  s.web_lan = true;
   ASSERT_TRUE(WriteSettings(store, s));
-  const std::vector<std::string> order = {"Left",      "Top",    "Width",   "Height",
-                                          "Port",      "Alg",    "Sound",   "WaitStart",
-                                          "FilterInd", "Length", "Monitor", "Title"};
+  const std::vector<std::string> order = {"Left",    "Top",   "Width",     "Height",    "Port",
+                                          "Alg",     "Sound", "WaitStart", "FilterInd", "Length",
+                                          "Monitor", "Title", "WebPort",   "WebLan"};
   EXPECT_EQ(store.write_log, order);
   EXPECT_TRUE(store.key_exists);
   EXPECT_EQ(std::get<int32_t>(store.values.at("Sound")), 1);
@@ -294,6 +300,53 @@ TEST(WriteSettings, WritesEveryValueInStoreOrder) {
   s.sound = false;
   WriteSettings(store, s);
   EXPECT_EQ(std::get<int32_t>(store.values.at("Sound")), 0);
+}
+
+TEST(ReadSettings, WebPortAndWebLanAreReadEachOnItsOwn) {
+  struct Case {
+    const char* name;
+    std::optional<int32_t> web_port, web_lan;
+    const char* erase;  // a value of the ordered read that is missing
+    int32_t want_port;
+    bool want_lan;
+  };
+  const Case cases[] = {
+      {"older file without them", std::nullopt, std::nullopt, nullptr, 0, false},
+      {"both set", 8080, 1, nullptr, 8080, true},
+      {"only the port", 8081, std::nullopt, nullptr, 8081, false},
+      {"only the choice", std::nullopt, 1, nullptr, 0, true},
+      {"ordered read stopped at Sound", 8082, 1, "Sound", 8082, true},
+      {"ordered read stopped at Title", 8083, 0, "Title", 8083, false},
+      {"port out of range", 70000, 2, nullptr, 0, false},
+      {"negative port", -1, 1, nullptr, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeSettingsStore store = FullStore();
+    if (c.web_port) store.Set("WebPort", *c.web_port);
+    if (c.web_lan) store.Set("WebLan", *c.web_lan);
+    if (c.erase) store.values.erase(c.erase);
+    Settings s;
+    const SettingsReadResult r = ReadSettings(store, s);
+    EXPECT_EQ(s.web_port, c.want_port);
+    EXPECT_EQ(s.web_lan, c.want_lan);
+    if (!c.erase) {
+      // The ordered read is untouched by them.
+      EXPECT_EQ(r.values_read, 12);
+      Settings expected = FullSettings();
+      expected.web_port = c.want_port;
+      expected.web_lan = c.want_lan;
+      EXPECT_EQ(s, expected);
+    }
+  }
+  // A text where a number belongs is skipped alone.
+  test::FakeSettingsStore store = FullStore();
+  store.Set("WebPort", std::string("abc"));
+  store.Set("WebLan", 1);
+  Settings s;
+  EXPECT_EQ(ReadSettings(store, s).values_read, 12);
+  EXPECT_EQ(s.web_port, 0);
+  EXPECT_TRUE(s.web_lan);
 }
 
 TEST(WriteSettings, NothingWrittenWhenKeyCannotBeCreated) {

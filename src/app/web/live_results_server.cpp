@@ -1,0 +1,300 @@
+#include "web/live_results_server.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "web/live_responder.h"
+
+namespace bz::app {
+
+// Everything below runs on the server thread.
+class LiveResultsWorker : public QObject {
+ public:
+  LiveResultsWorker(const TickCounter& ticks, HttpLimits limits,
+                    std::shared_ptr<LiveSnapshotBox> box)
+      : ticks_(ticks), limits_(limits), box_(std::move(box)) {
+    clock_.start();
+  }
+
+  // The port listened on, or 0 with `error` set.
+  quint16 Listen(const QHostAddress& address, quint16 port, QString& error) {
+    Close();
+    server_ = new QTcpServer(this);
+    if (!server_->listen(address, port)) {
+      switch (server_->serverError()) {
+        case QAbstractSocket::AddressInUseError:
+          error = QString("Port %1 ist belegt").arg(port);
+          break;
+        case QAbstractSocket::SocketAccessError:
+          error =
+              QString("Port %1 ist gesperrt (unter 1024 nur mit Administratorrechten)").arg(port);
+          break;
+        default:
+          error = QString("Port %1: %2").arg(port).arg(server_->errorString());
+      }
+      delete server_;
+      server_ = nullptr;
+      return 0;
+    }
+    connect(server_, &QTcpServer::newConnection, this, [this] { Accept(); });
+    if (!sweep_) {
+      sweep_ = new QTimer(this);
+      connect(sweep_, &QTimer::timeout, this, [this] { Sweep(); });
+    }
+    sweep_->start(std::clamp(limits_.idle_close_ms / 4, 50, 1000));
+    TakePublished();
+    return server_->serverPort();
+  }
+
+  void Close() {
+    if (sweep_) sweep_->stop();
+    // The connections first: they are the server's children and go with it.
+    std::vector<QTcpSocket*> open;
+    for (const auto& [socket, client] : clients_) open.push_back(socket);
+    for (QTcpSocket* socket : open) Drop(socket);
+    delete server_;
+    server_ = nullptr;
+  }
+
+  // Called through a queued call after Publish.
+  void TakePublished() {
+    std::shared_ptr<const RaceSnapshot> snapshot;
+    {
+      std::lock_guard lock(box_->mutex);
+      snapshot = box_->pending;
+      box_->wake_posted = false;
+    }
+    if (!snapshot || snapshot.get() == &responder_.Snapshot()) return;
+    responder_.SetSnapshot(std::move(snapshot));
+    if (!server_) return;
+    const std::string event = responder_.StateEvent(ticks_.Now());
+    SendToStreams(QByteArray(event.data(), static_cast<qsizetype>(event.size())));
+  }
+
+  int ConnectionCount() const { return connection_count_.load(); }
+  qint64 LargestPendingOutput() const { return largest_pending_.load(); }
+
+ private:
+  struct Client {
+    QByteArray input;
+    bool streaming = false;
+    qint64 last_received_ms = 0;
+    qint64 head_started_ms = -1;  // when the unfinished request head began; -1: none
+    qint64 last_progress_ms = 0;  // when unsent output last shrank
+    bool behind = false;  // a stream that missed a change while its last event was still going out
+  };
+
+  void Accept() {
+    while (server_ && server_->hasPendingConnections()) {
+      QTcpSocket* socket = server_->nextPendingConnection();
+      if (static_cast<int>(clients_.size()) >= limits_.max_connections) {
+        Finish(socket, LiveResponder::Refuse(503).bytes);
+        continue;
+      }
+      Client& client = clients_[socket];
+      client.last_received_ms = client.last_progress_ms = clock_.elapsed();
+      connection_count_ = static_cast<int>(clients_.size());
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+      connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { Written(socket); });
+      connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
+      if (socket->bytesAvailable() > 0) Read(socket);
+    }
+  }
+
+  void Read(QTcpSocket* socket) {
+    auto it = clients_.find(socket);
+    if (it == clients_.end()) return;
+    Client& client = it->second;
+    const QByteArray data = socket->readAll();
+    const qint64 now = clock_.elapsed();
+    client.last_received_ms = now;
+    // An event stream only sends; what its client sends is not read as requests.
+    if (client.streaming) return;
+    if (client.input.isEmpty() && !data.isEmpty()) client.head_started_ms = now;
+    client.input.append(data);
+    while (true) {
+      const std::string_view buffer(client.input.constData(),
+                                    static_cast<size_t>(client.input.size()));
+      const HeadParse parse = ParseRequestHead(buffer, limits_.max_head_bytes);
+      if (parse.status == HeadStatus::Incomplete) {
+        if (client.input.isEmpty()) client.head_started_ms = -1;
+        return;
+      }
+      if (parse.status != HeadStatus::Complete) {
+        Finish(socket,
+               LiveResponder::Refuse(parse.status == HeadStatus::TooLarge ? 431 : 400).bytes);
+        return;
+      }
+      client.input.remove(0, static_cast<qsizetype>(parse.consumed));
+      client.head_started_ms = client.input.isEmpty() ? -1 : now;
+      HttpResponse response = responder_.Respond(parse.request, ticks_.Now());
+      if (response.close) {
+        Finish(socket, response.bytes);
+        return;
+      }
+      Write(socket, response.bytes);
+      if (!clients_.count(socket)) return;  // dropped: it reads nothing
+      if (response.event_stream) {
+        client.streaming = true;
+        client.input.clear();
+        client.head_started_ms = -1;
+        return;
+      }
+    }
+  }
+
+  void Write(QTcpSocket* socket, const std::string& bytes) {
+    // A copy: the socket keeps the array itself in its buffer until it is sent.
+    Write(socket, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  void Write(QTcpSocket* socket, const QByteArray& bytes) {
+    socket->write(bytes);
+    const qint64 pending = socket->bytesToWrite();
+    if (static_cast<size_t>(pending) > limits_.max_pending_output) {
+      Drop(socket);
+      return;
+    }
+    largest_pending_ = std::max<qint64>(largest_pending_.load(), pending);
+  }
+
+  // A stream gets a change at once when its last event has gone out. One still sending is
+  // marked behind and gets the state as it then is once it has caught up: a slow phone costs
+  // one event of memory, never a queue of them.
+  void SendToStreams(const QByteArray& event, bool keep_alive = false) {
+    last_event_ms_ = clock_.elapsed();
+    std::vector<QTcpSocket*> streams;
+    for (auto& [socket, client] : clients_) {
+      if (!client.streaming) continue;
+      if (socket->bytesToWrite() > 0) {
+        if (!keep_alive) client.behind = true;
+        continue;
+      }
+      client.last_progress_ms = last_event_ms_;
+      streams.push_back(socket);
+    }
+    for (QTcpSocket* socket : streams) Write(socket, event);
+  }
+
+  void Written(QTcpSocket* socket) {
+    auto it = clients_.find(socket);
+    if (it == clients_.end()) return;
+    Client& client = it->second;
+    client.last_progress_ms = clock_.elapsed();
+    if (client.behind && socket->bytesToWrite() == 0) {
+      client.behind = false;
+      const std::string event = responder_.StateEvent(ticks_.Now());
+      Write(socket, QByteArray(event.data(), static_cast<qsizetype>(event.size())));
+    }
+  }
+
+  // Closes idle connections, request heads that take too long and streams whose client has
+  // stopped reading; keeps quiet streams open with a comment.
+  void Sweep() {
+    const qint64 now = clock_.elapsed();
+    std::vector<QTcpSocket*> stale;
+    for (const auto& [socket, client] : clients_) {
+      // Idle: nothing asked and nothing left to send (a long answer still going out is not idle).
+      const bool idle = !client.streaming && socket->bytesToWrite() == 0 &&
+                        now - client.last_received_ms >= limits_.idle_close_ms;
+      const bool slow_head =
+          client.head_started_ms >= 0 && now - client.head_started_ms >= limits_.idle_close_ms;
+      const bool stalled =
+          socket->bytesToWrite() > 0 && now - client.last_progress_ms >= limits_.idle_close_ms;
+      if (idle || slow_head || stalled) stale.push_back(socket);
+    }
+    for (QTcpSocket* socket : stale) Drop(socket);
+    if (now - last_event_ms_ >= limits_.event_keep_alive_ms) {
+      SendToStreams(QByteArray::fromStdString(LiveResponder::KeepAliveEvent()), true);
+    }
+  }
+
+  // Sends the last bytes, then closes; a client that does not take them is cut off after 5 s.
+  void Finish(QTcpSocket* socket, const std::string& bytes) {
+    clients_.erase(socket);
+    connection_count_ = static_cast<int>(clients_.size());
+    socket->disconnect(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket->disconnectFromHost();
+    QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
+  }
+
+  void Drop(QTcpSocket* socket) {
+    clients_.erase(socket);
+    connection_count_ = static_cast<int>(clients_.size());
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+  }
+
+  const TickCounter& ticks_;
+  HttpLimits limits_;
+  std::shared_ptr<LiveSnapshotBox> box_;
+  LiveResponder responder_;
+  QTcpServer* server_ = nullptr;
+  QTimer* sweep_ = nullptr;
+  QElapsedTimer clock_;
+  qint64 last_event_ms_ = 0;
+  std::unordered_map<QTcpSocket*, Client> clients_;
+  std::atomic<int> connection_count_{0};
+  std::atomic<qint64> largest_pending_{0};
+};
+
+LiveResultsServer::LiveResultsServer(const TickCounter& ticks, HttpLimits limits)
+    : box_(std::make_shared<LiveSnapshotBox>()) {
+  thread_.setObjectName("LiveResults");
+  worker_ = new LiveResultsWorker(ticks, limits, box_);
+  worker_->moveToThread(&thread_);
+  QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+  thread_.start();
+}
+
+LiveResultsServer::~LiveResultsServer() {
+  Stop();
+  thread_.quit();
+  thread_.wait();
+}
+
+QString LiveResultsServer::Start(const QHostAddress& address, quint16 port) {
+  QString error;
+  quint16 bound = 0;
+  QMetaObject::invokeMethod(
+      worker_, [&] { bound = worker_->Listen(address, port, error); },
+      Qt::BlockingQueuedConnection);
+  port_ = bound;
+  return error;
+}
+
+void LiveResultsServer::Stop() {
+  if (port_ == 0) return;
+  QMetaObject::invokeMethod(
+      worker_, [this] { worker_->Close(); }, Qt::BlockingQueuedConnection);
+  port_ = 0;
+}
+
+void LiveResultsServer::Publish(std::shared_ptr<const RaceSnapshot> snapshot) {
+  {
+    std::lock_guard lock(box_->mutex);
+    box_->pending = std::move(snapshot);
+  }
+  if (box_->wake_posted.exchange(true)) return;
+  LiveResultsWorker* worker = worker_;
+  QMetaObject::invokeMethod(
+      worker, [worker] { worker->TakePublished(); }, Qt::QueuedConnection);
+}
+
+int LiveResultsServer::ConnectionCount() const {
+  return worker_->ConnectionCount();
+}
+
+qint64 LiveResultsServer::LargestPendingOutput() const {
+  return worker_->LargestPendingOutput();
+}
+
+}  // namespace bz::app
