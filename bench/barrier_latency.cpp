@@ -15,6 +15,13 @@
 // LIVE_LOAD=1 runs the stamp error with the live results on: 50 clients following the event
 // stream and 20 fetching the state (pausing POLL_PAUSE_MS, default 0, between requests) on
 // threads of their own, a snapshot after every change.
+//
+// For comparison, the machine's own delay in waking a waiting thread (a bare pair of threads and
+// a condition variable, at the priority the barrier worker asks for) is measured first, and each
+// stamp-error figure names how busy all cores were meanwhile: no stamp can be more timely than the
+// machine wakes its worker.
+#include <pthread.h>
+#include <sched.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -22,7 +29,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -61,6 +70,76 @@ struct BenchSession {
   bz::test::FakeSerialLine& line = devices->Line(1);
   bz::RaceSession session{bz::RaceSessionSeams{ticks, timers, ui, sound, racer, devices}, {}};
 };
+
+// Jiffies of all cores: busy and total, from the first line of /proc/stat.
+struct CpuJiffies {
+  long long busy = 0;
+  long long total = 0;
+};
+
+CpuJiffies ReadCpuJiffies() {
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  long long value = 0;
+  CpuJiffies out;
+  stat >> cpu;
+  for (int field = 0; field < 8 && stat >> value; ++field) {
+    out.total += value;
+    if (field != 3 && field != 4) out.busy += value;  // idle and iowait are not busy
+  }
+  return out;
+}
+
+double BusyPercent(const CpuJiffies& before, const CpuJiffies& after) {
+  const long long total = after.total - before.total;
+  return total > 0 ? 100.0 * static_cast<double>(after.busy - before.busy) / total : 0.0;
+}
+
+void PrintPercentiles(const char* what, std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&](double q) { return ms[static_cast<size_t>(q * (ms.size() - 1))]; };
+  std::printf("%s: median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n", what, at(0.5), at(0.99),
+              ms.back());
+}
+
+// A thread blocked on a condition variable, woken every 15 to 25 ms: the delay from the notify
+// to the moment it runs.
+void MeasureBareWakeUps(int samples) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int generation = 0;
+  Clock::time_point notified;
+  std::vector<double> delays_ms;
+  const CpuJiffies before = ReadCpuJiffies();
+  std::thread waiter([&] {
+    sched_param param{};
+    param.sched_priority = 10;  // as the barrier worker asks
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    std::unique_lock lock(mutex);
+    for (int seen = 0; seen < samples;) {
+      changed.wait(lock, [&] { return generation != seen; });
+      seen = generation;
+      delays_ms.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - notified).count());
+    }
+  });
+  std::mt19937 gaps(5);
+  for (int i = 0; i < samples; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + gaps() % 10));
+    {
+      std::lock_guard lock(mutex);
+      notified = Clock::now();
+      ++generation;
+    }
+    changed.notify_all();
+  }
+  waiter.join();
+  char what[160];
+  std::snprintf(what, sizeof what, "bare wake-up of a waiting thread (all cores %.0f %% busy)",
+                BusyPercent(before, ReadCpuJiffies()));
+  PrintPercentiles(what, delays_ms);
+}
 
 void Measure(bool polling, int samples) {
   BenchSession bench(!polling);
@@ -241,6 +320,7 @@ void MeasureStampError(bool busy, int runs) {
 
   barriers.ToggleArmed(bz::Barrier::Start);
   ready = true;
+  const CpuJiffies cpu_before = ReadCpuJiffies();
   std::thread racer_thread([&] {
     std::mt19937 gaps(11);
     for (int i = 0; i < runs && !done; ++i) {
@@ -252,6 +332,13 @@ void MeasureStampError(bool busy, int runs) {
         // A run that never stopped: start again from idle lanes.
         ui.Post([&] {
           ++lost_runs;
+          // Whether the barrier edges were missed or only seen late: the journal's last lines.
+          std::printf("(a run never stopped; the last impulses, tick and what they did:)\n");
+          const auto& entries = session.Journal().Entries();
+          for (size_t k = entries.size() > 8 ? entries.size() - 8 : 0; k < entries.size(); ++k) {
+            std::printf("    %u %s: %s\n", entries[k].tick, bz::ChannelText(entries[k].channel),
+                        entries[k].outcome.c_str());
+          }
           while (race.stop_command.Trigger()) {
           }
           race.reset_command.Trigger();
@@ -307,22 +394,22 @@ void MeasureStampError(bool busy, int runs) {
   }
   session.CloseBarrierPort();
 
+  const double busy_percent = BusyPercent(cpu_before, ReadCpuJiffies());
+
   if (busy && painted_chars == 0) std::printf("(nothing was painted)\n");
-  std::sort(errors_ms.begin(), errors_ms.end());
   const char* which = busy ? "busy" : "idle";
   if (errors_ms.empty()) {
     std::printf("stamp error, %s interface: no run finished\n", which);
     return;
   }
-  const auto at = [&](double q) {
-    return errors_ms[static_cast<size_t>(q * (errors_ms.size() - 1))];
-  };
   if (static_cast<int>(errors_ms.size()) < runs || lost_runs > 0) {
     std::printf("(%s: %zu of %d runs timed, %d never stopped)\n", which, errors_ms.size(), runs,
                 lost_runs);
   }
-  std::printf("stamp error, %s interface: median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
-              which, at(0.5), at(0.99), errors_ms.back());
+  char what[160];
+  std::snprintf(what, sizeof what, "stamp error, %s interface (all cores %.0f %% busy)", which,
+                busy_percent);
+  PrintPercentiles(what, errors_ms);
 }
 
 }  // namespace
@@ -330,6 +417,7 @@ void MeasureStampError(bool busy, int runs) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int samples = argc > 1 ? std::atoi(argv[1]) : 1000;
+  MeasureBareWakeUps(samples);
   Measure(false, samples);
   Measure(true, samples);
   MeasureStampError(true, samples);
