@@ -17,9 +17,9 @@
 // threads of their own, a snapshot after every change.
 //
 // For comparison, the machine's own delay in waking a waiting thread (a bare pair of threads and
-// a condition variable, at the priority the barrier worker asks for) is measured first, and each
-// stamp-error figure names how busy all cores were meanwhile: no stamp can be more timely than the
-// machine wakes its worker.
+// a condition variable, at the priority the barrier worker asks for) is measured first, and before
+// each stamp-error line stands how busy all cores were meanwhile: no stamp can be more timely than
+// the machine wakes its worker.
 #include <pthread.h>
 #include <sched.h>
 #include <QCoreApplication>
@@ -406,10 +406,8 @@ void MeasureStampError(bool busy, int runs) {
     std::printf("(%s: %zu of %d runs timed, %d never stopped)\n", which, errors_ms.size(), runs,
                 lost_runs);
   }
-  char what[160];
-  std::snprintf(what, sizeof what, "stamp error, %s interface (all cores %.0f %% busy)", which,
-                busy_percent);
-  PrintPercentiles(what, errors_ms);
+  std::printf("(%s: all cores %.0f %% busy meanwhile)\n", which, busy_percent);
+  PrintPercentiles((std::string("stamp error, ") + which + " interface").c_str(), errors_ms);
 }
 
 }  // namespace
