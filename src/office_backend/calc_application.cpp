@@ -84,7 +84,7 @@ void CalcApplication::Put(std::string_view member,
     const int32_t row = IntegerArgument(index_and_value, 0, member);
     const int32_t column = IntegerArgument(index_and_value, 1, member);
     if (row < 1 || column < 1) throw AutomationError("\"Cells\": no such cell");
-    Sheet(member);  // a workbook must be open
+    if (!document_.is()) throw AutomationError("\"Cells\": no workbook open");
     pending_cells_[{row, column}] = TextArgument(index_and_value, 2, member);
     return;
   }
@@ -98,8 +98,11 @@ AutomationValue CalcApplication::Call(std::string_view member, const std::vector
 
 Reference<sheet::XSpreadsheet> CalcApplication::Sheet(std::string_view member) {
   if (!document_.is()) throw AutomationError("\"" + std::string(member) + "\": no workbook open");
-  Reference<container::XIndexAccess> sheets(document_->getSheets(), UNO_QUERY_THROW);
-  return Reference<sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW);
+  if (!sheet_.is()) {
+    Reference<container::XIndexAccess> sheets(document_->getSheets(), UNO_QUERY_THROW);
+    sheet_.set(sheets->getByIndex(0), UNO_QUERY_THROW);
+  }
+  return sheet_;
 }
 
 void CalcApplication::AddWorkbook() {
@@ -110,6 +113,7 @@ void CalcApplication::AddWorkbook() {
   Reference<frame::XComponentLoader> loader(connection_.desktop, UNO_QUERY_THROW);
   document_.set(loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, load),
                 UNO_QUERY_THROW);
+  sheet_.clear();
 }
 
 void CalcApplication::SendCells() {

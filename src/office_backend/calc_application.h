@@ -37,6 +37,7 @@ class CalcApplication : public AutomationObject,
   OfficeConnection connection_;
   bool visible_ = false;
   ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSpreadsheetDocument> document_;
+  ::com::sun::star::uno::Reference<::com::sun::star::sheet::XSpreadsheet> sheet_;  // the first
   std::map<std::pair<int32_t, int32_t>, std::string> pending_cells_;  // (row, column) from 1
 };
 

@@ -53,3 +53,9 @@ BzCreateOfficeAutomation() {
     return nullptr;
   }
 }
+
+// For the measuring program: the session of the office this module started last (0: none), so
+// that it can end that office by its id.
+extern "C" __attribute__((visibility("default"))) int BzLastStartedOffice() {
+  return bz::office::LastStartedOffice();
+}

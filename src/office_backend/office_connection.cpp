@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* kOfficeProgramFolder = BZ_OFFICE_PROGRAM_FOLDER;
 constexpr auto kStartTimeout = std::chrono::seconds(60);
+std::atomic<pid_t> last_started{0};
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -100,11 +102,16 @@ void StartOffice(const OfficeEndpoint& endpoint) {
   const int failed = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   if (failed != 0) throw AutomationError("the office could not be started");
+  last_started = pid;
   // soffice hands over to its real process and may end at once; reap it later.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 }  // namespace
+
+int LastStartedOffice() {
+  return last_started;
+}
 
 OfficeEndpoint VisibleEndpoint() {
   OfficeEndpoint e;

@@ -33,6 +33,9 @@ OfficeConnection ConnectToRunningOffice(const OfficeEndpoint& endpoint);
 // The running office, or else a new one started for the endpoint (waits until it answers).
 OfficeConnection ConnectOrStartOffice(const OfficeEndpoint& endpoint);
 
+// The process (and session) id of the office this module started last; 0: none.
+int LastStartedOffice();
+
 // UNO texts to and from UTF-8.
 ::rtl::OUString ToOUString(const std::string& utf8);
 std::string ToUtf8(const ::rtl::OUString& text);

@@ -1,11 +1,15 @@
 #include "writer_basic.h"
 
+#include <algorithm>
 #include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -15,8 +19,12 @@
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <filesystem>
+#include <rtl/ustrbuf.hxx>
+#include <set>
 
 #include "backend_object.h"
 
@@ -29,6 +37,7 @@ namespace lang = ::com::sun::star::lang;
 namespace sheet = ::com::sun::star::sheet;
 namespace text = ::com::sun::star::text;
 namespace util = ::com::sun::star::util;
+namespace view = ::com::sun::star::view;
 using uno::Any;
 using uno::Reference;
 using uno::Sequence;
@@ -99,6 +108,10 @@ void WriterBasic::Put(std::string_view member, const std::vector<AutomationValue
 
 AutomationValue WriterBasic::Call(std::string_view member, const std::vector<AutomationValue>& args,
                                   const std::vector<NamedArgument>& named) {
+  // The cursor stays where "Insert" left it only until the next other call.
+  if (!SameMemberName(member, "LineUp") && !SameMemberName(member, "Insert")) {
+    inserted_lines_.clear();
+  }
   Guarded(member, [&] {
     if (SameMemberName(member, "AppMaximize")) {
       windows_ = true;
@@ -173,20 +186,50 @@ void WriterBasic::Insert(const std::string& all) {
   if (!cursor_.is()) throw AutomationError("no document open");
   Reference<text::XText> body = cursor_->getText();
   cursor_->collapseToEnd();
-  const Reference<text::XTextRange> at(cursor_.get());
+  // One call for the whole text: Writer starts a new paragraph at each CR.
   const std::vector<std::string> paragraphs = SplitParagraphs(all);
+  ::rtl::OUStringBuffer joined;
+  inserted_lines_.clear();
+  bool countable = true;  // a cursor step over a surrogate pair is not one UTF-16 unit
   for (size_t i = 0; i < paragraphs.size(); ++i) {
-    if (i > 0) {
-      body->insertControlCharacter(at, text::ControlCharacter::PARAGRAPH_BREAK, false);
+    const ::rtl::OUString paragraph = ToOUString(paragraphs[i]);
+    if (i > 0) joined.append(::rtl::OUString("\r"));
+    joined.append(paragraph);
+    inserted_lines_.push_back(paragraph.getLength());
+    for (sal_Int32 c = 0; c < paragraph.getLength(); ++c) {
+      if (paragraph[c] >= 0xD800 && paragraph[c] <= 0xDFFF) countable = false;
     }
-    if (!paragraphs[i].empty()) body->insertString(at, ToOUString(paragraphs[i]), false);
   }
+  // The text after the last line break stays on the cursor's line: only whole lines count.
+  if (countable && !inserted_lines_.empty() && inserted_lines_.back() == 0) {
+    inserted_lines_.pop_back();
+  } else {
+    inserted_lines_.clear();
+  }
+  body->insertString(Reference<text::XTextRange>(cursor_.get()), joined.makeStringAndClear(),
+                     false);
 }
 
 void WriterBasic::SelectLinesUp(int32_t count, bool extend) {
   if (!cursor_.is()) throw AutomationError("no document open");
-  Reference<text::XParagraphCursor> paragraphs(cursor_, UNO_QUERY_THROW);
+  std::vector<sal_Int32> lines;
+  lines.swap(inserted_lines_);
   cursor_->collapseToEnd();
+  if (count >= 0 && static_cast<size_t>(count) <= lines.size()) {
+    // Right after "Insert": the lines' lengths are known, so the selection takes one step per
+    // 32,767 characters instead of one call per line.
+    int64_t characters = 0;
+    for (size_t i = lines.size() - static_cast<size_t>(count); i < lines.size(); ++i) {
+      characters += lines[i] + 1;  // the line and its paragraph break
+    }
+    while (characters > 0) {
+      const auto step = static_cast<sal_Int16>(std::min<int64_t>(characters, 32767));
+      cursor_->goLeft(step, extend);
+      characters -= step;
+    }
+    return;
+  }
+  Reference<text::XParagraphCursor> paragraphs(cursor_, UNO_QUERY_THROW);
   paragraphs->gotoStartOfParagraph(false);
   for (int32_t i = 0; i < count; ++i) {
     if (!paragraphs->gotoPreviousParagraph(extend)) break;
@@ -199,26 +242,82 @@ void WriterBasic::ConvertToTable(int32_t columns) {
   std::vector<std::string> lines = SplitParagraphs(ToUtf8(cursor_->getString()));
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty()) throw AutomationError("\"TextToTable\": nothing selected");
+  std::vector<std::vector<std::string>> cells;
+  for (const std::string& line : lines) {
+    std::vector<std::string> fields = SplitTabLine(line);
+    fields.resize(static_cast<size_t>(columns));
+    cells.push_back(std::move(fields));
+  }
+  // The selected lines without their quotes, one paragraph each.
+  ::rtl::OUStringBuffer plain;
+  for (size_t r = 0; r < cells.size(); ++r) {
+    for (size_t c = 0; c < cells[r].size(); ++c) {
+      if (r > 0 && c == 0) plain.append(::rtl::OUString("\r"));
+      if (c > 0) plain.append(::rtl::OUString("\t"));
+      plain.append(ToOUString(cells[r][c]));
+    }
+  }
+  cursor_->setString(plain.makeStringAndClear());
+  if (!ConvertSelectionByOffice(cells, columns)) FillNewTable(cells, columns);
+}
 
-  Sequence<Sequence<Any>> cells(static_cast<sal_Int32>(lines.size()));
-  for (size_t r = 0; r < lines.size(); ++r) {
-    const std::vector<std::string> fields = SplitTabLine(lines[r]);
+std::set<::rtl::OUString> WriterBasic::TableNames() {
+  Reference<container::XNameAccess> tables =
+      Reference<text::XTextTablesSupplier>(document_, UNO_QUERY_THROW)->getTextTables();
+  const Sequence<::rtl::OUString> names = tables->getElementNames();
+  return std::set<::rtl::OUString>(names.begin(), names.end());
+}
+
+bool WriterBasic::ConvertSelectionByOffice(const std::vector<std::vector<std::string>>& cells,
+                                           int32_t columns) {
+  // Writer's own conversion is one step for the whole table (filling a new table cell by cell
+  // takes seconds for a thousand rows). Its answer says nothing: the table is checked instead.
+  Reference<frame::XController> controller =
+      Reference<frame::XModel>(document_, UNO_QUERY_THROW)->getCurrentController();
+  if (!controller.is()) return false;
+  Reference<view::XSelectionSupplier> selection(controller, UNO_QUERY);
+  if (!selection.is() || !selection->select(Any(cursor_))) return false;
+  const std::set<::rtl::OUString> before = TableNames();
+  Sequence<beans::PropertyValue> args(1);
+  args.getArray()[0].Name = "Delimiter";
+  args.getArray()[0].Value <<= ::rtl::OUString("\t");
+  frame::DispatchHelper::create(Connection().context)
+      ->executeDispatch(
+          Reference<frame::XDispatchProvider>(controller->getFrame(), UNO_QUERY_THROW),
+          ".uno:ConvertTextToTable", "", 0, args);
+  const std::set<::rtl::OUString> after = TableNames();
+  if (after.size() != before.size() + 1) return false;  // nothing converted
+  Reference<container::XNameAccess> tables =
+      Reference<text::XTextTablesSupplier>(document_, UNO_QUERY_THROW)->getTextTables();
+  for (const ::rtl::OUString& name : after) {
+    if (before.count(name) != 0) continue;
+    Reference<text::XTextTable> table(tables->getByName(name), UNO_QUERY_THROW);
+    if (table->getRows()->getCount() != static_cast<sal_Int32>(cells.size()) ||
+        table->getColumns()->getCount() != columns) {
+      throw AutomationError("\"TextToTable\" made a table of another size");
+    }
+  }
+  return true;
+}
+
+void WriterBasic::FillNewTable(const std::vector<std::vector<std::string>>& cells,
+                               int32_t columns) {
+  Sequence<Sequence<Any>> data(static_cast<sal_Int32>(cells.size()));
+  for (size_t r = 0; r < cells.size(); ++r) {
     Sequence<Any> row(columns);
     for (int32_t c = 0; c < columns; ++c) {
-      const size_t i = static_cast<size_t>(c);
-      row.getArray()[c] <<= ToOUString(i < fields.size() ? fields[i] : std::string());
+      row.getArray()[c] <<= ToOUString(cells[r][static_cast<size_t>(c)]);
     }
-    cells.getArray()[r] = row;
+    data.getArray()[r] = row;
   }
-
   cursor_->setString(::rtl::OUString());
   Reference<lang::XMultiServiceFactory> factory(document_, UNO_QUERY_THROW);
   Reference<text::XTextTable> table(factory->createInstance("com.sun.star.text.TextTable"),
                                     UNO_QUERY_THROW);
-  table->initialize(static_cast<sal_Int32>(lines.size()), columns);
+  table->initialize(static_cast<sal_Int32>(cells.size()), columns);
   const Reference<text::XTextContent> content(table.get());
   cursor_->getText()->insertTextContent(Reference<text::XTextRange>(cursor_.get()), content, false);
-  Reference<sheet::XCellRangeData>(table, UNO_QUERY_THROW)->setDataArray(cells);
+  Reference<sheet::XCellRangeData>(table, UNO_QUERY_THROW)->setDataArray(data);
 }
 
 void WriterBasic::SaveAs(const std::string& path) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <set>
+#include <vector>
 
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -32,6 +34,10 @@ class WriterBasic : public AutomationObject {
   void Insert(const std::string& text);
   void SelectLinesUp(int32_t count, bool extend);
   void ConvertToTable(int32_t columns);
+  bool ConvertSelectionByOffice(const std::vector<std::vector<std::string>>& cells,
+                                int32_t columns);
+  void FillNewTable(const std::vector<std::vector<std::string>>& cells, int32_t columns);
+  std::set<::rtl::OUString> TableNames();
   void SaveAs(const std::string& path);
   void Close();
   void Maximize();
@@ -40,6 +46,8 @@ class WriterBasic : public AutomationObject {
   bool windows_ = true;
   ::com::sun::star::uno::Reference<::com::sun::star::text::XTextDocument> document_;
   ::com::sun::star::uno::Reference<::com::sun::star::text::XTextCursor> cursor_;
+  // The lengths (UTF-16) of the whole lines the last "Insert" put before the cursor.
+  std::vector<sal_Int32> inserted_lines_;
 };
 
 // One TAB-separated line as its fields; a field in double quotes loses them, and a doubled
