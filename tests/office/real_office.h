@@ -5,19 +5,17 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 
 namespace bz::test {
 
 // A headless office of the test's own: a private profile in a temporary folder, a pipe of its
-// own name, and a watchdog that ends it by its process id when the run takes too long. The
-// office runs in a process group of its own (soffice starts soffice.bin), so that ending the
-// group ends all of it.
+// own name, and a watchdog process that ends it by its process id when the run takes too long
+// or the test program dies. The office runs in a process group of its own (soffice starts
+// soffice.bin), so that ending the group ends all of it.
 class RealOffice {
  public:
   explicit RealOffice(std::chrono::seconds limit) {
@@ -38,21 +36,24 @@ class RealOffice {
     setpgid(pid_, pid_);
     setenv("BZ_OFFICE_PIPE", pipe_.c_str(), 1);
     setenv("BZ_OFFICE_PROFILE", (folder_ / "profile").string().c_str(), 1);
-    watchdog_ = std::thread([this, limit] {
-      std::unique_lock lock(mutex_);
-      if (!stop_.wait_for(lock, limit, [this] { return stopping_; })) {
-        kill(-pid_, SIGKILL);  // the run hangs: the office goes, the test fails on its calls
+    // The watchdog is a process of its own, so that it also ends the office when the test
+    // program dies: after `limit`, or as soon as the test program is gone.
+    const pid_t test_program = getpid();
+    const pid_t office = pid_;
+    watchdog_ = fork();
+    if (watchdog_ == 0) {
+      const auto end = std::chrono::steady_clock::now() + limit;
+      while (std::chrono::steady_clock::now() < end && getppid() == test_program) {
+        usleep(100 * 1000);
       }
-    });
+      kill(-office, SIGKILL);
+      _exit(0);
+    }
   }
 
   ~RealOffice() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    stop_.notify_all();
-    watchdog_.join();
+    kill(watchdog_, SIGKILL);
+    waitpid(watchdog_, nullptr, 0);
     kill(-pid_, SIGTERM);
     for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -70,10 +71,7 @@ class RealOffice {
   std::filesystem::path folder_;
   std::string pipe_;
   pid_t pid_ = -1;
-  std::mutex mutex_;
-  std::condition_variable stop_;
-  bool stopping_ = false;
-  std::thread watchdog_;
+  pid_t watchdog_ = -1;
 };
 
 }  // namespace bz::test

@@ -30,6 +30,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -213,6 +214,12 @@ TEST_F(RealOfficeExport, TheTemplateBecomesAWordDocumentWithANineColumnTable) {
     ASSERT_TRUE(result.saved) << result.error;
     // The show mode leaves its document open for the user, the hidden one closes it.
     EXPECT_EQ(OpenDocuments().size(), mode == DocumentExportMode::kShow ? 1u : 0u);
+
+    // A Word 97 document is an OLE compound file.
+    std::ifstream file(saved, std::ios::binary);
+    char magic[4] = {};
+    file.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 4), "\xD0\xCF\x11\xE0");
 
     Reference<text::XTextDocument> doc(Load(Url(saved)), UNO_QUERY_THROW);
     Reference<container::XIndexAccess> tables(
