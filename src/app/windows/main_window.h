@@ -4,8 +4,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
+#include "office/document_export.h"
+#include "office/office_export_runner.h"
+#include "platform/automation.h"
 #include "platform/locale.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_sound_player.h"
@@ -45,6 +49,8 @@ struct MainWindowOptions {
   QString device_folder = "/dev";  // where the serial ports COM1..COM16 live
   // Opens the light barriers' serial devices; null: the devices in `device_folder`.
   std::shared_ptr<SerialDeviceFactory> serial_devices;
+  // Drives the office for the exports; null: the LibreOffice module beside the executable.
+  std::shared_ptr<AutomationProvider> office_automation;
 };
 
 // The operator's window: it shows the race session (lanes, race control, light barriers,
@@ -94,6 +100,12 @@ class MainWindow : public QMainWindow {
   // Saves the protocol as text / opens a protocol file as the toolbar buttons do after their
   // dialogs; false (after telling the operator) when that fails.
   bool SaveProtocolText(const QString& path);
+  // The office exports (main_window_office.cpp) run beside the UI thread on copies of the
+  // protocol; false when one is still running.
+  void ExportSpreadsheet();
+  void ExportDocumentShown();
+  void ExportDocument(DocumentExportMode mode, const QString& path);
+  bool OfficeExportRunning() const { return office_exports_ && office_exports_->Busy(); }
   bool OpenProtocolFile(const QString& path);
   // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
   std::string WebPagePath() const;
@@ -131,6 +143,8 @@ class MainWindow : public QMainWindow {
   // Protocol files, web page and the starter list (main_window_files.cpp).
   void ConnectStarterList();
   void SaveProtocol();
+  AutomationProvider& Automation(const QString& program_folder);
+  bool RunOfficeExport(std::function<void()> work, std::function<void()> done);
   void OpenProtocol();
   // Where the protocol dialogs start.
   QString ProtocolFolder() const;
@@ -223,6 +237,8 @@ class MainWindow : public QMainWindow {
   BackupFailedMark* backup_failed_mark_ = nullptr;
   BackupStart backup_start_;
   QList<QAction*> actions_;
+  // Last: destroyed first, so that an export still running ends while everything it uses lives.
+  std::unique_ptr<OfficeExportRunner> office_exports_;
 };
 
 }  // namespace bz::app

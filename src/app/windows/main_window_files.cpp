@@ -118,9 +118,7 @@ void MainWindow::SaveProtocol() {
   const std::string path = dialog.selectedFiles().first().toStdString();
   switch (chosen) {
     case 2:
-      QMessageBox::information(this, windowTitle(),
-                               "Die Ausgabe an die Textverarbeitung ist in dieser Version nicht "
-                               "enthalten. Bitte als Textdatei oder Webseite speichern.");
+      ExportDocument(DocumentExportMode::kHidden, QString::fromStdString(path));
       break;
     case 3:
       if (!WriteProtocolWebPage(path, paths_.title, session_.Protocol().AllRows())) {

@@ -385,6 +385,8 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   connect(save_button_, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });
   connect(open_button_, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });
   connect(web_page_button_, &SpeedButtonWidget::clicked, this, [this] { OpenWebPage(); });
+  connect(spreadsheet_button_, &SpeedButtonWidget::clicked, this, [this] { ExportSpreadsheet(); });
+  connect(document_button_, &SpeedButtonWidget::clicked, this, [this] { ExportDocumentShown(); });
   connect(print_button_, &SpeedButtonWidget::clicked, this, [this] { PrintWebPage(); });
   // The impulse journal, left of the toolbar's caption.
   auto* journal = new QToolButton(panel);

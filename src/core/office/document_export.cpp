@@ -1,0 +1,65 @@
+#include "office/document_export.h"
+
+namespace bz {
+
+namespace {
+constexpr std::string_view kWordProcessorClass = "Word.Basic";
+constexpr int32_t kTableColumns = 9;
+constexpr int32_t kConvertFromTabs = 1;
+constexpr int32_t kExtendSelection = 1;
+
+bool NeedsQuotes(std::string_view cell) {
+  for (const char c : cell) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '"') return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string QuoteDocumentCell(std::string_view cell) {
+  if (!NeedsQuotes(cell)) return std::string(cell);
+  std::string quoted = "\"";
+  for (const char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string DocumentText(std::string_view title, const ProtocolRows& rows) {
+  std::string text(title);
+  text += "\r\n\r\n";
+  for (const std::vector<std::string>& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) text += '\t';
+      text += QuoteDocumentCell(row[i]);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+DocumentExportResult ExportToDocument(AutomationProvider& automation,
+                                      const DocumentExportRequest& request) {
+  const bool show = request.mode == DocumentExportMode::kShow;
+  DocumentExportResult result;
+  try {
+    std::shared_ptr<AutomationObject> word = automation.CreateObject(kWordProcessorClass);
+    word->Call(show ? "AppMaximize" : "AppMinimize");
+    word->Call("FileOpen", {request.template_path});
+    word->Call("Insert", {DocumentText(request.title, request.rows)});
+    word->Call("LineUp", {static_cast<int32_t>(request.rows.size()), kExtendSelection});
+    word->Call("TextToTable", {},
+               {{"ConvertFrom", kConvertFromTabs}, {"NumColumns", kTableColumns}});
+    word->Call("FileSaveAs", {request.file_name});
+    result.saved = true;
+    if (!show) word->Call("AppClose");
+  } catch (const std::exception& e) {
+    // Whatever was saved stays saved; a failed close only costs the office's memory.
+    if (!result.saved) result.error = e.what();
+  }
+  return result;
+}
+
+}  // namespace bz
