@@ -2,7 +2,9 @@
 #include <QLabel>
 #include <QNetworkInterface>
 #include <QPixmap>
+#include <QUdpSocket>
 
+#include "web/lan_address.h"
 #include "web/live_results_server.h"
 #include "web/qr_code_image.h"
 #include "web/race_snapshot.h"
@@ -13,9 +15,9 @@ namespace {
 
 constexpr int kLiveQrSize = 66;
 
-// The address other machines reach this one at: the first IPv4 address of an interface that
-// is up and not the loopback; the loopback when there is none.
+// The address the phones reach this machine at (PickLanAddress); the loopback when there is none.
 QString NetworkAddress() {
+  std::vector<InterfaceAddress> addresses;
   for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
     const auto flags = interface.flags();
     if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
@@ -23,11 +25,21 @@ QString NetworkAddress() {
       continue;
     }
     for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-      const QHostAddress ip = entry.ip();
-      if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback()) return ip.toString();
+      if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
+      addresses.push_back({interface.name().toStdString(), entry.ip().toString().toStdString()});
     }
   }
-  return QHostAddress(QHostAddress::LocalHost).toString();
+  // The address the system sends from by default: a datagram socket "connected" to an address
+  // outside picks its route; nothing is sent.
+  std::optional<std::string> routed;
+  QUdpSocket probe;
+  probe.connectToHost(QHostAddress("192.0.2.1"), 9);
+  if (probe.state() == QAbstractSocket::ConnectedState) {
+    routed = probe.localAddress().toString().toStdString();
+  }
+  const std::optional<std::string> picked = PickLanAddress(addresses, routed);
+  return picked ? QString::fromStdString(*picked)
+                : QHostAddress(QHostAddress::LocalHost).toString();
 }
 
 }  // namespace
