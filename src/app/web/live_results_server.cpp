@@ -6,9 +6,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "web/answer_pacer.h"
 #include "web/live_responder.h"
 
 namespace bz::app {
@@ -18,7 +20,7 @@ class LiveResultsWorker : public QObject {
  public:
   LiveResultsWorker(const TickCounter& ticks, HttpLimits limits,
                     std::shared_ptr<LiveSnapshotBox> box)
-      : ticks_(ticks), limits_(limits), box_(std::move(box)) {
+      : ticks_(ticks), limits_(limits), box_(std::move(box)), pacer_(limits.race_answers) {
     clock_.start();
   }
 
@@ -88,6 +90,10 @@ class LiveResultsWorker : public QObject {
     qint64 head_started_ms = -1;  // when the unfinished request head began; -1: none
     qint64 last_progress_ms = 0;  // when unsent output last shrank
     bool behind = false;  // a stream that missed a change while its last event was still going out
+    // A request for the race asked too soon after the client's last ones: answered by a timer when
+    // its turn comes. Until then nothing more is read from the connection.
+    std::optional<HttpRequest> held;
+    std::string address;  // the remote address, the key of the client's answer rate
   };
 
   void Accept() {
@@ -99,6 +105,9 @@ class LiveResultsWorker : public QObject {
       }
       Client& client = clients_[socket];
       client.last_received_ms = client.last_progress_ms = clock_.elapsed();
+      client.address = socket->peerAddress().toString().toStdString();
+      // A client whose request is held sends into the system's buffers, not into our memory.
+      socket->setReadBufferSize(static_cast<qint64>(limits_.max_head_bytes));
       connection_count_ = static_cast<int>(clients_.size());
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
       connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { Written(socket); });
@@ -111,9 +120,10 @@ class LiveResultsWorker : public QObject {
     auto it = clients_.find(socket);
     if (it == clients_.end()) return;
     Client& client = it->second;
-    const QByteArray data = socket->readAll();
     const qint64 now = clock_.elapsed();
     client.last_received_ms = now;
+    if (client.held) return;  // read once the held request is answered
+    const QByteArray data = socket->readAll();
     // An event stream only sends; what its client sends is not read as requests.
     if (client.streaming) return;
     if (client.input.isEmpty() && !data.isEmpty()) client.head_started_ms = now;
@@ -121,7 +131,7 @@ class LiveResultsWorker : public QObject {
     while (true) {
       const std::string_view buffer(client.input.constData(),
                                     static_cast<size_t>(client.input.size()));
-      const HeadParse parse = ParseRequestHead(buffer, limits_.max_head_bytes);
+      HeadParse parse = ParseRequestHead(buffer, limits_.max_head_bytes);
       if (parse.status == HeadStatus::Incomplete) {
         if (client.input.isEmpty()) client.head_started_ms = -1;
         return;
@@ -133,20 +143,46 @@ class LiveResultsWorker : public QObject {
       }
       client.input.remove(0, static_cast<qsizetype>(parse.consumed));
       client.head_started_ms = client.input.isEmpty() ? -1 : now;
-      HttpResponse response = responder_.Respond(parse.request, ticks_.Now());
-      if (response.close) {
-        Finish(socket, response.bytes);
-        return;
+      if (LiveResponder::CarriesRace(parse.request)) {
+        const qint64 send_at = pacer_.Book(client.address, now);
+        if (send_at > now) {
+          client.held = std::move(parse.request);
+          QTimer::singleShot(static_cast<int>(send_at - now), Qt::PreciseTimer, socket,
+                             [this, socket] { AnswerHeld(socket); });
+          return;
+        }
       }
-      Write(socket, response.bytes);
-      if (!clients_.count(socket)) return;  // dropped: it reads nothing
-      if (response.event_stream) {
-        client.streaming = true;
-        client.input.clear();
-        client.head_started_ms = -1;
-        return;
-      }
+      if (!Answer(socket, parse.request)) return;
     }
+  }
+
+  // False when the connection takes no further request.
+  bool Answer(QTcpSocket* socket, const HttpRequest& request) {
+    HttpResponse response = responder_.Respond(request, ticks_.Now());
+    if (response.close) {
+      Finish(socket, response.bytes);
+      return false;
+    }
+    Write(socket, response.bytes);
+    auto it = clients_.find(socket);
+    if (it == clients_.end()) return false;  // dropped: it reads nothing
+    if (response.event_stream) {
+      Client& client = it->second;
+      client.streaming = true;
+      client.input.clear();
+      client.head_started_ms = -1;
+      return false;
+    }
+    return true;
+  }
+
+  void AnswerHeld(QTcpSocket* socket) {
+    auto it = clients_.find(socket);
+    if (it == clients_.end() || !it->second.held) return;
+    const HttpRequest request = std::move(*it->second.held);
+    it->second.held.reset();
+    // Then what came meanwhile: the rest of the input and what waits in the socket.
+    if (Answer(socket, request)) Read(socket);
   }
 
   void Write(QTcpSocket* socket, const std::string& bytes) {
@@ -200,7 +236,7 @@ class LiveResultsWorker : public QObject {
     std::vector<QTcpSocket*> stale;
     for (const auto& [socket, client] : clients_) {
       // Idle: nothing asked and nothing left to send (a long answer still going out is not idle).
-      const bool idle = !client.streaming && socket->bytesToWrite() == 0 &&
+      const bool idle = !client.streaming && !client.held && socket->bytesToWrite() == 0 &&
                         now - client.last_received_ms >= limits_.idle_close_ms;
       const bool slow_head =
           client.head_started_ms >= 0 && now - client.head_started_ms >= limits_.idle_close_ms;
@@ -209,6 +245,7 @@ class LiveResultsWorker : public QObject {
       if (idle || slow_head || stalled) stale.push_back(socket);
     }
     for (QTcpSocket* socket : stale) Drop(socket);
+    pacer_.ForgetIdle(now);
     if (now - last_event_ms_ >= limits_.event_keep_alive_ms) {
       SendToStreams(QByteArray::fromStdString(LiveResponder::KeepAliveEvent()), true);
     }
@@ -237,6 +274,7 @@ class LiveResultsWorker : public QObject {
   HttpLimits limits_;
   std::shared_ptr<LiveSnapshotBox> box_;
   LiveResponder responder_;
+  AnswerPacer pacer_;
   QTcpServer* server_ = nullptr;
   QTimer* sweep_ = nullptr;
   QElapsedTimer clock_;
