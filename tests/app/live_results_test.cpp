@@ -427,5 +427,31 @@ TEST_F(LiveServerLimitsTest, ALoopingClientIsPacedWhileAnotherAddressIsAnsweredA
   EXPECT_TRUE(looping.Get("/api/state").startsWith("HTTP/1.1 200 OK\r\n"));
 }
 
+TEST_F(LiveServerLimitsTest, AClientRefusedAgainAndAgainGetsItsRefusalsInTurn) {
+  HttpLimits limits;
+  limits.max_connections = 1;
+  limits.race_answers = {2, 2};  // a burst of 2, then one every 500 ms
+  Start(limits);
+  Client holder(port_);
+  ASSERT_TRUE(holder.Connected());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 1; }, 5000));
+
+  const QHostAddress looping_address("127.0.0.2");
+  for (int i = 0; i < 2; ++i) {
+    Client refused(port_, looping_address);
+    EXPECT_TRUE(refused.WaitFor("HTTP/1.1 503 ")) << i;
+  }
+  // The third comes in turn, while another phone's refusal goes out at once.
+  Client held(port_, looping_address);
+  ASSERT_TRUE(held.Connected());
+  Client other(port_, QHostAddress("127.0.0.3"));
+  EXPECT_TRUE(other.WaitFor("HTTP/1.1 503 "));
+  EXPECT_TRUE(held.Received().isEmpty());
+  EXPECT_TRUE(held.WaitFor("HTTP/1.1 503 "));
+  EXPECT_TRUE(held.WaitClosed());
+  // Held refusals never take a place.
+  EXPECT_EQ(server_->ConnectionCount(), 1);
+}
+
 }  // namespace
 }  // namespace bz::app::test

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +21,11 @@ class LiveResultsWorker : public QObject {
  public:
   LiveResultsWorker(const TickCounter& ticks, HttpLimits limits,
                     std::shared_ptr<LiveSnapshotBox> box)
-      : ticks_(ticks), limits_(limits), box_(std::move(box)), pacer_(limits.race_answers) {
+      : ticks_(ticks),
+        limits_(limits),
+        box_(std::move(box)),
+        pacer_(limits.race_answers),
+        refusal_pacer_(limits.race_answers) {
     clock_.start();
   }
 
@@ -62,6 +67,8 @@ class LiveResultsWorker : public QObject {
     for (QTcpSocket* socket : open) Drop(socket);
     delete server_;
     server_ = nullptr;
+    closing_.clear();  // they were the server's children too
+    held_refusals_ = 0;
   }
 
   // Called through a queued call after Publish.
@@ -100,7 +107,7 @@ class LiveResultsWorker : public QObject {
     while (server_ && server_->hasPendingConnections()) {
       QTcpSocket* socket = server_->nextPendingConnection();
       if (static_cast<int>(clients_.size()) >= limits_.max_connections) {
-        Finish(socket, LiveResponder::Refuse(503).bytes);
+        Refuse(socket);
         continue;
       }
       Client& client = clients_[socket];
@@ -114,6 +121,29 @@ class LiveResultsWorker : public QObject {
       connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
       if (socket->bytesAvailable() > 0) Read(socket);
     }
+  }
+
+  // 503 when every place is taken. A client refused again and again (a script that asks in a
+  // loop) gets its refusals at the pace of its answers, at most as many held at a time as there
+  // are places, so that it cannot keep the loop busy with thousands of refusals a second.
+  void Refuse(QTcpSocket* socket) {
+    const std::string refusal = LiveResponder::Refuse(503).bytes;
+    if (held_refusals_ >= limits_.max_connections) {
+      Finish(socket, refusal);
+      return;
+    }
+    const qint64 now = clock_.elapsed();
+    const qint64 send_at = refusal_pacer_.Book(socket->peerAddress().toString().toStdString(), now);
+    if (send_at <= now) {
+      Finish(socket, refusal);
+      return;
+    }
+    ++held_refusals_;
+    QTimer::singleShot(static_cast<int>(send_at - now), Qt::PreciseTimer, socket,
+                       [this, socket, refusal] {
+                         --held_refusals_;
+                         Finish(socket, refusal);
+                       });
   }
 
   void Read(QTcpSocket* socket) {
@@ -245,13 +275,20 @@ class LiveResultsWorker : public QObject {
       if (idle || slow_head || stalled) stale.push_back(socket);
     }
     for (QTcpSocket* socket : stale) Drop(socket);
+    while (!closing_.empty() && closing_.front().second <= now) {
+      if (closing_.front().first) closing_.front().first->abort();
+      closing_.pop_front();
+    }
     pacer_.ForgetIdle(now);
+    refusal_pacer_.ForgetIdle(now);
     if (now - last_event_ms_ >= limits_.event_keep_alive_ms) {
       SendToStreams(QByteArray::fromStdString(LiveResponder::KeepAliveEvent()), true);
     }
   }
 
-  // Sends the last bytes, then closes; a client that does not take them is cut off after 5 s.
+  // Sends the last bytes, then closes; a client that does not take them is cut off by the sweep
+  // after 5 s. A list in closing order, not a timer each: a client refused again and again
+  // (503) would otherwise fill the loop with thousands of timers.
   void Finish(QTcpSocket* socket, const std::string& bytes) {
     clients_.erase(socket);
     connection_count_ = static_cast<int>(clients_.size());
@@ -259,7 +296,9 @@ class LiveResultsWorker : public QObject {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     socket->disconnectFromHost();
-    QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+      closing_.push_back({socket, clock_.elapsed() + kFinishCutOffMs});
+    }
   }
 
   void Drop(QTcpSocket* socket) {
@@ -275,11 +314,15 @@ class LiveResultsWorker : public QObject {
   std::shared_ptr<LiveSnapshotBox> box_;
   LiveResponder responder_;
   AnswerPacer pacer_;
+  AnswerPacer refusal_pacer_;
+  int held_refusals_ = 0;
   QTcpServer* server_ = nullptr;
   QTimer* sweep_ = nullptr;
   QElapsedTimer clock_;
   qint64 last_event_ms_ = 0;
   std::unordered_map<QTcpSocket*, Client> clients_;
+  static constexpr qint64 kFinishCutOffMs = 5000;
+  std::deque<std::pair<QPointer<QTcpSocket>, qint64>> closing_;  // with the time to cut them off
   std::atomic<int> connection_count_{0};
   std::atomic<qint64> largest_pending_{0};
 };
