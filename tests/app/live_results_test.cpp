@@ -453,5 +453,26 @@ TEST_F(LiveServerLimitsTest, AClientRefusedAgainAndAgainGetsItsRefusalsInTurn) {
   EXPECT_EQ(server_->ConnectionCount(), 1);
 }
 
+TEST_F(LiveServerLimitsTest, PipelinedRequestsPastTheRateAreAllAnsweredInTurn) {
+  HttpLimits limits;
+  limits.race_answers = {2, 2};
+  Start(limits);
+  Client client(port_);
+  ASSERT_TRUE(client.Connected());
+  // Four requests in one write: the burst at once, the others held one after the other, each
+  // read from the connection only once the one before is answered.
+  client.Send(
+      "GET /api/state HTTP/1.1\r\n\r\nHEAD / HTTP/1.1\r\n\r\n"
+      "GET /protokoll.html HTTP/1.1\r\n\r\nGET /api/state HTTP/1.1\r\n\r\n");
+  const auto answers = [&] { return client.Received().count("HTTP/1.1 200 OK\r\n"); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers() == 2; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(answers(), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answers() == 4; }, 5000));
+  EXPECT_TRUE(client.Received().contains("charset=iso-8859-1"));  // the third, the web page
+  EXPECT_EQ(client.Socket().state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(server_->ConnectionCount(), 1);
+}
+
 }  // namespace
 }  // namespace bz::app::test
