@@ -91,8 +91,10 @@ class LiveLoad {
  public:
   LiveLoad(LiveRig& rig, int streams, int pollers, int poll_pause_ms) : rig_(rig) {
     for (int i = 0; i < streams; ++i) threads_.emplace_back([this] { FollowEvents(); });
+    // Each state client is a phone of its own: 127.0.0.10, .11, ... (all of 127/8 is loopback).
     for (int i = 0; i < pollers; ++i) {
-      threads_.emplace_back([this, poll_pause_ms] { Poll(poll_pause_ms); });
+      const uint32_t from = (127u << 24) | static_cast<uint32_t>(10 + i);
+      threads_.emplace_back([this, poll_pause_ms, from] { Poll(poll_pause_ms, from); });
     }
   }
   ~LiveLoad() { Stop(); }
@@ -116,8 +118,19 @@ class LiveLoad {
   long Refused() const { return refused_; }
 
  private:
-  int Connect() {
+  // From `from` (an IPv4 address in host order), or 127.0.0.1 when 0.
+  int Connect(uint32_t from = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from != 0) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      local.sin_addr.s_addr = htonl(from);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        ++failures_;
+        return -1;
+      }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(rig_.Port());
@@ -187,11 +200,11 @@ class LiveLoad {
   // One connection per request, as a script fetching with curl in a loop: 50 streams and 20
   // pollers are more than the 64 connections the server keeps, so a poller that holds its
   // connection could be refused for good.
-  void Poll(int pause_ms) {
+  void Poll(int pause_ms, uint32_t from) {
     const std::string request =
         "GET /api/state HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n";
     while (!stop_) {
-      const int fd = Connect();
+      const int fd = Connect(from);
       if (fd < 0) continue;
       static_cast<void>(::write(fd, request.data(), request.size()));
       std::string data;

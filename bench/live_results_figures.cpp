@@ -1,7 +1,7 @@
 // Figures of the live results under load: 50 clients follow /api/events and 20 fetch /api/state
-// (each on a new connection, pausing POLL_PAUSE_MS between requests, default 0: one after
-// the other) while a race on a
-// 1,000-row protocol starts and stops a lane every 250 ms. Prints the CPU use of the server
+// (each from a loopback address of its own, 127.0.0.10 on, as 20 phones; each request on a new
+// connection, pausing POLL_PAUSE_MS between requests, default 0: one after the other) while a race
+// on a 1,000-row protocol starts and stops a lane every 250 ms. Prints the CPU use of the server
 // thread and of the UI thread in percent of one core (the clients' threads not counted), the
 // delay from a change being handed over to its event arriving (median, 99th percentile, max) and
 // the state responses per second.
@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
 
   const std::vector<double> delays = load.EventDelays();
   const double wall_ns = seconds * 1e9;
-  std::printf("live results, 1,000 rows, 50 event streams, 20 state clients (pause %d ms), %d s\n",
-              poll_pause_ms, seconds);
+  std::printf(
+      "live results, 1,000 rows, 50 event streams, 20 state clients from 20 addresses "
+      "(pause %d ms), %d s\n",
+      poll_pause_ms, seconds);
   std::printf("CPU: server thread %.1f %%, UI thread %.1f %%, together %.1f %% of one core\n",
               100.0 * server_ns / wall_ns, 100.0 * ui_ns / wall_ns,
               100.0 * (server_ns + ui_ns) / wall_ns);

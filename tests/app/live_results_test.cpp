@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,12 @@ quint16 FreeLoopbackPort() {
 // A client on the test's own event loop: it sends what it is told and keeps what comes back.
 class Client {
  public:
-  explicit Client(quint16 port) {
+  // From 127.0.0.1, or from another loopback address (`from`), as another phone.
+  explicit Client(quint16 port, const QHostAddress& from = {}) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { received_ += socket_.readAll(); });
+    if (!from.isNull()) {
+      EXPECT_TRUE(socket_.bind(from)) << socket_.errorString().toStdString();
+    }
     socket_.connectToHost(QHostAddress::LocalHost, port);
   }
   bool Connected() {
@@ -361,6 +366,8 @@ TEST_F(LiveServerLimitsTest, AStreamThatReadsNothingHoldsOneEventAndIsDroppedWhe
 TEST_F(LiveServerLimitsTest, AClientThatAsksAndNeverReadsIsDroppedAtTheOutputLimit) {
   HttpLimits limits;
   limits.max_pending_output = 1024 * 1024;
+  // Not paced here, so that the answers fill the system's buffers at once, whatever their size.
+  limits.race_answers.per_second = 0;
   Start(limits);
   server_->Publish(BigSnapshot(1));
   QTest::qWait(50);
@@ -370,6 +377,101 @@ TEST_F(LiveServerLimitsTest, AClientThatAsksAndNeverReadsIsDroppedAtTheOutputLim
   // 200 answers of 160 KB are far more than the system's buffers and the limit together.
   EXPECT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 0; }, 5000));
   EXPECT_LE(server_->LargestPendingOutput(), 1024 * 1024);
+}
+
+TEST_F(LiveServerLimitsTest, ALoopingClientIsPacedWhileAnotherAddressIsAnsweredAtOnce) {
+  HttpLimits limits;
+  limits.race_answers = {2, 3};  // a burst of 3, then one every 500 ms
+  Start(limits);
+  const QHostAddress looping_address("127.0.0.2");
+  Client looping(port_, looping_address);
+  Client other(port_, QHostAddress("127.0.0.3"));
+  ASSERT_TRUE(looping.Connected() && other.Connected());
+
+  // Asking again as soon as each answer is in: the burst, then the rate. Every request is
+  // answered, none refused.
+  QElapsedTimer clock;
+  clock.start();
+  int answers = 0;
+  while (clock.elapsed() < 1500) {
+    const QByteArray answer = looping.Get("/api/state");
+    ASSERT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.left(100).data();
+    ++answers;
+  }
+  EXPECT_GE(answers, 3);
+  EXPECT_LE(answers, 3 + 2 * clock.elapsed() / 1000 + 1);
+
+  // Its next request, and one on a new connection from the same address, wait their turn...
+  looping.Received().clear();
+  looping.Send("GET /api/state HTTP/1.1\r\n\r\n");
+  Client same_address(port_, looping_address);
+  ASSERT_TRUE(same_address.Connected());
+  same_address.Send("GET / HTTP/1.1\r\n\r\n");
+  // ...while another phone is answered at once, the pages and the event stream as well.
+  for (const QByteArray path : {"/api/state", "/", "/protokoll.html"}) {
+    const QByteArray answer = other.Get(path);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << path.data();
+  }
+  Client events(port_, looping_address);
+  ASSERT_TRUE(events.Connected());
+  events.Send("GET /api/events HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(events.WaitFor("event: state"));
+  EXPECT_TRUE(looping.Received().isEmpty());
+  EXPECT_TRUE(same_address.Received().isEmpty());
+
+  // Then the held ones go out, one interval apart, in the order they came.
+  ASSERT_TRUE(looping.WaitFor("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(same_address.Received().isEmpty());
+  EXPECT_TRUE(same_address.WaitFor("HTTP/1.1 200 OK\r\n"));
+  // The connection that was held serves its next request as before.
+  EXPECT_TRUE(looping.Get("/api/state").startsWith("HTTP/1.1 200 OK\r\n"));
+}
+
+TEST_F(LiveServerLimitsTest, AClientRefusedAgainAndAgainGetsItsRefusalsInTurn) {
+  HttpLimits limits;
+  limits.max_connections = 1;
+  limits.race_answers = {2, 2};  // a burst of 2, then one every 500 ms
+  Start(limits);
+  Client holder(port_);
+  ASSERT_TRUE(holder.Connected());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 1; }, 5000));
+
+  const QHostAddress looping_address("127.0.0.2");
+  for (int i = 0; i < 2; ++i) {
+    Client refused(port_, looping_address);
+    EXPECT_TRUE(refused.WaitFor("HTTP/1.1 503 ")) << i;
+  }
+  // The third comes in turn, while another phone's refusal goes out at once.
+  Client held(port_, looping_address);
+  ASSERT_TRUE(held.Connected());
+  Client other(port_, QHostAddress("127.0.0.3"));
+  EXPECT_TRUE(other.WaitFor("HTTP/1.1 503 "));
+  EXPECT_TRUE(held.Received().isEmpty());
+  EXPECT_TRUE(held.WaitFor("HTTP/1.1 503 "));
+  EXPECT_TRUE(held.WaitClosed());
+  // Held refusals never take a place.
+  EXPECT_EQ(server_->ConnectionCount(), 1);
+}
+
+TEST_F(LiveServerLimitsTest, PipelinedRequestsPastTheRateAreAllAnsweredInTurn) {
+  HttpLimits limits;
+  limits.race_answers = {2, 2};
+  Start(limits);
+  Client client(port_);
+  ASSERT_TRUE(client.Connected());
+  // Four requests in one write: the burst at once, the others held one after the other, each
+  // read from the connection only once the one before is answered.
+  client.Send(
+      "GET /api/state HTTP/1.1\r\n\r\nHEAD / HTTP/1.1\r\n\r\n"
+      "GET /protokoll.html HTTP/1.1\r\n\r\nGET /api/state HTTP/1.1\r\n\r\n");
+  const auto answers = [&] { return client.Received().count("HTTP/1.1 200 OK\r\n"); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers() == 2; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(answers(), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answers() == 4; }, 5000));
+  EXPECT_TRUE(client.Received().contains("charset=iso-8859-1"));  // the third, the web page
+  EXPECT_EQ(client.Socket().state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(server_->ConnectionCount(), 1);
 }
 
 }  // namespace

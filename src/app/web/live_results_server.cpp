@@ -6,9 +6,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "web/answer_pacer.h"
 #include "web/live_responder.h"
 
 namespace bz::app {
@@ -18,7 +21,11 @@ class LiveResultsWorker : public QObject {
  public:
   LiveResultsWorker(const TickCounter& ticks, HttpLimits limits,
                     std::shared_ptr<LiveSnapshotBox> box)
-      : ticks_(ticks), limits_(limits), box_(std::move(box)) {
+      : ticks_(ticks),
+        limits_(limits),
+        box_(std::move(box)),
+        pacer_(limits.race_answers),
+        refusal_pacer_(limits.race_answers) {
     clock_.start();
   }
 
@@ -60,6 +67,8 @@ class LiveResultsWorker : public QObject {
     for (QTcpSocket* socket : open) Drop(socket);
     delete server_;
     server_ = nullptr;
+    closing_.clear();  // they were the server's children too
+    held_refusals_ = 0;
   }
 
   // Called through a queued call after Publish.
@@ -88,17 +97,24 @@ class LiveResultsWorker : public QObject {
     qint64 head_started_ms = -1;  // when the unfinished request head began; -1: none
     qint64 last_progress_ms = 0;  // when unsent output last shrank
     bool behind = false;  // a stream that missed a change while its last event was still going out
+    // A request for the race asked too soon after the client's last ones: answered by a timer when
+    // its turn comes. Until then nothing more is read from the connection.
+    std::optional<HttpRequest> held;
+    std::string address;  // the remote address, the key of the client's answer rate
   };
 
   void Accept() {
     while (server_ && server_->hasPendingConnections()) {
       QTcpSocket* socket = server_->nextPendingConnection();
       if (static_cast<int>(clients_.size()) >= limits_.max_connections) {
-        Finish(socket, LiveResponder::Refuse(503).bytes);
+        Refuse(socket);
         continue;
       }
       Client& client = clients_[socket];
       client.last_received_ms = client.last_progress_ms = clock_.elapsed();
+      client.address = socket->peerAddress().toString().toStdString();
+      // A client whose request is held sends into the system's buffers, not into our memory.
+      socket->setReadBufferSize(static_cast<qint64>(limits_.max_head_bytes));
       connection_count_ = static_cast<int>(clients_.size());
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
       connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { Written(socket); });
@@ -107,13 +123,37 @@ class LiveResultsWorker : public QObject {
     }
   }
 
+  // 503 when every place is taken. A client refused again and again (a script that asks in a
+  // loop) gets its refusals at the pace of its answers, at most as many held at a time as there
+  // are places, so that it cannot keep the loop busy with thousands of refusals a second.
+  void Refuse(QTcpSocket* socket) {
+    const std::string refusal = LiveResponder::Refuse(503).bytes;
+    if (held_refusals_ >= limits_.max_connections) {
+      Finish(socket, refusal);
+      return;
+    }
+    const qint64 now = clock_.elapsed();
+    const qint64 send_at = refusal_pacer_.Book(socket->peerAddress().toString().toStdString(), now);
+    if (send_at <= now) {
+      Finish(socket, refusal);
+      return;
+    }
+    ++held_refusals_;
+    QTimer::singleShot(static_cast<int>(send_at - now), Qt::PreciseTimer, socket,
+                       [this, socket, refusal] {
+                         --held_refusals_;
+                         Finish(socket, refusal);
+                       });
+  }
+
   void Read(QTcpSocket* socket) {
     auto it = clients_.find(socket);
     if (it == clients_.end()) return;
     Client& client = it->second;
-    const QByteArray data = socket->readAll();
     const qint64 now = clock_.elapsed();
     client.last_received_ms = now;
+    if (client.held) return;  // read once the held request is answered
+    const QByteArray data = socket->readAll();
     // An event stream only sends; what its client sends is not read as requests.
     if (client.streaming) return;
     if (client.input.isEmpty() && !data.isEmpty()) client.head_started_ms = now;
@@ -121,7 +161,7 @@ class LiveResultsWorker : public QObject {
     while (true) {
       const std::string_view buffer(client.input.constData(),
                                     static_cast<size_t>(client.input.size()));
-      const HeadParse parse = ParseRequestHead(buffer, limits_.max_head_bytes);
+      HeadParse parse = ParseRequestHead(buffer, limits_.max_head_bytes);
       if (parse.status == HeadStatus::Incomplete) {
         if (client.input.isEmpty()) client.head_started_ms = -1;
         return;
@@ -133,20 +173,46 @@ class LiveResultsWorker : public QObject {
       }
       client.input.remove(0, static_cast<qsizetype>(parse.consumed));
       client.head_started_ms = client.input.isEmpty() ? -1 : now;
-      HttpResponse response = responder_.Respond(parse.request, ticks_.Now());
-      if (response.close) {
-        Finish(socket, response.bytes);
-        return;
+      if (LiveResponder::CarriesRace(parse.request)) {
+        const qint64 send_at = pacer_.Book(client.address, now);
+        if (send_at > now) {
+          client.held = std::move(parse.request);
+          QTimer::singleShot(static_cast<int>(send_at - now), Qt::PreciseTimer, socket,
+                             [this, socket] { AnswerHeld(socket); });
+          return;
+        }
       }
-      Write(socket, response.bytes);
-      if (!clients_.count(socket)) return;  // dropped: it reads nothing
-      if (response.event_stream) {
-        client.streaming = true;
-        client.input.clear();
-        client.head_started_ms = -1;
-        return;
-      }
+      if (!Answer(socket, parse.request)) return;
     }
+  }
+
+  // False when the connection takes no further request.
+  bool Answer(QTcpSocket* socket, const HttpRequest& request) {
+    HttpResponse response = responder_.Respond(request, ticks_.Now());
+    if (response.close) {
+      Finish(socket, response.bytes);
+      return false;
+    }
+    Write(socket, response.bytes);
+    auto it = clients_.find(socket);
+    if (it == clients_.end()) return false;  // dropped: it reads nothing
+    if (response.event_stream) {
+      Client& client = it->second;
+      client.streaming = true;
+      client.input.clear();
+      client.head_started_ms = -1;
+      return false;
+    }
+    return true;
+  }
+
+  void AnswerHeld(QTcpSocket* socket) {
+    auto it = clients_.find(socket);
+    if (it == clients_.end() || !it->second.held) return;
+    const HttpRequest request = std::move(*it->second.held);
+    it->second.held.reset();
+    // Then what came meanwhile: the rest of the input and what waits in the socket.
+    if (Answer(socket, request)) Read(socket);
   }
 
   void Write(QTcpSocket* socket, const std::string& bytes) {
@@ -200,7 +266,7 @@ class LiveResultsWorker : public QObject {
     std::vector<QTcpSocket*> stale;
     for (const auto& [socket, client] : clients_) {
       // Idle: nothing asked and nothing left to send (a long answer still going out is not idle).
-      const bool idle = !client.streaming && socket->bytesToWrite() == 0 &&
+      const bool idle = !client.streaming && !client.held && socket->bytesToWrite() == 0 &&
                         now - client.last_received_ms >= limits_.idle_close_ms;
       const bool slow_head =
           client.head_started_ms >= 0 && now - client.head_started_ms >= limits_.idle_close_ms;
@@ -209,12 +275,20 @@ class LiveResultsWorker : public QObject {
       if (idle || slow_head || stalled) stale.push_back(socket);
     }
     for (QTcpSocket* socket : stale) Drop(socket);
+    while (!closing_.empty() && closing_.front().second <= now) {
+      if (closing_.front().first) closing_.front().first->abort();
+      closing_.pop_front();
+    }
+    pacer_.ForgetIdle(now);
+    refusal_pacer_.ForgetIdle(now);
     if (now - last_event_ms_ >= limits_.event_keep_alive_ms) {
       SendToStreams(QByteArray::fromStdString(LiveResponder::KeepAliveEvent()), true);
     }
   }
 
-  // Sends the last bytes, then closes; a client that does not take them is cut off after 5 s.
+  // Sends the last bytes, then closes; a client that does not take them is cut off by the sweep
+  // after 5 s. A list in closing order, not a timer each: a client refused again and again
+  // (503) would otherwise fill the loop with thousands of timers.
   void Finish(QTcpSocket* socket, const std::string& bytes) {
     clients_.erase(socket);
     connection_count_ = static_cast<int>(clients_.size());
@@ -222,7 +296,9 @@ class LiveResultsWorker : public QObject {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
     socket->disconnectFromHost();
-    QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+      closing_.push_back({socket, clock_.elapsed() + kFinishCutOffMs});
+    }
   }
 
   void Drop(QTcpSocket* socket) {
@@ -237,11 +313,16 @@ class LiveResultsWorker : public QObject {
   HttpLimits limits_;
   std::shared_ptr<LiveSnapshotBox> box_;
   LiveResponder responder_;
+  AnswerPacer pacer_;
+  AnswerPacer refusal_pacer_;
+  int held_refusals_ = 0;
   QTcpServer* server_ = nullptr;
   QTimer* sweep_ = nullptr;
   QElapsedTimer clock_;
   qint64 last_event_ms_ = 0;
   std::unordered_map<QTcpSocket*, Client> clients_;
+  static constexpr qint64 kFinishCutOffMs = 5000;
+  std::deque<std::pair<QPointer<QTcpSocket>, qint64>> closing_;  // with the time to cut them off
   std::atomic<int> connection_count_{0};
   std::atomic<qint64> largest_pending_{0};
 };

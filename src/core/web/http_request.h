@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "web/answer_pacer.h"
+
 namespace bz {
 
 // What the live results server allows a client; a stalled or hostile client can hold no more.
@@ -13,6 +15,7 @@ struct HttpLimits {
   int idle_close_ms = 60000;     // a connection that sends nothing (or stalls a request) this long
   int event_keep_alive_ms = 15000;       // a comment line to event streams in quiet times
   size_t max_pending_output = 4u << 20;  // unsent bytes before a client that reads none is dropped
+  AnswerRate race_answers;               // per client address; event streams are not limited
 };
 
 struct HttpRequest {

@@ -68,6 +68,13 @@ const std::string& LiveResponder::RowsJson() {
   return rows_json_;
 }
 
+bool LiveResponder::CarriesRace(const HttpRequest& request) {
+  if (request.method != "GET" && request.method != "HEAD") return false;
+  const std::string& target = request.target;
+  return target == "/" || target == "/index.html" || target == "/protokoll.html" ||
+         target == "/api/state";
+}
+
 HttpResponse LiveResponder::Refuse(int status) {
   return MakeResponse(status, "text/plain; charset=utf-8",
                       std::to_string(status) + ' ' + ReasonPhrase(status) + '\n', false, true);

@@ -26,6 +26,9 @@ class LiveResponder {
   const RaceSnapshot& Snapshot() const { return *snapshot_; }
 
   HttpResponse Respond(const HttpRequest& request, uint32_t now_tick);
+  // Whether the answer carries the whole race (the pages and the state, GET or HEAD): these are
+  // the large ones, paced per client. Event streams and refusals are not.
+  static bool CarriesRace(const HttpRequest& request);
   // An answer without a request: 400, 431 or 503; the connection closes.
   static HttpResponse Refuse(int status);
 
