@@ -24,20 +24,16 @@ seconds=${SECONDS_PER_PHASE:-10}
 shots=${SHOTS_DIR:-}
 work=$(mktemp -d)
 pid=
-xvfb=
-trap 'kill "$pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+PRIVATE_DISPLAY_PID=
+trap 'kill "$pid" 2>/dev/null || true; kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$exe" "$work/Bergzeit2x"
 source "$(dirname "$0")/../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"
 [ -z "$shots" ] || mkdir -p "$shots"
 
-# A display number of its own, free now: another X server on a guessed number would be measured
-# in its place.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A display of its own: another X server on a guessed number would be measured in its place.
+StartPrivateDisplay "$work"
+xvfb=$PRIVATE_DISPLAY_PID
 
 # One line per thread of process $1:
 # "<thread id>:<name> <ns on a core> <context switches> <voluntary> <non-voluntary>".

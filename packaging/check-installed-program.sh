@@ -7,7 +7,8 @@ command=$1
 program_folder=$(dirname "$(readlink -f "$(command -v "$command")")")
 test -f "$program_folder/Bergzeit2x.hlp" || { echo "no help text in $program_folder"; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+PRIVATE_DISPLAY_PID=
+trap 'kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"
 
@@ -33,5 +34,6 @@ kill -TERM "$pid"
 wait "$pid"
 INNER
 chmod +x "$work/drive.sh"
-xvfb-run -a -s "-screen 0 1280x800x24" "$work/drive.sh" "$command"
+StartPrivateDisplay "$work"
+"$work/drive.sh" "$command"
 echo "started, showed its help and ended cleanly: $command"

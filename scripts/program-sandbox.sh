@@ -1,4 +1,4 @@
-# Sourced by the scripts that start the real program: UseProgramSandbox <folder> gives it a home,
+# Sourced by the scripts that start the real program. UseProgramSandbox <folder> gives it a home,
 # settings and runtime folder of its own there, and an empty device folder, so that a run never
 # touches the user's settings or the machine's own serial devices.
 UseProgramSandbox() {
@@ -6,4 +6,20 @@ UseProgramSandbox() {
   export BZ_DEVICE_FOLDER="$1/dev"
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$BZ_DEVICE_FOLDER"
   chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# StartPrivateDisplay <folder> [screen]: starts an X server (Xvfb) on a display number that the
+# server itself finds free, so that two scripts started at once never pick the same one, and
+# exports DISPLAY; its process id is in PRIVATE_DISPLAY_PID (the caller ends it). The display
+# number is written to <folder>/display.
+StartPrivateDisplay() {
+  local folder=$1 screen=${2:-1280x800x24}
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+  PRIVATE_DISPLAY_PID=$!
+  for _ in $(seq 1 100); do [ -s "$folder/display" ] && break; sleep 0.1; done
+  [ -s "$folder/display" ] || { echo "Xvfb did not start"; return 1; }
+  export DISPLAY=:$(head -n 1 "$folder/display")
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb on $DISPLAY does not answer"
+  return 1
 }

@@ -4,7 +4,8 @@
 set -euo pipefail
 exe=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+PRIVATE_DISPLAY_PID=
+trap 'kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$exe" "$work/Bergzeit2x"
 source "$(dirname "$0")/../../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"
@@ -29,7 +30,8 @@ kill -TERM "$pid"
 wait "$pid"
 INNER
 chmod +x "$work/drive.sh"
-xvfb-run -a -s "-screen 0 1280x800x24" "$work/drive.sh" "$work/Bergzeit2x"
+StartPrivateDisplay "$work"
+"$work/drive.sh" "$work/Bergzeit2x"
 
 settings="$XDG_CONFIG_HOME/Tempomark/Bergzeit2x.conf"
 test -f "$settings" || { echo "no settings file"; exit 1; }
