@@ -1,7 +1,8 @@
 // Prints how long the office exports take from the click to the finished spreadsheet and to the
 // saved Word document, for 30 and 1,000 protocol rows, with a freshly started office and with one
 // already running. Runs the program's own LibreOffice module; the office shows its windows, so
-// run it on a display (bench/office_figures.sh uses Xvfb).
+// run it on a display (bench/office_figures.sh uses Xvfb). Then the document export's steps one by
+// one, for 1,000 rows with a running office: where its time goes.
 //   office_export_figures <template.doc> <output folder> <profile folder>
 #include <dlfcn.h>
 #include <signal.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -40,6 +43,31 @@ void EndOffice(int (*last_started)()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   kill(-session, SIGKILL);
+}
+
+// The document export's calls (as ExportToDocument makes them in show mode), each timed.
+bool PrintDocumentSteps(bz::AutomationProvider& office, const std::string& template_path,
+                        const std::string& file, const bz::ProtocolRows& rows) {
+  try {
+    std::shared_ptr<bz::AutomationObject> word = office.CreateObject("Word.Basic");
+    const auto step = [](const char* name, const std::function<void()>& call) {
+      const auto start = Clock::now();
+      call();
+      std::printf("  %-12s %6.0f ms\n", name, Ms(Clock::now() - start));
+    };
+    step("AppMaximize", [&] { word->Call("AppMaximize"); });
+    step("FileOpen", [&] { word->Call("FileOpen", {template_path}); });
+    step("Insert", [&] { word->Call("Insert", {bz::DocumentText("Messlauf", rows)}); });
+    step("LineUp", [&] { word->Call("LineUp", {static_cast<int32_t>(rows.size()), 1}); });
+    step("TextToTable", [&] {
+      word->Call("TextToTable", {}, {{"ConvertFrom", int32_t{1}}, {"NumColumns", int32_t{9}}});
+    });
+    step("FileSaveAs", [&] { word->Call("FileSaveAs", {file}); });
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "document steps: %s\n", e.what());
+    return false;
+  }
 }
 
 }  // namespace
@@ -107,6 +135,22 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       EndOffice(last_started);
     }
+  }
+  // The document export step by step, once the office runs.
+  {
+    new_pipe();
+    const bz::ProtocolRows rows = Protocol(1000);
+    const std::string warm = folder + "/steps-warm.doc";
+    const bool warmed = bz::ExportToDocument(office, {.mode = bz::DocumentExportMode::kShow,
+                                                      .template_path = argv[1],
+                                                      .file_name = warm,
+                                                      .title = "Messlauf",
+                                                      .rows = rows})
+                            .saved;
+    std::printf("document export of 1000 rows, running office, step by step:\n");
+    const bool stepped = warmed && PrintDocumentSteps(office, argv[1], folder + "/steps.doc", rows);
+    EndOffice(last_started);
+    if (!stepped) return 1;
   }
   // The UI thread's own share of a 1,000-row export: copying the rows.
   const bz::ProtocolRows rows = Protocol(1000);
