@@ -9,11 +9,13 @@ figures=$build_dir/bench/office_export_figures
 [ -x "$figures" ] || { echo "build office_export_figures first (needs the LibreOffice SDK)"; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+PRIVATE_DISPLAY_PID=
+trap 'kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+source scripts/program-sandbox.sh
 # The club's template: one line, made into a Word 97 document by the office itself.
 printf 'Skiclub Bergtal\n' >"$work/Protokollvorlage.txt"
 timeout -k 5 120 soffice --headless --norestore "-env:UserInstallation=file://$work/convert-profile" \
   --convert-to doc:"MS Word 97" --outdir "$work" "$work/Protokollvorlage.txt" >/dev/null
 mkdir -p "$work/out"
-xvfb-run -a -s "-screen 0 1280x1024x24" timeout -k 10 600 \
-  "$figures" "$work/Protokollvorlage.doc" "$work/out" "$work/profile"
+StartPrivateDisplay "$work" 1280x1024x24
+timeout -k 10 600 "$figures" "$work/Protokollvorlage.doc" "$work/out" "$work/profile"
