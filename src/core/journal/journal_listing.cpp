@@ -1,36 +1,10 @@
 #include "journal/journal_listing.h"
 
+#include "protocol/escaped_text.h"
+
 namespace bz {
 
 namespace {
-
-// Markup characters as entities; everything else (UTF-8 included) passes as it is.
-std::string HtmlText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string Cell(std::string_view tag, std::string_view text) {
   return "<" + std::string(tag) + ">" + HtmlText(text) + "</" + std::string(tag) + ">";

@@ -1,7 +1,7 @@
 #include "web/live_state.h"
 
+#include "protocol/escaped_text.h"
 #include "protocol/run_time_text.h"
-#include "web/live_text.h"
 
 namespace bz {
 namespace {

@@ -1,4 +1,4 @@
-#include "web/live_text.h"
+#include "protocol/escaped_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ struct EscapeCase {
   const char* html;
 };
 
-TEST(LiveTextTest, NamesAndTitlesAreEscapedForJsonAndHtml) {
+TEST(EscapedTextTest, NamesAndTitlesAreEscapedForJsonAndHtml) {
   const EscapeCase cases[] = {
       {"M\xC3\xBCller", "\"M\xC3\xBCller\"", "M\xC3\xBCller"},
       {"<script>alert(\"x\")</script>", R"("\u003cscript\u003ealert(\"x\")\u003c/script\u003e")",
@@ -32,7 +32,7 @@ TEST(LiveTextTest, NamesAndTitlesAreEscapedForJsonAndHtml) {
   }
 }
 
-TEST(LiveTextTest, ValidUtf8KeepsValidSequencesAndReplacesTheRest) {
+TEST(EscapedTextTest, ValidUtf8KeepsValidSequencesAndReplacesTheRest) {
   EXPECT_EQ(ValidUtf8("\xE2\x82\xAC \xF0\x9F\x8F\x82"), "\xE2\x82\xAC \xF0\x9F\x8F\x82");
   // An overlong slash and an encoded surrogate are refused like any invalid byte.
   EXPECT_EQ(ValidUtf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");

@@ -5,8 +5,8 @@
 
 namespace bz {
 
-// Texts of the live results come from the operator and the starter list: any of them may hold
-// markup or quotes. These escape them for the place they go.
+// Texts the program puts into its pages and the live results' JSON come from the operator and the
+// starter list: any of them may hold markup or quotes. These escape them for the place they go.
 
 // A JSON string literal, quotes included. Control characters, '<', '>' and '&' become \u escapes
 // (so the text is also safe inside a script element); bytes that are not UTF-8 become U+FFFD.

@@ -1,4 +1,4 @@
-#include "web/live_text.h"
+#include "protocol/escaped_text.h"
 
 #include <cstdint>
 #include <cstdio>
