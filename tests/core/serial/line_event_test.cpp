@@ -159,8 +159,8 @@ TEST_F(LineEventTest, APulseOnTheOtherLineDuringAPendingHandOverIsKept) {
 
 // Without a hold-off every edge is counted however the worker's wakes fall. With one, each
 // 1 ms pulse ends inside its own hold-off and must still come out as two edges; the next racer
-// then comes once the pulse is out, as racers do, since a hold-off begun by a late wake could
-// otherwise take a racer 10 ms behind for the contact's bounce.
+// then comes once the pulse is out and its hold-off is over, since a hold-off begun by a late
+// wake takes an edge within it for the contact's bounce.
 TEST_F(LineEventTest, TwentyPulsesOfOneMillisecondAreAllCounted) {
   struct Case {
     std::chrono::milliseconds hold_off;
@@ -186,6 +186,12 @@ TEST_F(LineEventTest, TwentyPulsesOfOneMillisecondAreAllCounted) {
         for (int waited = 0; c.hold_off > 0ms && seen_count_ < 2 * (i + 1) && waited < 2000;
              ++waited) {
           std::this_thread::sleep_for(1ms);
+        }
+        // A worker that woke late began the pulse's hold-off as late; the clock stood still
+        // while this thread waited, so let the hold-off run out before the next racer.
+        for (auto left = c.hold_off; c.hold_off > 0ms && left >= 0ms; left -= 1ms) {
+          std::this_thread::sleep_for(1ms);
+          ticks_.Advance(1);
         }
       }
     });
