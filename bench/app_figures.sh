@@ -25,7 +25,7 @@ shots=${SHOTS_DIR:-}
 work=$(mktemp -d)
 pid=
 PRIVATE_DISPLAY_PID=
-trap 'kill "$pid" 2>/dev/null || true; kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; StopPrivateDisplay; rm -rf "$work"' EXIT
 cp "$exe" "$work/Bergzeit2x"
 source "$(dirname "$0")/../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"

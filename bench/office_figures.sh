@@ -10,7 +10,7 @@ figures=$build_dir/bench/office_export_figures
 
 work=$(mktemp -d)
 PRIVATE_DISPLAY_PID=
-trap 'kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'StopPrivateDisplay; rm -rf "$work"' EXIT
 source scripts/program-sandbox.sh
 # The club's template: one line, made into a Word 97 document by the office itself.
 printf 'Skiclub Bergtal\n' >"$work/Protokollvorlage.txt"

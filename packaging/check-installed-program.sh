@@ -8,7 +8,7 @@ program_folder=$(dirname "$(readlink -f "$(command -v "$command")")")
 test -f "$program_folder/Bergzeit2x.hlp" || { echo "no help text in $program_folder"; exit 1; }
 work=$(mktemp -d)
 PRIVATE_DISPLAY_PID=
-trap 'kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'StopPrivateDisplay; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"
 

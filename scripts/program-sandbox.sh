@@ -23,3 +23,12 @@ StartPrivateDisplay() {
   echo "Xvfb on $DISPLAY does not answer"
   return 1
 }
+
+# Ends the X server StartPrivateDisplay started and waits until it has cleaned up its socket and
+# lock file: a server started right after could otherwise take the same number and lose its
+# socket to the old one's clean-up.
+StopPrivateDisplay() {
+  [ -n "${PRIVATE_DISPLAY_PID:-}" ] || return 0
+  kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || return 0
+  wait "$PRIVATE_DISPLAY_PID" 2>/dev/null || true
+}

@@ -5,7 +5,7 @@ set -euo pipefail
 exe=$1
 work=$(mktemp -d)
 PRIVATE_DISPLAY_PID=
-trap 'kill "$PRIVATE_DISPLAY_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'StopPrivateDisplay; rm -rf "$work"' EXIT
 cp "$exe" "$work/Bergzeit2x"
 source "$(dirname "$0")/../../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"
