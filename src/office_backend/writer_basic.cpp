@@ -27,6 +27,7 @@
 #include <set>
 
 #include "backend_object.h"
+#include "office/document_cells.h"
 
 namespace bz::office {
 
@@ -69,34 +70,6 @@ const AutomationValue* Named(const std::vector<NamedArgument>& named, std::strin
 }
 
 }  // namespace
-
-std::vector<std::string> SplitTabLine(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t i = 0;
-  for (;;) {
-    std::string field;
-    if (i < line.size() && line[i] == '"') {
-      ++i;
-      while (i < line.size()) {
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            field += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += line[i++];
-      }
-    }
-    while (i < line.size() && line[i] != '\t') field += line[i++];
-    fields.push_back(std::move(field));
-    if (i >= line.size()) break;
-    ++i;  // the TAB
-  }
-  return fields;
-}
 
 AutomationValue WriterBasic::Get(std::string_view member, const std::vector<AutomationValue>&) {
   UnknownMember(kName, member);
@@ -244,7 +217,7 @@ void WriterBasic::ConvertToTable(int32_t columns) {
   if (lines.empty()) throw AutomationError("\"TextToTable\": nothing selected");
   std::vector<std::vector<std::string>> cells;
   for (const std::string& line : lines) {
-    std::vector<std::string> fields = SplitTabLine(line);
+    std::vector<std::string> fields = SplitDocumentLine(line);
     fields.resize(static_cast<size_t>(columns));
     cells.push_back(std::move(fields));
   }

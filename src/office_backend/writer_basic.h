@@ -50,8 +50,4 @@ class WriterBasic : public AutomationObject {
   std::vector<sal_Int32> inserted_lines_;
 };
 
-// One TAB-separated line as its fields; a field in double quotes loses them, and a doubled
-// double quote inside it stands for one.
-std::vector<std::string> SplitTabLine(const std::string& line);
-
 }  // namespace bz::office

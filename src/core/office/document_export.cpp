@@ -8,24 +8,7 @@ constexpr int32_t kTableColumns = 9;
 constexpr int32_t kConvertFromTabs = 1;
 constexpr int32_t kExtendSelection = 1;
 
-bool NeedsQuotes(std::string_view cell) {
-  for (const char c : cell) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == '"') return true;
-  }
-  return false;
-}
 }  // namespace
-
-std::string QuoteDocumentCell(std::string_view cell) {
-  if (!NeedsQuotes(cell)) return std::string(cell);
-  std::string quoted = "\"";
-  for (const char c : cell) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
-}
 
 std::string DocumentText(std::string_view title, const ProtocolRows& rows) {
   std::string text(title);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "office/document_cells.h"
 #include "platform/automation.h"
 #include "protocol/protocol_rows.h"
 
@@ -24,10 +25,6 @@ struct DocumentExportResult {
   bool saved = false;  // every step, saving included, went through
   std::string error;   // the refused step's reason when not saved
 };
-
-// A cell as one field of a TAB-separated line: a text holding a blank, a control character or a
-// double quote is enclosed in double quotes, with each double quote inside doubled.
-std::string QuoteDocumentCell(std::string_view cell);
 
 // The title, two empty lines' worth of CR LF, then one TAB-separated line per row, each ended by
 // CR LF.

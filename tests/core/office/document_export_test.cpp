@@ -104,5 +104,21 @@ TEST(QuoteDocumentCell, QuotesBlanksControlCharactersAndDoubleQuotes) {
   for (const Case& c : cases) EXPECT_EQ(QuoteDocumentCell(c.cell), c.expected) << c.cell;
 }
 
+// The office module splits the inserted lines into table cells: what was quoted comes back whole.
+TEST(SplitDocumentLine, GivesBackTheCellsTheLineWasQuotedFrom) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"1", "Meier", "Res 1", "", "Ma\"ier", "\"", "a\tb", "12,34", "007"},
+      {""},
+      {"", ""},
+      {"\"\"", "x y"},
+  };
+  for (const auto& cells : rows) {
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i)
+      line += (i > 0 ? "\t" : "") + QuoteDocumentCell(cells[i]);
+    EXPECT_EQ(SplitDocumentLine(line), cells) << line;
+  }
+}
+
 }  // namespace
 }  // namespace bz
