@@ -4,12 +4,15 @@
 # both lanes running with the display window shown) the program's CPU use in
 # percent of one core and its wake-ups per second.
 #   bench/app_figures.sh [path/to/Bergzeit2x]
+# After the program, the same figures for bench/wakeup_floor: the least that 100 wake-ups a
+# second cost on this machine, bare and through Qt.
 # Environment:
 #   SECONDS_PER_PHASE  length of each measured phase (default 10)
 #   SHOTS_DIR          if set, screenshots (PNG) of the main window and of the
 #                      display window with both lanes running are saved there,
 #                      between the phases, never inside one
 #   PER_THREAD         if 1, each phase also lists its figures per thread
+#   WAKEUP_FLOOR       the wakeup_floor program (default: beside the program's build folder)
 #
 # CPU: the run time of all of the program's threads (/proc/<pid>/task/*/schedstat,
 # nanoseconds), so that figures well below one clock tick are still seen.
@@ -122,3 +125,27 @@ if kill -0 "$pid" 2>/dev/null; then
   kill -KILL "$pid"
 fi
 wait "$pid" || true
+
+# What any program that refreshes every 10 ms costs on this machine, measured the same way, so
+# that the figures above can be read against it (a virtual machine charges much for a wake-up).
+floor=${WAKEUP_FLOOR:-$(dirname "$exe")/../../bench/wakeup_floor}
+if [ ! -x "$floor" ]; then
+  echo "floor of this machine: not measured, $floor is not built"
+  exit 0
+fi
+echo "floor of this machine, for comparison:"
+for mode in "bare" "qt-timer" "qt-paint 1" "qt-paint 2"; do
+  # shellcheck disable=SC2086 # the mode is its words
+  "$floor" $mode >/dev/null 2>&1 &
+  pid=$!
+  sleep 2
+  case $mode in
+    bare) label="  a bare loop on a 10 ms timer" ;;
+    qt-timer) label="  Qt, one window, empty 10 ms timer" ;;
+    "qt-paint 1") label="  Qt, one window, 2 small fills/10 ms" ;;
+    "qt-paint 2") label="  Qt, two windows, 2 small fills/10 ms" ;;
+  esac
+  phase "$label"
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null || true
+done
