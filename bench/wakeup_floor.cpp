@@ -71,7 +71,7 @@ int RunQt(int argc, char* argv[], bool paint, int windows) {
   std::vector<FlippingWidget*> digits;
   for (int w = 0; w < windows; ++w) {
     auto top = std::make_unique<QWidget>();
-    top->resize(400, 300);
+    top->setGeometry(w * 420, 0, 400, 300);  // side by side: no window hides another
     if (paint) {
       for (int d = 0; d < 2; ++d) {
         auto* digit = new FlippingWidget(top.get());
