@@ -11,10 +11,12 @@ UseProgramSandbox() {
 # StartPrivateDisplay <folder> [screen]: starts an X server (Xvfb) on a display number that the
 # server itself finds free, so that two scripts started at once never pick the same one, and
 # exports DISPLAY; its process id is in PRIVATE_DISPLAY_PID (the caller ends it). The display
-# number is written to <folder>/display.
+# number is written to <folder>/display. -noreset: by default the server resets when its last
+# client leaves and drops every client still connecting, so the program, started right after the
+# readiness check's client, could find no display on a busy machine.
 StartPrivateDisplay() {
   local folder=$1 screen=${2:-1280x800x24}
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$folder/display" >/dev/null 2>&1 &
   PRIVATE_DISPLAY_PID=$!
   for _ in $(seq 1 100); do [ -s "$folder/display" ] && break; sleep 0.1; done
   [ -s "$folder/display" ] || { echo "Xvfb did not start"; return 1; }
