@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWindow>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "windows/main_window.h"
 
 namespace {
+
+constexpr std::chrono::seconds kOfficeExportGrace{10};
 
 int signal_pipe[2] = {-1, -1};
 
@@ -98,5 +101,14 @@ int main(int argc, char* argv[]) {
     window.windowHandle()->installEventFilter(&reporter);
   }
   window.show();
-  return app.exec();
+  const int exit_code = app.exec();
+  window.Shutdown();  // done already on every way out; the backup and settings are on the disk
+  // An export still running gets a little time to finish its document. An office that no longer
+  // answers must not keep the program, and with it the backup's lock, alive: it ends without
+  // waiting for the export's thread.
+  if (!window.OfficeExportEndsWithin(kOfficeExportGrace)) {
+    std::fflush(nullptr);
+    std::_Exit(exit_code);
+  }
+  return exit_code;
 }

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -106,6 +107,11 @@ class MainWindow : public QMainWindow {
   void ExportDocumentShown();
   void ExportDocument(DocumentExportMode mode, const QString& path);
   bool OfficeExportRunning() const { return office_exports_ && office_exports_->Busy(); }
+  // On the way out: waits at most `limit` for an export the office is still working on; false
+  // when it has not returned by then.
+  bool OfficeExportEndsWithin(std::chrono::milliseconds limit) {
+    return !office_exports_ || office_exports_->WaitForRunningWork(limit);
+  }
   bool OpenProtocolFile(const QString& path);
   // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
   std::string WebPagePath() const;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,11 +27,18 @@ class OfficeExportRunner {
   // Returns false, starting nothing, while an export runs. Called on the UI thread.
   bool Start(std::function<void()> work, std::function<void()> done);
   bool Busy() const { return busy_->load(); }
+  // Waits at most `limit` for a running export's work to return, without needing the UI
+  // thread's loop; true when no work runs any more. For the end of the program, which must not
+  // be held open by an office that no longer answers.
+  bool WaitForRunningWork(std::chrono::milliseconds limit);
 
  private:
   UiDispatcher& ui_;
   // Shared with the posted completion, which may run after this runner is gone.
   std::shared_ptr<std::atomic<bool>> busy_ = std::make_shared<std::atomic<bool>>(false);
+  std::mutex work_mutex_;
+  std::condition_variable work_returned_;
+  bool working_ = false;
   std::thread worker_;
 };
 

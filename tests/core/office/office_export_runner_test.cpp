@@ -36,5 +36,21 @@ TEST(OfficeExportRunner, RunsTheWorkBesideTheUiThreadAndOneExportAtATime) {
   EXPECT_FALSE(runner.Busy());
 }
 
+TEST(OfficeExportRunner, TheEndOfTheProgramWaitsForAHungOfficeOnlyAsLongAsItChooses) {
+  test::QueueUiDispatcher ui;
+  OfficeExportRunner runner(ui);
+  EXPECT_TRUE(runner.WaitForRunningWork(std::chrono::milliseconds(0)));  // nothing runs
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(runner.Start([&] { released.wait(); }, [] {}));
+  // The office does not answer: the wait gives up, though the UI loop never runs.
+  EXPECT_FALSE(runner.WaitForRunningWork(std::chrono::milliseconds(20)));
+  release.set_value();
+  // It answers: the wait ends once the work has returned, still without the UI loop.
+  EXPECT_TRUE(runner.WaitForRunningWork(std::chrono::seconds(30)));
+  EXPECT_TRUE(runner.Busy());  // the completion waits for the UI thread
+}
+
 }  // namespace
 }  // namespace bz
