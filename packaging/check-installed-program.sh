@@ -12,28 +12,14 @@ trap 'StopPrivateDisplay; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"
 
-cat > "$work/drive.sh" <<'INNER'
-#!/usr/bin/env bash
-set -euo pipefail
-wait_for_window() {
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && { echo "$win"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-"$1" &
+StartPrivateDisplay "$work"
+"$command" &
 pid=$!
-main=$(wait_for_window "Bergzeit2x 2.2") || { echo "no main window"; kill "$pid"; exit 1; }
+main=$(WaitForWindow "Bergzeit2x 2.2") || { echo "no main window"; kill "$pid"; exit 1; }
 xdotool windowfocus --sync "$main"
 xdotool key F1
-help=$(wait_for_window "^Hilfe$") || { echo "no help window"; kill "$pid"; exit 1; }
+help=$(WaitForWindow "^Hilfe$") || { echo "no help window"; kill "$pid"; exit 1; }
 echo "main window $main, help window $help"
 kill -TERM "$pid"
 wait "$pid"
-INNER
-chmod +x "$work/drive.sh"
-StartPrivateDisplay "$work"
-"$work/drive.sh" "$command"
 echo "started, showed its help and ended cleanly: $command"

@@ -26,6 +26,18 @@ StartPrivateDisplay() {
   return 1
 }
 
+# WaitForWindow <name pattern>: prints the id of the first window whose name matches, waiting up
+# to 10 s for it; fails when none appears.
+WaitForWindow() {
+  local win
+  for _ in $(seq 1 100); do
+    win=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && { echo "$win"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Ends the X server StartPrivateDisplay started and waits until it has cleaned up its socket and
 # lock file: a server started right after could otherwise take the same number and lose its
 # socket to the old one's clean-up.

@@ -18,13 +18,7 @@ StartPrivateDisplay "$work"
 
 "$work/Bergzeit2x" &
 program_pid=$!
-win=
-for _ in $(seq 1 100); do
-  win=$(xdotool search --name "Bergzeit2x 2.2" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window"; exit 1; }
+win=$(WaitForWindow "Bergzeit2x 2.2") || { echo "no window"; exit 1; }
 xdotool windowfocus --sync "$win"
 xdotool key F5
 sleep 0.5

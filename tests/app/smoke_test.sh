@@ -10,17 +10,10 @@ cp "$exe" "$work/Bergzeit2x"
 source "$(dirname "$0")/../../scripts/program-sandbox.sh"
 UseProgramSandbox "$work"
 
-cat > "$work/drive.sh" <<'INNER'
-#!/usr/bin/env bash
-set -euo pipefail
-"$1" &
+StartPrivateDisplay "$work"
+"$work/Bergzeit2x" &
 pid=$!
-for _ in $(seq 1 100); do
-  win=$(xdotool search --name "Bergzeit2x 2.2" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
+win=$(WaitForWindow "Bergzeit2x 2.2") || { echo "no window"; kill "$pid"; exit 1; }
 xdotool windowfocus --sync "$win"
 xdotool key F5
 sleep 0.5
@@ -28,10 +21,6 @@ xdotool key F9
 sleep 0.3
 kill -TERM "$pid"
 wait "$pid"
-INNER
-chmod +x "$work/drive.sh"
-StartPrivateDisplay "$work"
-"$work/drive.sh" "$work/Bergzeit2x"
 
 settings="$XDG_CONFIG_HOME/Tempomark/Bergzeit2x.conf"
 test -f "$settings" || { echo "no settings file"; exit 1; }
