@@ -251,9 +251,14 @@ bool WriterBasic::ConvertSelectionByOffice(const std::vector<std::vector<std::st
   Reference<view::XSelectionSupplier> selection(controller, UNO_QUERY);
   if (!selection.is() || !selection->select(Any(cursor_))) return false;
   const std::set<::rtl::OUString> before = TableNames();
-  Sequence<beans::PropertyValue> args(1);
+  // Without "DontSplitTable" the conversion makes a table that must not break across pages: the
+  // layout then pushes a long protocol from page to page before it splits it after all, which
+  // takes seconds for a thousand rows. A protocol table flows over its pages.
+  Sequence<beans::PropertyValue> args(2);
   args.getArray()[0].Name = "Delimiter";
   args.getArray()[0].Value <<= ::rtl::OUString("\t");
+  args.getArray()[1].Name = "DontSplitTable";
+  args.getArray()[1].Value <<= false;
   frame::DispatchHelper::create(Connection().context)
       ->executeDispatch(
           Reference<frame::XDispatchProvider>(controller->getFrame(), UNO_QUERY_THROW),

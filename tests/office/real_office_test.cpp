@@ -139,6 +139,16 @@ class RealOfficeExport : public ::testing::Test {
         ->loadComponentFromURL(url, "_blank", 0, hidden);
   }
 
+  // Whether the document's first table may break across pages.
+  static bool SplitsOverPages(const Reference<uno::XInterface>& document) {
+    Reference<container::XIndexAccess> tables(
+        Reference<text::XTextTablesSupplier>(document, UNO_QUERY_THROW)->getTextTables(),
+        UNO_QUERY_THROW);
+    if (tables->getCount() == 0) return false;
+    Reference<beans::XPropertySet> table(tables->getByIndex(0), UNO_QUERY_THROW);
+    return table->getPropertyValue("Split").get<bool>();
+  }
+
   // A club template: a line of its own, stored as a Word 97 document.
   std::filesystem::path MakeTemplate() {
     const std::filesystem::path path = office_->folder() / "Protokollvorlage.doc";
@@ -213,7 +223,13 @@ TEST_F(RealOfficeExport, TheTemplateBecomesAWordDocumentWithANineColumnTable) {
                                         .rows = rows});
     ASSERT_TRUE(result.saved) << result.error;
     // The show mode leaves its document open for the user, the hidden one closes it.
-    EXPECT_EQ(OpenDocuments().size(), mode == DocumentExportMode::kShow ? 1u : 0u);
+    const auto open = OpenDocuments();
+    EXPECT_EQ(open.size(), mode == DocumentExportMode::kShow ? 1u : 0u);
+    // A long protocol flows over its pages: a table kept on one page makes the office push it
+    // from page to page while it lays the document out.
+    if (!open.empty()) {
+      EXPECT_TRUE(SplitsOverPages(open[0]));
+    }
 
     // A Word 97 document is an OLE compound file.
     std::ifstream file(saved, std::ios::binary);
@@ -226,6 +242,7 @@ TEST_F(RealOfficeExport, TheTemplateBecomesAWordDocumentWithANineColumnTable) {
         Reference<text::XTextTablesSupplier>(doc, UNO_QUERY_THROW)->getTextTables(),
         UNO_QUERY_THROW);
     ASSERT_EQ(tables->getCount(), 1);
+    EXPECT_TRUE(SplitsOverPages(doc));
     Reference<text::XTextTable> grid(tables->getByIndex(0), UNO_QUERY_THROW);
     EXPECT_EQ(grid->getColumns()->getCount(), 9);
     EXPECT_EQ(grid->getRows()->getCount(), 31);
