@@ -1,6 +1,7 @@
 #include "protocol/protocol_table.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "protocol/cell_text.h"
 #include "protocol/run_time_text.h"
@@ -124,30 +125,40 @@ void ProtocolTable::VoidRunRow() {
 }
 
 void ProtocolTable::RankProtocol() {
+  // The view's sort column and direction only order the rows on screen.
   grid_.SortOptions().CanSort = true;
   grid_.SortByColumn(grid_.SortOptions().SortCol);
-
-  const int key_col = grid_.SortOptions().SortCol;
-  const int rank_col = grid_.ColCount() - 1;
-  std::string prev;
-  int lead = 1;
-  for (int r = 1; r < grid_.RowCount(); ++r) {
-    const std::string& key = grid_.Cell(key_col, r);
-    if (IsUnranked(key)) continue;
-    if (key == prev && grid_.Cell(key_col, lead) == key) {
-      grid_.SetCell(rank_col, r, std::to_string(lead));
-    } else {
-      grid_.SetCell(rank_col, r, std::to_string(r));
-      prev = key;
-      lead = r;
-    }
-  }
+  WritePlacesByTime();
 
   if (services_.start_number_to_reselect) {
     const int row = FindRunRow(services_.start_number_to_reselect());
     if (row >= 0) SelectProtocolRow(row);
   }
   NotifyChanged();
+}
+
+// The place is the rank of the run's time among all times, whatever order the rows are shown in:
+// equal times share the place of the first of them (1, 2, 2, 4); a row without a time has none.
+void ProtocolTable::WritePlacesByTime() {
+  std::vector<int> timed;
+  timed.reserve(static_cast<size_t>(grid_.RowCount()));
+  for (int r = 1; r < grid_.RowCount(); ++r) {
+    const std::string& time = grid_.Cell(kTime, r);
+    if (!IsUnranked(time)) {
+      timed.push_back(r);
+      continue;
+    }
+    const std::string& place = grid_.Cell(kRank, r);
+    if (!IsUnranked(place)) grid_.SetCell(kRank, r, "");
+  }
+  std::stable_sort(timed.begin(), timed.end(), [this](int a, int b) {
+    return CompareRunTimes(grid_.Cell(kTime, a), grid_.Cell(kTime, b)) < 0;
+  });
+  size_t lead = 0;
+  for (size_t i = 0; i < timed.size(); ++i) {
+    if (grid_.Cell(kTime, timed[i]) != grid_.Cell(kTime, timed[lead])) lead = i;
+    grid_.SetCell(kRank, timed[i], std::to_string(lead + 1));
+  }
 }
 
 int ProtocolTable::CompareRunTimes(const std::string& a, const std::string& b) {

@@ -32,8 +32,9 @@ struct ProtocolServices {
   std::function<bool(const std::string& path)> file_exists;
 };
 
-// The results protocol on the sortable grid: one row per start number, heads
-// in row 0, ranked by the current sort column after every change of a result.
+// The results protocol on the sortable grid: one row per start number, heads in row 0. After
+// every change of a result the rows are sorted by the view's column and each run's place by time
+// is written.
 class ProtocolTable {
  public:
   enum Column {
@@ -110,6 +111,7 @@ class ProtocolTable {
 
  private:
   void EmptyRow(int row);
+  void WritePlacesByTime();
   void NotifyChanged();
 
   Locale locale_;

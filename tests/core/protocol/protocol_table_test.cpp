@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,14 +107,47 @@ TEST_F(ProtocolTableTest, VoidedAndRunningRowsSortLastAndKeepTheirRankCells) {
   EXPECT_EQ(Column(P::kRank), (Strings{"1", "2", "", "-"}));
 }
 
-TEST_F(ProtocolTableTest, AfterSortingByNameTheRanksFollowTheNames) {
+// However the operator sorts the view, a place is the place by time.
+TEST_F(ProtocolTableTest, PlacesFollowTheTimesWhateverColumnAndDirectionTheViewSortsBy) {
+  Finish("1", "Zeller", 10000, "1990");
+  Finish("2", "Auer", 20000, "1985");
+  Finish("3", "Maier", 15000, "2001");
+  Finish("4", "Berger", 15000, "1970");
+  protocol.AddRunRow("5", "Huber", "", "", "");  // still running
+  protocol.RankProtocol();
+  const std::map<std::string, std::string> places = {
+      {"1", "1"}, {"2", "4"}, {"3", "2"}, {"4", "2"}, {"5", ""}};
+  for (int col = 0; col < P::kColCount; ++col) {
+    for (SortOrder order : {SortOrder::sdAscending, SortOrder::sdDescending}) {
+      protocol.Grid().SortOptions().SortCol = col;
+      protocol.Grid().SortOptions().SortDirection = order;
+      protocol.RankProtocol();
+      for (const auto& [number, place] : places) {
+        EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow(number)), place)
+            << "Nr. " << number << ", sorted by column " << col << " "
+            << (order == SortOrder::sdAscending ? "ascending" : "descending");
+      }
+    }
+  }
+}
+
+TEST_F(ProtocolTableTest, AViewSortedByNameShowsTheNamesInOrderAndTheirPlacesByTime) {
   Finish("1", "Zeller", 10000);
   Finish("2", "Auer", 20000);
   Finish("3", "Maier", 15000);
   protocol.Grid().SortByColumn(P::kFamilyName);
   protocol.RankProtocol();
   EXPECT_EQ(Column(P::kFamilyName), (Strings{"Auer", "Maier", "Zeller"}));
-  EXPECT_EQ(Column(P::kRank), (Strings{"1", "2", "3"}));
+  EXPECT_EQ(Column(P::kRank), (Strings{"3", "2", "1"}));
+}
+
+TEST_F(ProtocolTableTest, ARowWhoseTimeIsGoneLosesItsPlace) {
+  protocol.ReplaceDataRows(Rows{
+      {"1", "A", " ", " ", " ", " ", " ", "", "4"},
+      {"2", "B", " ", " ", " ", " ", "60,0", "1.00,00", "7"},
+  });
+  EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow("1")), "");
+  EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow("2")), "1");
 }
 
 TEST_F(ProtocolTableTest, StartingAKnownNumberEmptiesAndReusesItsRow) {
