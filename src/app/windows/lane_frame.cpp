@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "shell/display_layout.h"
@@ -122,7 +123,12 @@ LaneFrame::LaneFrame(LaneTimer& lane, QWidget* parent) : QWidget(parent), lane_(
   lane_.SetFrameView(this);
 }
 
+// Showing the lane's numbers is not the operator typing them: the boxes' change signals stay
+// quiet, so the lane never takes its own numbers back as a new choice (a locked lane would keep
+// such an echo for its next reset and repeat a start number).
 void LaneFrame::ShowNumbers() {
+  const QSignalBlocker quiet_current(current_start_number_);
+  const QSignalBlocker quiet_next(next_start_number_);
   if (current_start_number_->value() != lane_.CurrentStartNumber())
     current_start_number_->setValue(lane_.CurrentStartNumber());
   if (next_start_number_->value() != lane_.NextStartNumber())
