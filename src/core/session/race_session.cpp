@@ -28,7 +28,7 @@ RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
       starters_(&seams_.racer_fields),
       // The barriers are constructed next; race control only keeps the reference.
       race_(lane1_, lane2_, protocol_, seams_.sound, barriers_, options_.sounds,
-            [this](int start_number) { starters_.SelectStarter(start_number); }),
+            [this](int start_number) { starters_.ShowRacerAtStart(start_number); }),
       barriers_(seams_.timers, race_.start_command, race_.stop_command),
       journal_(options_.local_time),
       recorder_(journal_, barriers_, race_, seams_.ticks),

@@ -110,6 +110,17 @@ bool StarterList::SelectStarter(int n) {
   return false;
 }
 
+bool StarterList::ShowRacerAtStart(int n) {
+  if (SelectStarter(n)) return true;
+  if (lines_.empty() || fields_ == nullptr) return false;
+  fields_->SetText(RacerField::StartNumber, std::to_string(n));
+  for (RacerField field :
+       {RacerField::FamilyName, RacerField::FirstName, RacerField::BirthYear, RacerField::Free}) {
+    fields_->SetText(field, "");
+  }
+  return false;
+}
+
 void StarterList::FillRacerFields() {
   if (fields_ == nullptr || selected_ < 0 || selected_ >= static_cast<int>(lines_.size())) return;
   const std::vector<std::string> values = ReadStarterFields(lines_[selected_], kRacerFieldCount);

@@ -57,6 +57,11 @@ class StarterList {
   // returns whether there is one. Without a match nothing changes.
   bool SelectStarter(int n);
 
+  // At a start: selects and shows the racer with start number `n`, as SelectStarter does. With a
+  // list loaded and no racer of that number, the racer fields are emptied but for the number, so
+  // that a run never carries the data of the racer shown before. Returns whether `n` was found.
+  bool ShowRacerAtStart(int n);
+
   // Sets the five racer fields from the selected line by the field reading rule.
   void FillRacerFields();
 

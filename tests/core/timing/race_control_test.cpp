@@ -159,6 +159,41 @@ TEST_F(RaceControlTest, TheRacerFieldsGoIntoTheRowAndTheStarterLookupRunsFirst) 
   EXPECT_EQ(protocol.Grid().Row(), 1);
 }
 
+// With a starter list loaded, a run carries the data of the racer whose number it carries, or none:
+// never the data the racer fields still show of someone else.
+TEST_F(RaceControlTest, ARunCarriesTheDataOfItsOwnNumberOrNone) {
+  struct Case {
+    const char* what;
+    int lane_number;
+    int chosen_entry;  // the racer picked in the drop-down before the start
+    std::vector<std::string> row;
+  };
+  const Case cases[] = {
+      {"number in the list, another racer picked",
+       5,
+       2,
+       {"5", "Huber", "Anna", "1990", "SC Berg", "", "", "", ""}},
+      {"number not in the list, another racer picked",
+       99,
+       2,
+       {"99", "", "", "", "", "", "", "", ""}},
+      {"number not in the list, its neighbour shown", 4, 0, {"4", "", "", "", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceFixture day;
+    day.session.Starters().Load(
+        "3\tMoser\tEva\t1991\t\r\n5\tHuber\tAnna\t1990\tSC Berg\r\n11\tEgger\tLea\t1992\tSV "
+        "Tal\r\n");
+    day.lane1.SetCurrentStartNumber(c.lane_number);
+    day.session.Starters().ChooseEntry(c.chosen_entry);
+    day.race.start_command.Trigger();
+    EXPECT_EQ(day.protocol.Grid().RowTexts(day.protocol.FindRunRow(std::to_string(c.lane_number))),
+              c.row);
+    EXPECT_EQ(day.racer.Text(RacerField::StartNumber), std::to_string(c.lane_number));
+  }
+}
+
 TEST_F(RaceControlTest, AccidentOnAFinishedRowVoidsItAndDisablesItself) {
   race.start_command.Trigger();
   Wait(1000);
