@@ -77,9 +77,11 @@ void ProtocolTable::AddRunRow(const std::string& start_number, const std::string
                               const std::string& vorname, const std::string& jahrgang,
                               const std::string& reserve) {
   int row = FindRunRow(start_number);
+  bool had_place = false;
   if (row >= 0) {
     // A new start of this number empties its row: a finished run there is about to go.
     if (!IsBlank(grid_.Cell(kTime, row))) OnDiscarding(*this);
+    had_place = !IsUnranked(grid_.Cell(kTime, row));
     EmptyRow(row);
     SelectProtocolRow(row);
   } else {
@@ -94,6 +96,8 @@ void ProtocolTable::AddRunRow(const std::string& start_number, const std::string
   grid_.SetCell(kFirstName, row, CellText(vorname));
   grid_.SetCell(kBirthYear, row, CellText(jahrgang));
   grid_.SetCell(kFree1, row, CellText(reserve));
+  // The racers behind the time that went move up now, not at the next stop.
+  if (had_place) WritePlacesByTime();
   UpdateProtocolActions();
   NotifyChanged();
 }

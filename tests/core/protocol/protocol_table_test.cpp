@@ -141,6 +141,19 @@ TEST_F(ProtocolTableTest, AViewSortedByNameShowsTheNamesInOrderAndTheirPlacesByT
   EXPECT_EQ(Column(P::kRank), (Strings{"3", "2", "1"}));
 }
 
+// A re-run takes the racer's time away at its start: everyone behind moves up at once, not at the
+// next stop.
+TEST_F(ProtocolTableTest, AReRunMovesTheRacersBehindUpAtItsStart) {
+  Finish("1", "A", 10000);
+  Finish("2", "B", 20000);
+  Finish("3", "C", 15000);
+  protocol.RankProtocol();
+  protocol.AddRunRow("1", "A", "", "", "");
+  EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow("1")), "");
+  EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow("3")), "1");
+  EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow("2")), "2");
+}
+
 TEST_F(ProtocolTableTest, ARowWhoseTimeIsGoneLosesItsPlace) {
   protocol.ReplaceDataRows(Rows{
       {"1", "A", " ", " ", " ", " ", " ", "", "4"},
