@@ -656,6 +656,10 @@ class RaceDay {
     if (!session_->Race().stop_command.Enabled()) {
       return Diff("STOPP is disabled although a racer is on the course");
     }
+    // No run ends in the tick it began: the rules leave a run of 0 ms open.
+    const int32_t ran =
+        static_cast<int32_t>(Now() - model_->Lane(model_->Course().front()).start_tick);
+    if (ran < 1000) Advance(static_cast<uint32_t>(1000 - ran));
     if (channel == Channel::Barrier) {
       AwaitFinishLockOut();
       if (!session_->Barriers().Armed(Barrier::Finish)) ToggleArmed(Barrier::Finish);  // F12

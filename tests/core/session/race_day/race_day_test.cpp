@@ -22,7 +22,7 @@ namespace bz::race_day {
 namespace {
 
 // The seeds of the default run: a minute at most in the plain build.
-constexpr uint64_t kDefaultSeeds[] = {1, 2, 3, 4, 5, 6};
+constexpr uint64_t kDefaultSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 std::vector<uint64_t> SeedsToRun() {
   if (const char* seed = std::getenv("RACE_SEED")) return {std::strtoull(seed, nullptr, 10)};
