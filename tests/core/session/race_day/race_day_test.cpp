@@ -21,8 +21,9 @@
 namespace bz::race_day {
 namespace {
 
-// The seeds of the default run: a minute at most in the plain build.
-constexpr uint64_t kDefaultSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+// The seeds of the default run: about ten seconds in the plain build, a minute under the
+// sanitizers, once the days run to their end.
+constexpr uint64_t kDefaultSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 std::vector<uint64_t> SeedsToRun() {
   if (const char* seed = std::getenv("RACE_SEED")) return {std::strtoull(seed, nullptr, 10)};
