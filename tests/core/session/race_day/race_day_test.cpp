@@ -69,6 +69,35 @@ TEST(RaceDaySimulation, SeededRaceDaysShowWhatTheRulesSay) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// The oracle's own texts and places, against the examples of the race rules.
+TEST(RaceDayOracle, TimesSpeedsAndPlacesFollowTheRules) {
+  const std::pair<int32_t, const char*> times[] = {{0, "0,00"},
+                                                   {450, "0,45"},
+                                                   {12'340, "12,34"},
+                                                   {12'349, "12,34"},
+                                                   {60'000, "1.00,00"},
+                                                   {83'450, "1.23,45"},
+                                                   {600'000, "10.00,00"},
+                                                   {3'599'990, "59.59,99"},
+                                                   {3'605'000, "1:00.05,00"},
+                                                   {3'723'040, "1:02.03,04"},
+                                                   {36'000'000, "10:00.00,00"},
+                                                   {360'000'000, "0,00"}};
+  for (const auto& [ms, text] : times) EXPECT_EQ(TimeTextOf(ms), text) << ms;
+  EXPECT_EQ(SpeedTextOf(1000, 36'000), "100,0");
+  EXPECT_EQ(SpeedTextOf(1000, 61'234), "58,8");
+
+  RaceModel model(1000);
+  const std::pair<const char*, const char*> rows[] = {
+      {"1", "12,34"}, {"2", "9,87"}, {"3", "12,34"}, {"4", "1.00,01"}, {"5", "-"}, {"6", ""}};
+  for (const auto& [number, time] : rows) model.Rows()[number][kTime] = time;
+  const std::pair<const char*, const char*> places[] = {{"2", "1"}, {"1", "2"}, {"3", "2"},
+                                                        {"4", "4"}, {"5", "-"}, {"6", ""}};
+  for (const auto& [number, place] : places) {
+    EXPECT_EQ(model.PlaceOf(model.Rows()[number]), place) << "Nr. " << number;
+  }
+}
+
 // --- Named days: short scripted days on the same driver and rules ------------------------------
 
 class NamedRaceDay : public ::testing::Test {
