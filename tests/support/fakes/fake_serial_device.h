@@ -45,6 +45,19 @@ class FakeSerialLine {
     std::lock_guard lock(mutex_);
     return lines_;
   }
+  // Sets the lines to `lines`, each changed line with `edges` transitions (odd: it ends changed)
+  // at once: a bouncing contact whose edges come faster than any read, as the counters see it.
+  void SetLinesBouncing(uint32_t lines, int edges) {
+    {
+      std::lock_guard lock(mutex_);
+      const uint32_t changed = lines_ ^ lines;
+      for (int bit = 0; bit < 32; ++bit) {
+        if (changed & (1u << bit)) changes_[bit] += static_cast<uint64_t>(edges);
+      }
+      lines_ = lines;
+    }
+    cv_.notify_all();
+  }
   // Switches `lines` on and off again at once: a pulse no level read can see.
   void Pulse(uint32_t lines) {
     const uint32_t before = this->lines();
