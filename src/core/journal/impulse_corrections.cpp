@@ -73,6 +73,21 @@ bool ImpulseCorrections::PassesStartOn(const JournalEntry& start) const {
          (!other.Finished() || ElapsedMs(other.StartTick(), start.tick) > 0);
 }
 
+// The finish impulse is older than the stop of the other lane during this lane's run, that stop
+// is the latest result change, and the impulse came after the other lane's start: the impulse
+// stops the other lane, whose stop goes on to this lane.
+bool ImpulseCorrections::PassesStopOn(const JournalEntry& finish) const {
+  const std::optional<LaneId> lane = race_.LaneToStopNext();
+  if (!lane) return false;
+  const LaneTimer& stops = race_.Lane(*lane);
+  const LaneTimer& other = race_.Lane(OtherLane(*lane));
+  const std::optional<ResultChange> latest = race_.LatestResultChange();
+  return other.Finished() && ElapsedMs(finish.tick, other.StopTick()) > 0 &&
+         ElapsedMs(stops.StartTick(), other.StopTick()) > 0 &&
+         ElapsedMs(other.StartTick(), finish.tick) > 0 && latest &&
+         latest->kind == ResultChangeKind::Stop && latest->lane == other.Id();
+}
+
 std::string ImpulseCorrections::WhyNotApplicable(int number) const {
   const JournalEntry* entry = journal_.Find(number);
   if (!entry) return "Impuls nicht gefunden";
@@ -91,6 +106,7 @@ std::string ImpulseCorrections::WhyNotApplicable(int number) const {
     // The other lane's racer finished during this run, after the impulse: this racer cannot
     // have finished before.
     const LaneTimer& other = race_.Lane(OtherLane(*lane));
+    if (PassesStopOn(*entry)) return {};
     if (other.Finished() && ElapsedMs(entry->tick, other.StopTick()) > 0 &&
         ElapsedMs(stops.StartTick(), other.StopTick()) > 0) {
       return "Impuls vor dem Stopp von Bahn " + std::to_string(LaneNumber(other.Id()));
@@ -113,6 +129,14 @@ std::string ImpulseCorrections::ApplyQuestion(int number) const {
   const JournalEntry& entry = *journal_.Find(number);
   if (entry.channel == ImpulseChannel::FinishBarrier) {
     const LaneTimer& lane = race_.Lane(*race_.LaneToStopNext());
+    if (PassesStopOn(entry)) {
+      const LaneTimer& other = race_.Lane(OtherLane(lane.Id()));
+      const std::string other_lane = std::to_string(LaneNumber(other.Id()));
+      return LaneText(other) + " mit " + ImpulseName(entry) + " stoppen? Zeit " +
+             RunTimeText(ElapsedMs(other.StartTick(), entry.tick)) +
+             ". Der bisherige Stopp von Bahn " + other_lane + " stoppt " + LaneText(lane) +
+             ": Zeit " + RunTimeText(ElapsedMs(lane.StartTick(), other.StopTick())) + ".";
+    }
     return LaneText(lane) + " mit " + ImpulseName(entry) + " stoppen? Zeit " +
            RunTimeText(ElapsedMs(lane.StartTick(), entry.tick));
   }
@@ -139,6 +163,26 @@ bool ImpulseCorrections::ApplyImpulse(int number) {
         "Bisheriger Start von Bahn " + std::to_string(LaneNumber(last.Id())) + ": ");
     recorded =
         journal_.Record(ImpulseChannel::Correction, entry.tick, prefix + "Start " + LaneText(last));
+  } else if (entry.channel == ImpulseChannel::FinishBarrier && PassesStopOn(entry)) {
+    // The other lane's stop is taken back and given to this lane; the impulse stops the other.
+    const LaneTimer& other = race_.Lane(OtherLane(*race_.LaneToStopNext()));
+    const uint32_t later = other.StopTick();
+    const int passed_on = race_.LatestResultChange()->id;
+    const auto made_by = impulse_of_change_.find(passed_on);
+    const int later_impulse = made_by == impulse_of_change_.end() ? 0 : made_by->second;
+    if (made_by != impulse_of_change_.end()) impulse_of_change_.erase(made_by);
+    const std::string other_lane = std::to_string(LaneNumber(other.Id()));
+    race_.TakeBackLatestResultChange();
+    applying_ = number;
+    recorded = recorder_.RunFrom(
+        ImpulseChannel::Correction, [&] { race_.StopNextLane(entry.tick); }, prefix);
+    applying_ = later_impulse;
+    const int passed = recorder_.RunFrom(
+        ImpulseChannel::Correction, [&] { race_.StopNextLane(later); },
+        "Bisheriger Stopp von Bahn " + other_lane + ": ");
+    applying_ = 0;
+    if (later_impulse != 0)
+      journal_.MarkApplied(later_impulse, "Korrektur " + std::to_string(passed));
   } else {
     applying_ = number;
     recorded = recorder_.RunFrom(

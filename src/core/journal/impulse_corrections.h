@@ -19,8 +19,10 @@ namespace bz {
 // Corrections keep the order of the course, first in, first out: a start impulse older than the
 // start of a lane on the course or finished is refused, unless the lane started last is running
 // and the other lane free (the impulse then becomes that lane's start and its own start goes on
-// with the other lane); a finish impulse older than its lane's start, or than a finish already
-// used after that start, is refused. A command taken back frees the impulse that made it.
+// with the other lane); a finish impulse older than its lane's start is refused, and so is one
+// older than a finish already used after that start, unless that finish is the latest stop: the
+// impulse then stops that stop's lane, and the stop goes on to the lane it should have stopped.
+// A command taken back frees the impulse that made it.
 class ImpulseCorrections {
  public:
   using AskYesNo = std::function<bool(const std::string& question)>;  // true only on "Ja"
@@ -46,6 +48,7 @@ class ImpulseCorrections {
 
  private:
   bool PassesStartOn(const JournalEntry& start) const;
+  bool PassesStopOn(const JournalEntry& finish) const;
   void NoteImpulse(const RaceCommandReport& report);
 
   ImpulseJournal& journal_;

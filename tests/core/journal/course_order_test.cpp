@@ -107,17 +107,22 @@ TEST(CourseOrderTest, CorrectionsGiveBothRacersTheirTrueTimes) {
         Apply("B finish")},
        "5,44",
        "5,87"},
-      {"A's finish lost at the blocked finish barrier, B's finish stopped A's lane",
+      {"A's finish lost at the blocked finish barrier, B's finish stopped A's lane, applied",
        {Press(Step::kF5), Wait(2000), Press(Step::kF5), Wait(1000), Press(Step::kF12), Wait(230),
         FinishBeam("A finish"), Wait(100), Press(Step::kF12), Wait(160), FinishBeam("B finish"),
-        Apply("A finish", kBeforeStopOfLane1), Undo(), Apply("A finish"), Apply("B finish")},
+        Apply("A finish")},
+       "3,23",
+       "1,49"},
+      {"the same lost finish, applied after the wrong stop was taken back",
+       {Press(Step::kF5), Wait(2000), Press(Step::kF5), Wait(1000), Press(Step::kF12), Wait(230),
+        FinishBeam("A finish"), Wait(100), Press(Step::kF12), Wait(160), FinishBeam("B finish"),
+        Undo(), Apply("A finish"), Apply("B finish")},
        "3,23",
        "1,49"},
       {"a spectator's stop and A's finish on B's lane, both taken back",
        {Press(Step::kF5), Wait(1000), Press(Step::kF5), Wait(1500), FinishBeam("spectator"),
         Wait(2940), FinishBeam("A finish"), Wait(1430), FinishBeam("B finish"), Undo(), Undo(),
-        Apply("A finish"), Apply("spectator", kBeforeStopOfLane1), Apply("B finish"),
-        Apply("spectator", "keine Bahn l\xC3\xA4uft")},
+        Apply("A finish"), Apply("B finish"), Apply("spectator", "keine Bahn l\xC3\xA4uft")},
        "5,44",
        "5,87"},
   };
@@ -153,6 +158,69 @@ TEST(CourseOrderTest, AnEarlierStartImpulseTakesTheLaneAndPassesItsStartOn) {
   EXPECT_EQ(day.Last().outcome, "Impuls " + std::to_string(a_start) + ": Start Bahn 1 Nr. 1");
   EXPECT_EQ(day.Last().channel, ImpulseChannel::Correction);
   EXPECT_FALSE(day.journal.Find(b_start)->unused);
+}
+
+// A's finish was lost at the blocked finish barrier and B's finish stopped A's lane (3,49).
+struct WrongFinish : test::AnsweredRace {
+  WrongFinish() {
+    race.race.start_command.Trigger();
+    race.Wait(2000);
+    race.race.start_command.Trigger();
+    race.Wait(1000);
+    race.barriers.ToggleArmed(Barrier::Finish);
+    race.Wait(230);
+    a_finish = FinishBeam();
+    race.Wait(100);
+    race.barriers.ToggleArmed(Barrier::Finish);
+    race.Wait(160);
+    b_finish = FinishBeam();
+  }
+  int a_finish = 0;
+  int b_finish = 0;
+};
+
+// The lost finish stops A's lane, and the stop B's finish made goes on to B's lane; the question
+// shows both times.
+TEST(CourseOrderTest, AnOlderFinishTakesTheLatestStopsLaneAndPassesTheStopOn) {
+  WrongFinish day;
+  ASSERT_EQ(day.Cell(P::kTime, "1"), "3,49");
+  const std::string a = std::to_string(day.a_finish);
+  const std::string question = "Bahn 1 Nr. 1 mit Impuls " + a +
+                               " (10:15:03.123) stoppen? Zeit 3,23. Der bisherige Stopp von "
+                               "Bahn 1 stoppt Bahn 2 Nr. 2: Zeit 1,49.";
+  EXPECT_EQ(day.corrections.ApplyQuestion(day.a_finish), question);
+  ASSERT_TRUE(day.corrections.ApplyImpulse(day.a_finish));
+  EXPECT_EQ(day.answers.questions, std::vector<std::string>{question});
+  EXPECT_EQ(day.Cell(P::kTime, "1"), "3,23");
+  EXPECT_EQ(day.Cell(P::kTime, "2"), "1,49");
+  EXPECT_EQ(day.journal.Entries().end()[-2].outcome, "Impuls " + a + ": Stopp Bahn 1 Nr. 1 = 3,23");
+  EXPECT_EQ(day.Last().outcome, "Bisheriger Stopp von Bahn 1: Stopp Bahn 2 Nr. 2 = 1,49");
+  EXPECT_FALSE(day.journal.Find(day.a_finish)->unused);
+  EXPECT_FALSE(day.journal.Find(day.b_finish)->unused);
+
+  // Taken back, latest first, each stop frees the impulse it now stands on.
+  ASSERT_TRUE(day.corrections.UndoLatest());
+  EXPECT_TRUE(day.race.lane2.Running());
+  EXPECT_TRUE(day.journal.Find(day.b_finish)->unused);
+  EXPECT_FALSE(day.journal.Find(day.a_finish)->unused);
+  ASSERT_TRUE(day.corrections.UndoLatest());
+  EXPECT_TRUE(day.journal.Find(day.a_finish)->unused);
+}
+
+// Once another change came after the wrong stop, the lost finish is refused with the reason; taking
+// the later change back offers it again.
+TEST(CourseOrderTest, AnOlderFinishIsRefusedWhileTheStopItWouldPassOnIsNotTheLatestChange) {
+  WrongFinish day;
+  day.ClickRow("1");
+  day.race.race.accident_command.Trigger();
+  EXPECT_EQ(day.corrections.WhyNotApplicable(day.a_finish), kBeforeStopOfLane1);
+  EXPECT_FALSE(day.corrections.ApplyImpulse(day.a_finish));
+  EXPECT_TRUE(day.answers.questions.empty());
+  ASSERT_TRUE(day.corrections.UndoLatest());  // the accident
+  EXPECT_EQ(day.corrections.WhyNotApplicable(day.a_finish), "");
+  ASSERT_TRUE(day.corrections.ApplyImpulse(day.a_finish));
+  EXPECT_EQ(day.Cell(P::kTime, "1"), "3,23");
+  EXPECT_EQ(day.Cell(P::kTime, "2"), "1,49");
 }
 
 TEST(CourseOrderTest, AStartImpulseNewerThanTheLastStartStartsTheNextLaneNamingItsNumber) {
