@@ -63,14 +63,14 @@ void ImpulseCorrections::NoteImpulse(const RaceCommandReport& report) {
   }
 }
 
-// The start impulse is older than the running lane started last, and the other lane is free and
-// started (if at all) before the impulse.
+// The start impulse is older than the running lane started last, and the other lane is ready (a
+// finished lane would start its racer again: it is reset first).
 bool ImpulseCorrections::PassesStartOn(const JournalEntry& start) const {
   if (race_.LastStartedLane() == 0) return false;
   const LaneTimer& last = race_.Lane(LaneOfNumber(race_.LastStartedLane()));
   const LaneTimer& other = race_.Lane(OtherLane(last.Id()));
-  return last.Running() && ElapsedMs(last.StartTick(), start.tick) < 0 && !other.Running() &&
-         (!other.Finished() || ElapsedMs(other.StartTick(), start.tick) > 0);
+  return last.Running() && ElapsedMs(last.StartTick(), start.tick) < 0 &&
+         !OnCourseOrFinished(other);
 }
 
 // The finish impulse is older than the stop of the other lane during this lane's run, that stop

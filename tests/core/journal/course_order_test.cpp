@@ -223,6 +223,27 @@ TEST(CourseOrderTest, AnOlderFinishIsRefusedWhileTheStopItWouldPassOnIsNotTheLat
   EXPECT_EQ(day.Cell(P::kTime, "2"), "1,49");
 }
 
+// The start goes on only to a lane that is ready: a finished lane would start its racer again.
+TEST(CourseOrderTest, AnEarlierStartImpulseWaitsForTheFinishedLanesReset) {
+  test::AnsweredRace day;
+  RaceControl& race = day.race.race;
+  race.start_command.Trigger();  // Nr. 1 on lane 1
+  day.race.Wait(300);
+  const int missed = day.StartBeam();  // within the start lock-out
+  ASSERT_TRUE(day.journal.Find(missed)->unused);
+  day.race.Wait(200);
+  race.start_command.Trigger();  // Nr. 2 on lane 2
+  day.race.Wait(1000);
+  race.stop_command.Trigger();  // lane 1
+  ASSERT_TRUE(race.start_command.Enabled());
+  EXPECT_EQ(day.corrections.WhyNotApplicable(missed), "Impuls vor dem Start von Bahn 2");
+  race.reset_command.Trigger();
+  EXPECT_EQ(day.corrections.ApplyQuestion(missed),
+            "Bahn 2 Nr. 2 mit Impuls " + std::to_string(missed) +
+                " (10:15:03.123) starten? Der bisherige Start von Bahn 2 wird der Start von Bahn "
+                "1 Nr. 3.");
+}
+
 TEST(CourseOrderTest, AStartImpulseNewerThanTheLastStartStartsTheNextLaneNamingItsNumber) {
   test::AnsweredRace day;
   day.race.race.start_command.Trigger();  // F5: lane 1
