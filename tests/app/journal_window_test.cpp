@@ -97,6 +97,41 @@ TEST_F(JournalWindowTest, AMissedFinishImpulseIsAppliedFromTheKeyboard) {
   EXPECT_TRUE(TopOutcome().contains("l\xC3\xA4uft weiter"));
 }
 
+// F10 voided the wrong row: Ctrl+Z in the journal brings the racer's result back.
+TEST_F(JournalWindowTest, CtrlZTakesAnAccidentBack) {
+  MainWindow& w = Open();
+  YesAnswerer answers(FindWidget<YesNoDialog>(w, "confirmationDialog"));
+  Key(Qt::Key_F5);
+  QTest::qWait(30);
+  Key(Qt::Key_F9);
+  ProtocolTable& protocol = w.Session().Protocol();
+  const int row = protocol.FindRunRow("1");
+  const std::string time = protocol.Grid().Cell(ProtocolTable::kTime, row);
+  protocol.Grid().SetCurrentCell(ProtocolTable::kFamilyName, row);
+  Key(Qt::Key_F10);
+  ASSERT_EQ(protocol.Grid().Cell(ProtocolTable::kTime, row), "-");
+
+  ASSERT_TRUE(OpenJournal(w));
+  auto* button = FindWidget<QPushButton>(*journal_, "takeBackButton");
+  EXPECT_EQ(button->text(),
+            "Zur\xC3\xBC"
+            "cknehmen (Strg+Z)");
+  EXPECT_TRUE(button->isEnabled());
+  PressInJournal(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_EQ(answers.Questions()[0].toStdString(),
+            "Unfall von Nr. 1 zur\xC3\xBC"
+            "cknehmen? Die Zeit " +
+                time + " gilt wieder.");
+  const int back = protocol.FindRunRow("1");
+  EXPECT_EQ(protocol.Grid().Cell(ProtocolTable::kTime, back), time);
+  EXPECT_EQ(protocol.Grid().Cell(ProtocolTable::kRank, back), "1");
+  EXPECT_TRUE(
+      TopOutcome().startsWith("Unfall zur\xC3\xBC"
+                              "ckgenommen: Nr. 1 = "))
+      << TopOutcome().toStdString();
+}
+
 TEST_F(JournalWindowTest, NewImpulsesDoNotTakeTheFocusFromTheMainWindow) {
   MainWindow& w = Open();
   ASSERT_TRUE(OpenJournal(w));

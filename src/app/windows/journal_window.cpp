@@ -66,7 +66,7 @@ JournalWindow::JournalWindow(ImpulseJournal& journal, ImpulseCorrections& correc
   apply_->setObjectName("applyImpulseButton");
   apply_->setFocusPolicy(Qt::NoFocus);
   take_back_ = new QPushButton(
-      "Letzten Stopp zur\xC3\xBC"
+      "Zur\xC3\xBC"
       "cknehmen (Strg+Z)",
       this);
   take_back_->setObjectName("takeBackButton");
@@ -166,7 +166,10 @@ void JournalWindow::UpdateHint() {
                                       : corrections_.WhyNotApplicable(number);
   apply_->setEnabled(why.empty());
   hint_->setText(QString::fromStdString(why));
-  take_back_->setEnabled(corrections_.WhyNoTakeBack().empty());
+  // The button says what Ctrl+Z would take back.
+  const std::string undo = corrections_.UndoQuestion();
+  take_back_->setEnabled(!undo.empty());
+  take_back_->setToolTip(QString::fromStdString(undo.empty() ? corrections_.WhyNoUndo() : undo));
 }
 
 void JournalWindow::ApplySelected() {
@@ -177,7 +180,7 @@ void JournalWindow::ApplySelected() {
 }
 
 void JournalWindow::TakeBack() {
-  corrections_.TakeBackLastStop();
+  corrections_.UndoLatest();
   UpdateHint();
   ReturnKeyboard();
 }

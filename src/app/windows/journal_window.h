@@ -17,7 +17,8 @@ namespace bz::app {
 
 // The impulse journal, newest impulse on top, unused barrier impulses highlighted. It follows the
 // journal live without taking the focus. Enter (or a double click) applies the selected impulse,
-// Ctrl+Z takes the last stop back; both ask first. The journal can be printed and saved as text or
+// Ctrl+Z takes the latest change of a finished result back (a stop, an accident, a new start of a
+// number), latest first; both ask first. The journal can be printed and saved as text or
 // as a web page.
 //
 // Object names of its controls: journalTable, journalHint, applyImpulseButton, takeBackButton,

@@ -86,6 +86,16 @@ void ImpulseJournal::MarkApplied(int number, const std::string& outcome) {
   }
 }
 
+void ImpulseJournal::MarkFreed(int number, const std::string& outcome) {
+  for (JournalEntry& entry : entries_) {
+    if (entry.number != number) continue;
+    entry.unused = true;
+    entry.outcome += " \xE2\x86\x92 " + outcome;
+    OnChanged(*this);
+    return;
+  }
+}
+
 void ImpulseJournal::StartSection() {
   entries_.clear();
   if (file_) file_->Append(kJournalHead);

@@ -37,6 +37,8 @@ class ImpulseJournal {
   int Record(ImpulseChannel channel, uint32_t tick, std::string outcome, bool unused = false);
   // A correction applied the unused impulse `number`: it is used now, `outcome` says how.
   void MarkApplied(int number, const std::string& outcome);
+  // The command impulse `number` made was taken back: it is unused again, `outcome` says how.
+  void MarkFreed(int number, const std::string& outcome);
   // A new race day: a new section in the file, and an empty list.
   void StartSection();
 

@@ -51,6 +51,8 @@ ImpulseRecorder::ImpulseRecorder(ImpulseJournal& journal, LightBarriers& barrier
       [this](LightBarriers&, const BarrierImpulse& impulse) { TakeBarrierImpulse(impulse); };
   race.OnCommandDone +=
       [this](RaceControl&, const RaceCommandReport& report) { TakeCommand(report); };
+  race.OnCommandRefused +=
+      [this](RaceControl&, const RaceCommandReport& report) { TakeRefusal(report); };
 }
 
 void ImpulseRecorder::TakeBarrierImpulse(const BarrierImpulse& impulse) {
@@ -70,6 +72,15 @@ void ImpulseRecorder::TakeCommand(const RaceCommandReport& report) {
   const ImpulseChannel channel = barrier_channel_ ? *barrier_channel_ : operator_channel_;
   barrier_channel_.reset();
   last_recorded_ = journal_.Record(channel, report.tick, prefix_ + CommandOutcomeText(report));
+}
+
+// A barrier impulse its command refused stays unused, with the reason, for a correction.
+void ImpulseRecorder::TakeRefusal(const RaceCommandReport& report) {
+  const ImpulseChannel channel = barrier_channel_ ? *barrier_channel_ : operator_channel_;
+  barrier_channel_.reset();
+  const bool unused =
+      channel == ImpulseChannel::StartBarrier || channel == ImpulseChannel::FinishBarrier;
+  last_recorded_ = journal_.Record(channel, report.tick, prefix_ + report.refused, unused);
 }
 
 int ImpulseRecorder::RunFrom(ImpulseChannel channel, const std::function<void()>& trigger,

@@ -36,6 +36,7 @@ class ImpulseRecorder {
  private:
   void TakeBarrierImpulse(const BarrierImpulse& impulse);
   void TakeCommand(const RaceCommandReport& report);
+  void TakeRefusal(const RaceCommandReport& report);
 
   ImpulseJournal& journal_;
   const TickCounter& ticks_;

@@ -62,6 +62,21 @@ void LaneTimer::ResumeRun() {
   OnClockTick();
 }
 
+void LaneTimer::MoveStart(uint32_t tick) {
+  if (!Running()) return;
+  start_tick_ = tick;
+  OnClockTick();
+}
+
+void LaneTimer::TakeBackStart(const RunBefore& before) {
+  clock_->SetEnabled(false);
+  start_tick_ = before.start_tick;
+  stop_tick_ = before.stop_tick;
+  run_start_number_ = before.run_start_number;
+  ShowTime(Finished() ? ElapsedMs(start_tick_, stop_tick_) : 0);
+  SetStartNumberEditable(!Finished());
+}
+
 void LaneTimer::ResetLane() {
   auto light_up = [](LaneDigitsView& view, int first_digit) {
     for (int d = first_digit; d <= 8; ++d) view.SetDigitColor(d, kLitColor);

@@ -51,6 +51,17 @@ class LaneTimer {
   uint32_t CurrentTick() const { return ticks_.Now(); }
   // A finished run runs on from its start tick, as if it had never stopped.
   void ResumeRun();
+  // The running lane's racer left at `tick`: its run is timed from there.
+  void MoveStart(uint32_t tick);
+  // What a start overwrites, so that the start can be taken back.
+  struct RunBefore {
+    uint32_t start_tick = 0;
+    uint32_t stop_tick = 0;
+    std::string run_start_number;
+  };
+  RunBefore RunBeforeStart() const { return {start_tick_, stop_tick_, run_start_number_}; }
+  // Takes the start back: the lane stands as it stood before it (finished or ready).
+  void TakeBackStart(const RunBefore& before);
   void ResetLane();
   void OnClockTick();
   void ShowTime(int32_t elapsed_ms);

@@ -1,6 +1,9 @@
 #include "timing/race_control.h"
 
+#include <iterator>
 #include <vector>
+
+#include "protocol/run_time_text.h"
 
 namespace bz {
 
@@ -34,6 +37,8 @@ RaceControl::RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& prot
       [this](ProtocolTable&, bool allowed) { AllowAccident(allowed); };
   protocol_.OnAccidentUsed +=
       [this](ProtocolTable&) { SetCommandButton(CommandButton::Accident, false); };
+  // A new race day: nothing of the old one is taken back into it.
+  protocol_.OnCleared += [this](ProtocolTable&) { undo_.clear(); };
 }
 
 void RaceControl::AllowAccident(bool allowed) {
@@ -108,12 +113,33 @@ void RaceControl::ArmIfBlocked(Barrier barrier) {
 }
 
 void RaceControl::StartNextLane(std::optional<uint32_t> tick) {
+  const int previous_started_lane = last_started_lane_;
   last_started_lane_ = last_started_lane_ % 2 + 1;
   LaneTimer& lane = Lane(LaneOfNumber(last_started_lane_));
   const uint32_t start_tick = tick ? *tick : lane.CurrentTick();
+  // A number whose run has ended starts again: its result is emptied, and kept for a take back.
+  std::optional<Undo> new_start;
+  if (const int earlier = protocol_.FindRunRow(lane.CurrentStartNumberText()); earlier >= 0) {
+    const std::string& time = protocol_.Grid().Cell(ProtocolTable::kTime, earlier);
+    if (time.find_first_not_of(' ') != std::string::npos) {
+      new_start = Undo{.change = {.id = 0,
+                                  .kind = ResultChangeKind::NewStart,
+                                  .lane = lane.Id(),
+                                  .start_number = lane.CurrentStartNumberText(),
+                                  .time_text = time},
+                       .tick = start_tick,
+                       .previous_lane = previous_started_lane,
+                       .row = protocol_.Grid().RowTexts(earlier),
+                       .lane_before = lane.RunBeforeStart()};
+    }
+  }
   if (look_up_starter_) look_up_starter_(lane.CurrentStartNumber());
   lane.StartRun(start_tick);
-  if (take_back_ && take_back_->lane == last_started_lane_) take_back_.reset();
+  int change_id = 0;
+  if (new_start) {
+    change_id = new_start->change.id = next_change_id_++;
+    undo_.push_back(std::move(*new_start));
+  }
   const int row = protocol_.FindRunRow(lane.RunStartNumberText());
   if (row >= 0) protocol_.SelectProtocolRow(row);
   PlayEventSound(sounds_.start_path);
@@ -127,15 +153,47 @@ void RaceControl::StartNextLane(std::optional<uint32_t> tick) {
   ArmIfBlocked(Barrier::Finish);
   barriers_.LockStartBarrier();
   SetCommandButton(CommandButton::Reset, false);
-  OnCommandDone(*this, RaceCommandReport{CommandButton::Start, lane.Id(), lane.RunStartNumberText(),
-                                         start_tick, std::nullopt});
+  OnCommandDone(*this, RaceCommandReport{CommandButton::Start,
+                                         lane.Id(),
+                                         lane.RunStartNumberText(),
+                                         start_tick,
+                                         std::nullopt,
+                                         change_id,
+                                         {}});
+}
+
+void RaceControl::PassLastStartOn(uint32_t tick) {
+  LaneTimer& last = Lane(LaneOfNumber(last_started_lane_));
+  if (last_started_lane_ == 0 || !last.Running()) return;
+  StartNextLane(last.StartTick());
+  last.MoveStart(tick);
 }
 
 void RaceControl::StopNextLane(std::optional<uint32_t> tick) {
-  take_back_ = TakeBack{last_stopped_lane_ % 2 + 1, last_stopped_lane_};
+  const int previous_stopped_lane = last_stopped_lane_;
+  LaneTimer& lane = Lane(LaneOfNumber(last_stopped_lane_ % 2 + 1));
+  // The course is first in, first out: a finish stamped before this lane's racer left (a barrier
+  // change delivered after a later start) belongs to nobody on the course.
+  if (tick && ElapsedMs(lane.StartTick(), *tick) <= 0) {
+    OnCommandRefused(
+        *this, RaceCommandReport{
+                   CommandButton::Stop, lane.Id(), lane.RunStartNumberText(), *tick, std::nullopt,
+                   0, "Impuls vor dem Start von Bahn " + std::to_string(LaneNumber(lane.Id()))});
+    return;
+  }
   last_stopped_lane_ = last_stopped_lane_ % 2 + 1;
-  LaneTimer& lane = Lane(LaneOfNumber(last_stopped_lane_));
   lane.StopRun(tick);
+  const int change_id = next_change_id_++;
+  undo_.push_back(
+      Undo{.change = {.id = change_id,
+                      .kind = ResultChangeKind::Stop,
+                      .lane = lane.Id(),
+                      .start_number = lane.RunStartNumberText(),
+                      .time_text = RunTimeText(ElapsedMs(lane.StartTick(), lane.StopTick()))},
+           .tick = lane.StopTick(),
+           .previous_lane = previous_stopped_lane,
+           .row = {},
+           .lane_before = {}});
   PlayEventSound(sounds_.finish_path);
   protocol_.RankProtocol();
   const bool next_running = (last_stopped_lane_ == 1 && last_started_lane_ == 2) ||
@@ -148,9 +206,13 @@ void RaceControl::StopNextLane(std::optional<uint32_t> tick) {
   barriers_.LockFinishBarrier();
   if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
   SetCommandButton(CommandButton::Reset, true);
-  OnCommandDone(*this,
-                RaceCommandReport{CommandButton::Stop, lane.Id(), lane.RunStartNumberText(),
-                                  lane.StopTick(), ElapsedMs(lane.StartTick(), lane.StopTick())});
+  OnCommandDone(*this, RaceCommandReport{CommandButton::Stop,
+                                         lane.Id(),
+                                         lane.RunStartNumberText(),
+                                         lane.StopTick(),
+                                         ElapsedMs(lane.StartTick(), lane.StopTick()),
+                                         change_id,
+                                         {}});
 }
 
 void RaceControl::ResetFinishedLanes() {
@@ -158,7 +220,6 @@ void RaceControl::ResetFinishedLanes() {
   for (LaneTimer* lane : {&lane1_, &lane2_}) {
     if (!lane->Finished()) continue;
     reset.push_back(lane);
-    if (take_back_ && take_back_->lane == LaneNumber(lane->Id())) take_back_.reset();
   }
   std::vector<std::string> numbers;
   for (LaneTimer* lane : reset) {
@@ -168,46 +229,144 @@ void RaceControl::ResetFinishedLanes() {
   SetCommandButton(CommandButton::Reset, false);
   if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
   for (size_t i = 0; i < reset.size(); ++i) {
-    OnCommandDone(*this, RaceCommandReport{CommandButton::Reset, reset[i]->Id(), numbers[i],
-                                           reset[i]->CurrentTick(), std::nullopt});
+    OnCommandDone(*this, RaceCommandReport{CommandButton::Reset,
+                                           reset[i]->Id(),
+                                           numbers[i],
+                                           reset[i]->CurrentTick(),
+                                           std::nullopt,
+                                           0,
+                                           {}});
   }
 }
 
 void RaceControl::RecordAccident() {
   const SortGrid& grid = protocol_.Grid();
-  const std::string number = grid.Row() >= 1 && grid.Row() < grid.RowCount()
-                                 ? grid.Cell(ProtocolTable::kStartNumber, grid.Row())
-                                 : std::string();
+  const bool on_row = grid.Row() >= 1 && grid.Row() < grid.RowCount();
+  const std::string number = on_row ? grid.Cell(ProtocolTable::kStartNumber, grid.Row()) : "";
+  const std::vector<std::string> before =
+      on_row ? grid.RowTexts(grid.Row()) : std::vector<std::string>();
   protocol_.VoidRunRow();
-  OnCommandDone(*this, RaceCommandReport{CommandButton::Accident, std::nullopt, number,
-                                         lane1_.CurrentTick(), std::nullopt});
+  // Only a row whose result the accident voided has something to bring back.
+  int change_id = 0;
+  const int row = on_row ? protocol_.FindRunRow(number) : -1;
+  if (row >= 0 && protocol_.Grid().RowTexts(row) != before) {
+    change_id = next_change_id_++;
+    undo_.push_back(Undo{.change = {.id = change_id,
+                                    .kind = ResultChangeKind::Accident,
+                                    .lane = std::nullopt,
+                                    .start_number = number,
+                                    .time_text = before[ProtocolTable::kTime]},
+                         .tick = 0,
+                         .previous_lane = 0,
+                         .row = before,
+                         .lane_before = {}});
+  }
+  OnCommandDone(*this, RaceCommandReport{CommandButton::Accident,
+                                         std::nullopt,
+                                         number,
+                                         lane1_.CurrentTick(),
+                                         std::nullopt,
+                                         change_id,
+                                         {}});
 }
 
-std::optional<LaneId> RaceControl::LaneToTakeBack() const {
-  if (!take_back_ || take_back_->lane != last_stopped_lane_) return std::nullopt;
-  const LaneTimer& lane = take_back_->lane == 1 ? lane1_ : lane2_;
-  if (!lane.Finished()) return std::nullopt;
-  return lane.Id();
+bool RaceControl::CanTakeBack(const Undo& undo) const {
+  const ResultChange& change = undo.change;
+  if (change.kind == ResultChangeKind::Accident) {
+    // The row still shows the accident in every cell it voided.
+    const int row = protocol_.FindRunRow(change.start_number);
+    if (row < 0) return false;
+    for (int col = ProtocolTable::kSpeed; col < ProtocolTable::kColCount; ++col) {
+      const std::string& cell = protocol_.Grid().Cell(col, row);
+      if (undo.row[col] != cell && cell != "-") return false;
+    }
+    return protocol_.Grid().Cell(ProtocolTable::kTime, row) == "-";
+  }
+  const int lane_number = LaneNumber(*change.lane);
+  const LaneTimer& lane = lane_number == 1 ? lane1_ : lane2_;
+  if (lane.RunStartNumberText() != change.start_number) return false;
+  if (change.kind == ResultChangeKind::Stop) {
+    return lane.Finished() && last_stopped_lane_ == lane_number && lane.StopTick() == undo.tick;
+  }
+  return lane.Running() && last_started_lane_ == lane_number && lane.StartTick() == undo.tick;
 }
 
-bool RaceControl::TakeBackLastStop() {
-  const std::optional<LaneId> id = LaneToTakeBack();
-  if (!id) return false;
-  LaneTimer& lane = Lane(*id);
-  last_stopped_lane_ = take_back_->previous_stopped_lane;
-  take_back_.reset();
+std::optional<ResultChange> RaceControl::LatestResultChange() const {
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+    if (CanTakeBack(*it)) return it->change;
+  }
+  return std::nullopt;
+}
+
+bool RaceControl::TakeBackLatestResultChange() {
+  auto it = undo_.end();
+  while (it != undo_.begin() && !CanTakeBack(*std::prev(it))) --it;
+  if (it == undo_.begin()) return false;
+  // What could not be taken back above it never can again; it goes with it.
+  const Undo undo = std::move(*std::prev(it));
+  undo_.erase(std::prev(it), undo_.end());
+  switch (undo.change.kind) {
+    case ResultChangeKind::Stop:
+      TakeBackStop(undo);
+      break;
+    case ResultChangeKind::Accident:
+      TakeBackAccident(undo);
+      break;
+    case ResultChangeKind::NewStart:
+      TakeBackNewStart(undo);
+      break;
+  }
+  return true;
+}
+
+void RaceControl::TakeBackStop(const Undo& undo) {
+  LaneTimer& lane = Lane(*undo.change.lane);
+  last_stopped_lane_ = undo.previous_lane;
   lane.ResumeRun();
   protocol_.ClearRunResult(lane.RunStartNumberText());
   protocol_.RankProtocol();
-  const LaneTimer& next_start = Lane(LaneOfNumber(last_started_lane_ % 2 + 1));
-  SetCommandButton(CommandButton::Start, !next_start.Running());
-  SetCommandButton(CommandButton::Stop, true);
+  ShowLaneCommands();
+  ArmIfBlocked(Barrier::Finish);
+}
+
+void RaceControl::TakeBackAccident(const Undo& undo) {
+  RestoreRow(undo.change.start_number, undo.row);
+}
+
+void RaceControl::TakeBackNewStart(const Undo& undo) {
+  LaneTimer& lane = Lane(*undo.change.lane);
+  last_started_lane_ = undo.previous_lane;
+  lane.TakeBackStart(undo.lane_before);
+  RestoreRow(undo.change.start_number, undo.row);
+  ShowLaneCommands();
+  if (start_command.Enabled()) ArmIfBlocked(Barrier::Start);
+}
+
+// The row's cells as they were; the place comes from ranking again.
+void RaceControl::RestoreRow(const std::string& start_number,
+                             const std::vector<std::string>& cells) {
+  const int row = protocol_.FindRunRow(start_number);
+  if (row < 0) return;
+  for (int col = 0; col < ProtocolTable::kRank && col < static_cast<int>(cells.size()); ++col) {
+    protocol_.Grid().SetCell(col, row, cells[col]);
+  }
+  protocol_.Grid().SetCell(ProtocolTable::kRank, row, "");
+  protocol_.RankProtocol();
+}
+
+// The start, stop and reset buttons as the lanes stand now.
+void RaceControl::ShowLaneCommands() {
+  const int next_start = last_started_lane_ % 2 + 1;
+  SetCommandButton(CommandButton::Start, !Lane(LaneOfNumber(next_start)).Running());
+  auto start_look = Look(CommandButton::Start);
+  start_look.caption = "START " + std::to_string(next_start);
+  SetLook(CommandButton::Start, start_look);
+  const int next_stop = last_stopped_lane_ % 2 + 1;
+  SetCommandButton(CommandButton::Stop, Lane(LaneOfNumber(next_stop)).Running());
   auto stop_look = Look(CommandButton::Stop);
-  stop_look.caption = "STOPP " + std::to_string(last_stopped_lane_ % 2 + 1);
+  stop_look.caption = "STOPP " + std::to_string(next_stop);
   SetLook(CommandButton::Stop, stop_look);
   SetCommandButton(CommandButton::Reset, lane1_.Finished() || lane2_.Finished());
-  ArmIfBlocked(Barrier::Finish);
-  return true;
 }
 
 std::optional<LaneId> RaceControl::LaneToStopNext() const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/signal.h"
@@ -42,6 +43,21 @@ struct RaceCommandReport {
   std::string start_number;
   uint32_t tick = 0;                  // the start or stop tick; the tick counter now otherwise
   std::optional<int32_t> elapsed_ms;  // a stop's run time
+  int result_change = 0;  // the ResultChange the command made (0: it changed no finished result)
+  std::string refused;    // why the command did nothing; empty when it ran
+};
+
+// The commands that change a finished result, and so can be taken back: a stop, an accident, and
+// a new start of a number whose run had ended (its result is emptied).
+enum class ResultChangeKind { Stop, Accident, NewStart };
+
+struct ResultChange {
+  int id = 0;
+  ResultChangeKind kind = ResultChangeKind::Stop;
+  std::optional<LaneId> lane;  // the stop's and the new start's lane
+  std::string start_number;
+  // Stop: the time taken back with it; accident and new start: the time that comes back.
+  std::string time_text;
 };
 
 // Looks a start number up in the starter list and fills the racer fields from it.
@@ -81,10 +97,16 @@ class RaceControl {
   void ResetFinishedLanes();
   void RecordAccident();
 
-  // The last stop can be taken back while its lane has been neither reset nor started again, and
-  // only once: the lane runs on from its start tick and its row is back to running.
-  std::optional<LaneId> LaneToTakeBack() const;
-  bool TakeBackLastStop();
+  // The latest result change that can still be taken back; each is taken back once, the latest
+  // first. A stop can while its lane has been neither reset nor started again (the lane runs on
+  // from its start tick); an accident while the row still shows it (speed, time and place come
+  // back); a new start while its lane runs and no start came after it (the row's earlier result
+  // comes back and the lane stands as before, its number ready again).
+  std::optional<ResultChange> LatestResultChange() const;
+  bool TakeBackLatestResultChange();
+  // The lane started last runs and the next lane is free: the next lane starts with the start tick
+  // of the lane started last, which takes the earlier `tick` as its start instead.
+  void PassLastStartOn(uint32_t tick);
   // The lane the stop command stops next, if it runs.
   std::optional<LaneId> LaneToStopNext() const;
 
@@ -101,12 +123,21 @@ class RaceControl {
   Signal<RaceControl&, CommandButton> OnButtonChanged;
   // After each start, stop, reset of a lane and accident, once the command has done its work.
   Signal<RaceControl&, const RaceCommandReport&> OnCommandDone;
+  // A command that did nothing, with the reason: a stop stamped before its lane's start.
+  Signal<RaceControl&, const RaceCommandReport&> OnCommandRefused;
 
  private:
   void PlayEventSound(const std::string& path);
   void ArmIfBlocked(Barrier barrier);
   void SetLook(CommandButton button, CommandButtonLook look);
   void AllowAccident(bool allowed);
+  void ShowLaneCommands();
+  struct Undo;
+  bool CanTakeBack(const Undo& undo) const;
+  void TakeBackStop(const Undo& undo);
+  void TakeBackAccident(const Undo& undo);
+  void TakeBackNewStart(const Undo& undo);
+  void RestoreRow(const std::string& start_number, const std::vector<std::string>& cells);
 
   LaneTimer& lane1_;
   LaneTimer& lane2_;
@@ -117,12 +148,16 @@ class RaceControl {
   StarterLookup look_up_starter_;
   int last_started_lane_ = 0;
   int last_stopped_lane_ = 0;
-  // The lane stopped last and the last-stopped lane before it, while that stop can be taken back.
-  struct TakeBack {
-    int lane = 0;
-    int previous_stopped_lane = 0;
+  // A result change with what taking it back needs.
+  struct Undo {
+    ResultChange change;
+    uint32_t tick = 0;                 // the stop's stop tick, the new start's start tick
+    int previous_lane = 0;             // the lane stopped (stop) or started (new start) before
+    std::vector<std::string> row;      // accident, new start: the racer's row before
+    LaneTimer::RunBefore lane_before;  // new start
   };
-  std::optional<TakeBack> take_back_;
+  std::vector<Undo> undo_;  // oldest first
+  int next_change_id_ = 1;
   std::array<CommandButtonLook, 4> looks_;
 };
 

@@ -185,7 +185,7 @@ TEST_F(ImpulseScenarioTest, AnswerNoLeavesTheRaceAndTheJournalAsTheyWere) {
   EXPECT_TRUE(journal.Find(missed)->unused);
 
   race_.race.stop_command.Trigger();
-  EXPECT_FALSE(corrections.TakeBackLastStop());
+  EXPECT_FALSE(corrections.UndoLatest());
   EXPECT_TRUE(race_.lane1.Finished());
 }
 
@@ -200,7 +200,7 @@ TEST_F(ImpulseScenarioTest, AStartImpulseInTheLockOutStartsTheNextLaneWithItsTic
   race_.Wait(2000);
   ASSERT_TRUE(corrections.ApplyImpulse(missed));
   EXPECT_EQ(answers.questions.back(),
-            "Bahn 2 mit Impuls " + std::to_string(missed) + " (10:15:03.123) starten?");
+            "Bahn 2 Nr. 2 mit Impuls " + std::to_string(missed) + " (10:15:03.123) starten?");
   EXPECT_TRUE(race_.lane2.Running());
   EXPECT_EQ(race_.lane2.StartTick(), second_racer);
 }
@@ -217,7 +217,7 @@ TEST_F(ImpulseScenarioTest, AWrongStopTakenBackLeavesTheRealStopToTimeTheRun) {
   ASSERT_EQ(race_.Cell(P::kTime, row), "12,00");
   ASSERT_EQ(race_.Cell(P::kRank, row), "1");
 
-  ASSERT_TRUE(corrections.TakeBackLastStop());
+  ASSERT_TRUE(corrections.UndoLatest());
   EXPECT_EQ(answers.questions.back(),
             "Letzten Stopp zur\xC3\xBC"
             "cknehmen? Bahn 1 Nr. 1 l\xC3\xA4uft weiter.");
@@ -231,8 +231,8 @@ TEST_F(ImpulseScenarioTest, AWrongStopTakenBackLeavesTheRealStopToTimeTheRun) {
   EXPECT_EQ(Last().outcome,
             "Stopp zur\xC3\xBC"
             "ckgenommen: Bahn 1 Nr. 1 l\xC3\xA4uft weiter");
-  EXPECT_EQ(corrections.WhyNoTakeBack(),
-            "kein Stopp zum Zur\xC3\xBC"
+  EXPECT_EQ(corrections.WhyNoUndo(),
+            "nichts zum Zur\xC3\xBC"
             "cknehmen");
 
   race_.Wait(38120);
@@ -250,16 +250,20 @@ TEST_F(ImpulseScenarioTest, AStopIsNotTakenBackOnceItsLaneWasResetOrStartedAgain
   struct Case {
     const char* name;
     std::function<void(test::RaceFixture&)> after_stop;
+    std::string offered;  // what can be taken back instead; empty: nothing
   };
   const Case cases[] = {
-      {"reset", [](test::RaceFixture& r) { r.race.reset_command.Trigger(); }},
+      {"reset", [](test::RaceFixture& r) { r.race.reset_command.Trigger(); }, ""},
+      // Nr. 1 started again: that new start can be taken back, the stop before it cannot.
       {"started again",
        [](test::RaceFixture& r) {
          r.race.start_command.Trigger();  // lane 2
          r.race.start_command.Trigger();  // lane 1 again, without a reset
-       }},
-      {"taken back already",
-       [](test::RaceFixture& r) { r.session.Corrections().TakeBackLastStop(); }},
+       },
+       "Neuen Start von Bahn 1 Nr. 1 zur\xC3\xBC"
+       "cknehmen? Die Zeit 1,00 gilt wieder."},
+      {"taken back already", [](test::RaceFixture& r) { r.session.Corrections().UndoLatest(); },
+       ""},
   };
   for (const Case& c : cases) {
     Answers local;
@@ -267,11 +271,13 @@ TEST_F(ImpulseScenarioTest, AStopIsNotTakenBackOnceItsLaneWasResetOrStartedAgain
     r.race.start_command.Trigger();
     r.Wait(1000);
     r.race.stop_command.Trigger();
-    ASSERT_EQ(r.session.Corrections().WhyNoTakeBack(), "") << c.name;
+    ASSERT_EQ(r.session.Corrections().WhyNoUndo(), "") << c.name;
     c.after_stop(r);
-    EXPECT_NE(r.session.Corrections().WhyNoTakeBack(), "") << c.name;
+    EXPECT_EQ(r.session.Corrections().UndoQuestion(), c.offered) << c.name;
+    if (!c.offered.empty()) continue;
+    EXPECT_NE(r.session.Corrections().WhyNoUndo(), "") << c.name;
     const size_t asked = local.questions.size();
-    EXPECT_FALSE(r.session.Corrections().TakeBackLastStop()) << c.name;
+    EXPECT_FALSE(r.session.Corrections().UndoLatest()) << c.name;
     EXPECT_EQ(local.questions.size(), asked) << c.name;
   }
 }

@@ -186,6 +186,58 @@ TEST_F(LightBarriersTest, F12WhileALaneRunsBlocksTheFinishUntilTheNextStart) {
   EXPECT_TRUE(lane1.Finished());
 }
 
+// The worker stamps a finish impulse when the beam changes; an F5 handled before the impulse is
+// delivered starts a lane after that tick. A finish older than (or as old as) the lane's start
+// belongs to nobody on the course: it does not stop the lane, the finish barrier stays armed for
+// the racer, and the journal keeps the impulse as unused with the reason.
+TEST_F(LightBarriersTest, AFinishImpulseStampedBeforeTheLanesStartDoesNotStopIt) {
+  struct Case {
+    const char* name;
+    int32_t offset_ms;  // the impulse's tick against the lane's start
+    bool stops;
+  };
+  const Case cases[] = {
+      {"30 ms before the start", -30, false},
+      {"at the start", 0, false},
+      {"10 ms after the start", 10, true},
+  };
+  for (const Case& c : cases) {
+    test::RaceFixture f;
+    f.race.start_command.Trigger();  // F5
+    const uint32_t start = f.lane1.StartTick();
+    f.Wait(50);
+    const uint32_t stamped = start + static_cast<uint32_t>(c.offset_ms);
+    f.barriers.OnModemLinesChanged(kCts, stamped);
+    f.barriers.OnModemLinesChanged(kNone, stamped + 5);
+    const JournalEntry* impulse = nullptr;
+    for (const JournalEntry& entry : f.session.Journal().Entries()) {
+      if (entry.channel == ImpulseChannel::FinishBarrier && entry.outcome != kOutcomeLineOff) {
+        impulse = &entry;
+      }
+    }
+    ASSERT_NE(impulse, nullptr) << c.name;
+    EXPECT_EQ(impulse->tick, stamped) << c.name;
+    if (c.stops) {
+      EXPECT_TRUE(f.lane1.Finished()) << c.name;
+      EXPECT_EQ(ElapsedMs(f.lane1.StartTick(), f.lane1.StopTick()), c.offset_ms) << c.name;
+      EXPECT_FALSE(impulse->unused) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(f.lane1.Running()) << c.name;
+    EXPECT_EQ(f.Cell(ProtocolTable::kTime, 1), "") << c.name;
+    EXPECT_TRUE(impulse->unused) << c.name;
+    EXPECT_EQ(impulse->outcome, "Impuls vor dem Start von Bahn 1") << c.name;
+    EXPECT_TRUE(f.barriers.Armed(Barrier::Finish)) << c.name;
+    EXPECT_FALSE(f.barriers.LockOutRunning(Barrier::Finish)) << c.name;
+
+    // The racer's own finish stops the lane.
+    f.Wait(4000);
+    f.barriers.OnModemLinesChanged(kCts, f.ticks.Now());
+    EXPECT_TRUE(f.lane1.Finished()) << c.name;
+    EXPECT_EQ(f.Cell(ProtocolTable::kTime, 1), "4,05") << c.name;
+  }
+}
+
 TEST_F(LightBarriersTest, TheIndicatorsFollowThePortsOpenAndClose) {
   int changes = 0;
   barriers.OnIndicatorsVisibleChanged += [&](LightBarriers&) { ++changes; };
