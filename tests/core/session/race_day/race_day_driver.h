@@ -200,11 +200,34 @@ class RaceDay {
       if (row < 0) return Diff("the row of Nr. " + number + " is lost");
       protocol.Grid().SetCurrentCell(kName, row);
       if (finish_first && !model_->Course().empty()) DoStop(Channel::Key);
+      const std::optional<std::string> stopped = finish_first && model_->LastChange()
+                                                     ? std::optional(model_->LastChange()->number)
+                                                     : std::nullopt;
       if (session_->Race().accident_command.Trigger()) ExpectImpulse(ImpulseChannel::Key, Now());
-      // UNFALL voids the racer the operator chose, or nothing; never another one.
-      const int now_row = protocol.FindRunRow(number);
-      if (now_row >= 0 && protocol.Grid().Cell(kTime, now_row) == "-") model_->Void(number);
+      if (Voided(number)) return model_->Void(number);
+      // The finish moved the selection to the racer who stopped, and F10 voided that run: the
+      // operator sees it, takes the UNFALL back from the journal and voids the chosen racer.
+      if (!stopped || *stopped == number || !Voided(*stopped)) return;
+      if (!session_->Corrections().UndoLatest()) {
+        return Diff("the UNFALL on Nr. " + *stopped +
+                    " cannot be taken back: " + session_->Corrections().WhyNoUndo());
+      }
+      ExpectImpulse(ImpulseChannel::Correction, Now());
+      protocol.Grid().SetCurrentCell(kName, protocol.FindRunRow(number));
+      if (session_->Race().accident_command.Trigger()) ExpectImpulse(ImpulseChannel::Key, Now());
+      if (Voided(number)) model_->Void(number);
     });
+  }
+
+  bool Voided(const std::string& number) {
+    const ProtocolTable& protocol = session_->Protocol();
+    const int row = protocol.FindRunRow(number);
+    return row >= 0 && protocol.Grid().Cell(kTime, row) == "-";
+  }
+
+  // A correction that re-pairs the lanes says what becomes of the other lane's run.
+  static bool ReassignsTheOtherLane(const std::string& question) {
+    return question.find("Der bisherige") != std::string::npos;
   }
 
   // The latest result change (a stop or an accident) taken back from the journal.
@@ -286,10 +309,24 @@ class RaceDay {
       DoStop(Channel::Barrier);
       if (Diverged()) return;
       --runs_;
+      const uint32_t later = model_->LastChange() ? *model_->LastChange()->tick : 0;
+      // Offered to pass the wrong stop on to the second racer, the crew takes it: both racers get
+      // their true times in one correction.
+      if (const std::optional<int> number = FindUnused(ImpulseChannel::FinishBarrier, lost);
+          number && ReassignsTheOtherLane(session_->Corrections().ApplyQuestion(*number))) {
+        if (!session_->Corrections().ApplyImpulse(*number)) {
+          return Diff("passing the stop on with the lost finish impulse was refused");
+        }
+        ExpectImpulse(ImpulseChannel::Correction, lost);
+        model_->TakeBack();
+        model_->Stop(lost, lost);
+        model_->Stop(later, later);
+        runs_ += 2;
+        return;
+      }
       ApplyImpulse(ImpulseChannel::FinishBarrier, lost, false);
       if (Diverged()) return;
       Advance(static_cast<uint32_t>(Uniform(2000, 20'000)));
-      const uint32_t later = model_->LastChange() ? *model_->LastChange()->tick : 0;
       DoTakeBack();
       if (Diverged()) return;
       ApplyImpulse(ImpulseChannel::FinishBarrier, lost, true);
@@ -561,7 +598,7 @@ class RaceDay {
     options.file_exists = [](const std::string&) { return false; };
     options.ask_yes_no = [this](const std::string& question) {
       questions_.push_back(question);
-      return true;
+      return !(decline_reassignments_ && ReassignsTheOtherLane(question));
     };
     options.local_time = [this] { return LocalTimestamp{"2026-12-13", ClockText()}; };
     // The machine keeps running across a kill: a restart finds the same boot (the system's).
@@ -703,11 +740,11 @@ class RaceDay {
   void DoTakeBack() {
     const std::optional<ResultChange> change = model_->LastChange();
     if (!change) return;
-    const bool taken = session_->Corrections().TakeBackLastStop();
+    const bool taken = session_->Corrections().UndoLatest();
     if (!taken) {
       Diff(std::string("taking back the ") +
            (change->kind == ResultChange::Kind::Stop ? "stop" : "UNFALL") + " of Nr. " +
-           change->number + " was refused: " + session_->Corrections().WhyNoTakeBack());
+           change->number + " was refused: " + session_->Corrections().WhyNoUndo());
     } else {
       ExpectImpulse(ImpulseChannel::Correction, Now());
     }
@@ -738,7 +775,11 @@ class RaceDay {
                   " at tick " + std::to_string(tick));
     }
     const std::string refusal = session_->Corrections().WhyNotApplicable(*number);
+    // An impulse that breaks the course's order may be offered for another lane's run; the crew,
+    // who saw the race, declines that.
+    decline_reassignments_ = !allowed;
     const bool applied = session_->Corrections().ApplyImpulse(*number);
+    decline_reassignments_ = false;
     const std::string what = std::string(ChannelText(channel)) + " impulse " +
                              std::to_string(*number) + " at tick " + std::to_string(tick);
     if (!allowed) {
@@ -958,6 +999,7 @@ class RaceDay {
   std::vector<std::string> skipped_;
 
   std::vector<std::pair<ImpulseChannel, uint32_t>> expected_impulses_;
+  bool decline_reassignments_ = false;
   std::vector<std::string> diffs_;
   std::deque<std::string> recent_;
   std::string report_;
