@@ -243,6 +243,7 @@ void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>&
     }
     ++i;
   }
+  OnReplaced(*this);
   RankProtocol();
   UpdateProtocolActions();
 }

@@ -101,6 +101,8 @@ class ProtocolTable {
   Signal<ProtocolTable&> OnDiscarding;
   // The operator cleared the protocol: a new race day begins.
   Signal<ProtocolTable&> OnCleared;
+  // The data rows were replaced by a file's: nothing of the race before applies to them.
+  Signal<ProtocolTable&> OnReplaced;
 
   // Grid callbacks, installed on the grid at construction.
   void SortStyleFor(SortGrid& sender, int col, SortKind& style);

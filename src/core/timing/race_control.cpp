@@ -39,6 +39,7 @@ RaceControl::RaceControl(LaneTimer& lane1, LaneTimer& lane2, ProtocolTable& prot
       [this](ProtocolTable&) { SetCommandButton(CommandButton::Accident, false); };
   // A new race day: nothing of the old one is taken back into it.
   protocol_.OnCleared += [this](ProtocolTable&) { undo_.clear(); };
+  protocol_.OnReplaced += [this](ProtocolTable&) { undo_.clear(); };
 }
 
 void RaceControl::AllowAccident(bool allowed) {

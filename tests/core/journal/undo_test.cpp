@@ -193,6 +193,19 @@ TEST(UndoTest, AnAccidentWhoseRowChangedSinceIsNotTakenBack) {
   EXPECT_EQ(day.Cell(P::kTime, "1"), "2,50");
 }
 
+// A protocol loaded from a file is another race: nothing of the race before is taken back into it,
+// not even onto a row that looks the same.
+TEST(UndoTest, NothingIsTakenBackIntoALoadedProtocol) {
+  test::AnsweredRace day;
+  TwoRuns(day);
+  day.ClickRow("1");
+  day.race.race.accident_command.Trigger();
+  day.race.protocol.ReplaceDataRows({{"1", "Gast", "", "", "", "", "-", "-", "-"}});
+  EXPECT_EQ(day.corrections.WhyNoUndo(), kNothingToUndo);
+  EXPECT_FALSE(day.corrections.UndoLatest());
+  EXPECT_EQ(Result(day, "1"), (std::vector<std::string>{"-", "-", "-"}));
+}
+
 // A stop taken back frees the barrier impulse that made it: it can be applied again.
 TEST(UndoTest, AStopTakenBackFreesItsImpulse) {
   test::AnsweredRace day;
