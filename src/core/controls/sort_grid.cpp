@@ -445,11 +445,13 @@ void SortGrid::CarrySelection(const std::vector<int>& old_row_at) {
     if (r && *r >= 1 && *r < RowCount() && std::to_string(*r) == text) was_selected[*r] = 1;
   }
   std::vector<std::string> new_selection;
+  int first = -1;
   for (size_t n = 0; n < old_row_at.size(); ++n) {
-    if (was_selected[old_row_at[n]]) new_selection.push_back(std::to_string(n + 1));
+    if (!was_selected[old_row_at[n]]) continue;
+    if (first < 0) first = static_cast<int>(n) + 1;
+    new_selection.push_back(std::to_string(n + 1));
   }
-  if (new_selection.empty()) return;
-  const int first = std::stoi(new_selection[0]);
+  if (first < 0) return;
   if (TrySelectCell(col_, first)) {
     row_ = first;
     selection_.Top = selection_.Bottom = first;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/locale_conversions.h"
 #include "protocol/cell_text.h"
 #include "protocol/run_time_text.h"
 
@@ -262,8 +263,10 @@ void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool&
 
 void ProtocolTable::OnRowSelected(SortGrid& sender) {
   // The row the user just selected; the current cell moves only after this.
-  const int row =
-      sender.SelectedRows().empty() ? sender.Row() : std::stoi(sender.SelectedRows().front());
+  int row = sender.Row();
+  if (!sender.SelectedRows().empty()) {
+    if (const auto selected = TextToInt32(sender.SelectedRows().front())) row = *selected;
+  }
   bool allowed = true;
   for (int col = kFamilyName; col < sender.ColCount(); ++col) {
     if (sender.Cell(col, row) == "-") allowed = false;
