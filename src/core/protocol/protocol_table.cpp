@@ -182,6 +182,7 @@ void ProtocolTable::UpdateProtocolActions() {
 void ProtocolTable::ClearProtocol() {
   if (!services_.ask_yes_no || !services_.ask_yes_no(kClearQuestion)) return;
   if (HasRuns()) OnDiscarding(*this);
+  grid_.EndCellEdit();  // its row is thrown away
   grid_.SetRowCount(2);
   EmptyRow(1);
   UpdateProtocolActions();
@@ -217,6 +218,7 @@ bool ProtocolTable::HasRuns() const {
 
 void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>& rows) {
   if (HasRuns()) OnDiscarding(*this);
+  grid_.EndCellEdit();  // its row is thrown away
   grid_.SetRowCount(2);
   EmptyRow(1);
   // One resize for the whole file instead of one per line.
