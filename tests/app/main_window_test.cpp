@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -11,6 +12,7 @@
 #include "app_fixture.h"
 #include "find_widget.h"
 #include "widgets/digit_widget.h"
+#include "widgets/sort_grid_view.h"
 #include "widgets/speed_button_widget.h"
 #include "windows/lane_frame.h"
 #include "windows/yes_no_dialog.h"
@@ -49,6 +51,51 @@ TEST_F(MainWindowTest, FunctionKeysDriveBothLanesAndTheProtocol) {
   EXPECT_EQ(w.Lane(2).CurrentStartNumber(), 4);
   const LaneFrame* lane1 = FindWidget<LaneFrame>(w, "lane1Frame");
   EXPECT_EQ(FindWidget<QSpinBox>(*lane1, "currentStartNumberBox")->value(), 3);
+}
+
+// A name typed into the protocol while the race goes on: a start adds a row and a stop re-ranks
+// the rows under the editor, which stays on its racer's row, keeps its caret and every key.
+TEST_F(MainWindowTest, ANameTypedWhileRacersStartAndStopLandsWholeInItsRacersRow) {
+  MainWindow& w = Open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  RaceControl& race = w.Race();
+  const SortGrid& grid = w.Protocol().Grid();
+  ASSERT_TRUE(race.start_command.Trigger());  // racer 1 on lane 1
+  QTest::qWait(300);
+  ASSERT_TRUE(race.stop_command.Trigger());
+  ASSERT_EQ(w.Protocol().FindRunRow("1"), 1);
+
+  auto* view = FindWidget<SortGridView>(w, "protocolGrid");
+  ASSERT_NE(view, nullptr);
+  const GridRect name = grid.CellRect(ProtocolTable::kFamilyName, 1);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint((name.Left + name.Right) / 2, (name.Top + name.Bottom) / 2));
+  ASSERT_NE(view->Editor(), nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), view->Editor());
+  QTest::keyClicks(view->Editor(), "Schn");
+
+  ASSERT_TRUE(race.start_command.Trigger());  // racer 2 on lane 2: a new row
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(race.stop_command.Trigger());  // faster than racer 1: the rows change places
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w.Protocol().FindRunRow("2"), 1);
+  ASSERT_EQ(w.Protocol().FindRunRow("1"), 2);
+
+  ASSERT_NE(view->Editor(), nullptr) << "the editor closed under the typing";
+  ASSERT_EQ(QApplication::focusWidget(), view->Editor());
+  EXPECT_EQ(view->Editor()->cursorPosition(), 4);
+  const GridRect moved = grid.CellRect(ProtocolTable::kFamilyName, 2);
+  EXPECT_EQ(view->Editor()->geometry().top(), moved.Top) << "the editor left its racer's row";
+  QTest::keyClicks(QApplication::focusWidget(), "eiderhahn");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, w.Protocol().FindRunRow("1")), "Schneiderhahn");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, w.Protocol().FindRunRow("2")), "");
+  // Enter ends the edit; no editor opens on the row that is current now (another racer's).
+  EXPECT_EQ(view->Editor(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
 TEST_F(MainWindowTest, ADisabledCommandIgnoresItsKeyAndItsButton) {

@@ -105,6 +105,26 @@ TEST_F(MainWindowTest, OpeningAFifoIsRefusedAtOnceAndKeepsTheProtocol) {
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "1");
 }
 
+TEST_F(MainWindowTest, AStarterListThatIsAFifoIsRefusedAtOnceWithTheReason) {
+  MainWindow& w = Open();
+  const QString list = folder_.filePath("starter.txt");
+  {
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("5\tMeier\r\n");
+  }
+  ASSERT_TRUE(w.LoadStarterListFile(list));
+  const QString fifo = folder_.filePath("starter-fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  MessageBoxAnswerer boxes;
+  EXPECT_FALSE(w.LoadStarterListFile(fifo));
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_EQ(boxes.Texts().first(), "Die Datei \"" + fifo +
+                                       "\" kann nicht geöffnet werden.\n\nDas ist keine "
+                                       "gewöhnliche Datei.");
+  EXPECT_EQ(w.Starters().Lines().size(), 1u);
+}
+
 TEST_F(MainWindowTest, AFailedTextSaveTellsThePathAndTheReason) {
   MainWindow& w = Open();
   Key(Qt::Key_F5);

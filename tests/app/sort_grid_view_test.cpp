@@ -50,11 +50,16 @@ TEST_F(GridEditorTest, TypedTextStaysWithItsRacerWhenAStopReRanks) {
   EXPECT_EQ(grid.Cell(ProtocolTable::kRank, 1), "1");
   EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("2")), "Huber");
   EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("1")), "");
-  // Whatever the closing editor does afterwards, racer 1 keeps its empty name.
+  // The editor went along to racer 2's new row and takes further keys there.
+  QCoreApplication::processEvents();
+  ASSERT_EQ(View().Editor(), editor);
+  EXPECT_EQ(editor->geometry().top(), grid.CellRect(ProtocolTable::kFamilyName, 1).Top);
+  QTest::keyClicks(editor, "-Moser");
+  QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
   EXPECT_EQ(View().Editor(), nullptr);
   EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("1")), "");
-  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("2")), "Huber");
+  EXPECT_EQ(grid.Cell(ProtocolTable::kFamilyName, RowOf("2")), "Huber-Moser");
 }
 
 TEST_F(GridEditorTest, ScrollingWhileEditingKeepsWhatWasTyped) {
@@ -72,11 +77,19 @@ TEST_F(GridEditorTest, ScrollingWhileEditingKeepsWhatWasTyped) {
   bar->setValue(10);
   QCoreApplication::processEvents();
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFirstName, row), "Anna");
-  // Scrolled back, the editor no longer covers another racer's cell.
+  // Scrolled away, the editor is out of sight over no other racer's cell, and keeps the keys.
+  ASSERT_EQ(View().Editor(), editor);
+  EXPECT_FALSE(View().viewport()->rect().intersects(editor->geometry()));
+  EXPECT_EQ(QApplication::focusWidget(), editor);
+  QTest::keyClicks(editor, "-Lena");
+  // Scrolled back, it stands on its cell again with the caret after the last key.
   bar->setValue(0);
   QCoreApplication::processEvents();
-  EXPECT_EQ(View().Editor(), nullptr);
-  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFirstName, row), "Anna");
+  ASSERT_EQ(View().Editor(), editor);
+  const GridRect cell = w.Protocol().Grid().CellRect(ProtocolTable::kFirstName, row);
+  EXPECT_EQ(editor->geometry().topLeft(), QPoint(cell.Left, cell.Top));
+  EXPECT_EQ(editor->cursorPosition(), 9);
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFirstName, row), "Anna-Lena");
 }
 
 // The protocol grid keeps its settings (no filter, no multi-selection, no extended keys) and has

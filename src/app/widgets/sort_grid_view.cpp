@@ -158,17 +158,18 @@ SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
   grid_.OnPopupMenu += [this](SortGrid&, int x, int y) {
     emit popupRequested(viewport()->mapToGlobal(QPoint(x, y)));
   };
-  // The editor stands on a row index; once the program moves, adds or deletes rows that index may
-  // name another racer. What was typed is already in its cell, so the editor just closes.
+  // The editor stands on a racer's row, not on a row number: while a start adds a row or a stop
+  // ranks the rows, the grid keeps the edited cell on that row and the editor goes with it, with
+  // its text, caret and focus, so the operator can type on.
   const QPointer<SortGridView> view(this);
-  grid_.OnBeginUpdate += [view](SortGrid&) {
-    if (view) view->CloseEditor();
+  grid_.OnEndUpdate += [view](SortGrid&) {
+    if (view) view->FollowEditedCell();
   };
   grid_.OnSizeChanged += [view](SortGrid&, int, int) {
-    if (view) view->CloseEditor();
+    if (view) view->FollowEditedCell();
   };
   grid_.OnRowDelete += [view](SortGrid&, int) {
-    if (view) view->CloseEditor();
+    if (view) view->FollowEditedCell();
   };
   grid_.OnComboListWanted += [view](SortGrid&, int col, int row) {
     if (view) view->ShowComboList(col, row);
@@ -185,6 +186,7 @@ SortGridView::SortGridView(SortGrid& grid, QWidget* parent)
 
 void SortGridView::Refresh() {
   UpdateScrollRange();
+  FollowEditedCell();
   viewport()->update();
 }
 
@@ -213,8 +215,8 @@ void SortGridView::resizeEvent(QResizeEvent* event) {
 }
 
 void SortGridView::scrollContentsBy(int, int) {
-  CommitEditor();
   grid_.SetTopRow(verticalScrollBar()->value() + 1);
+  FollowEditedCell();
   viewport()->update();
 }
 
@@ -380,7 +382,6 @@ void SortGridView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void SortGridView::wheelEvent(QWheelEvent* event) {
-  CommitEditor();
   wheel_delta_ += event->angleDelta().y();
   while (wheel_delta_ <= -120) {
     grid_.WheelStepDown();
@@ -552,19 +553,17 @@ void SortGridView::OpenEditor(int col, int row) {
   CloseEditor();
   const GridRect cell = grid_.CellRect(col, row);
   if (cell.Right <= cell.Left) return;
-  edit_col_ = col;
-  edit_row_ = row;
+  grid_.BeginCellEdit(col, row);
+  if (!grid_.EditedCell()) return;
   editor_ = new QLineEdit(viewport());
   editor_->setFrame(false);
   editor_->setFont(font());
   editor_->setGeometry(ToQRect(cell));
   editor_->setText(QString::fromStdString(grid_.Cell(col, row)));
   editor_->selectAll();
-  connect(editor_, &QLineEdit::returnPressed, this, [this] {
-    CommitEditor();
-    grid_.ValidateCell();
-    setFocus();
-  });
+  // Enter ends the edit here and goes no further: the grid's own Enter would open an editor on
+  // the current cell, which a start or a stop may have moved to another racer's row.
+  editor_->installEventFilter(this);
   connect(editor_, &QLineEdit::editingFinished, this, [this] {
     CommitEditor();
     if (!hasFocus()) {
@@ -573,9 +572,11 @@ void SortGridView::OpenEditor(int col, int row) {
       entered_ = false;
     }
   });
-  // Every keystroke reaches the cell at once, so a re-rank or a scroll cannot lose it.
+  // Every keystroke reaches the cell at once, in the row the editor stands on now.
   connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    StoreEditedText(edit_col_, edit_row_, text.toStdString());
+    if (const std::optional<GridCoord> edited = grid_.EditedCell()) {
+      StoreEditedText(edited->Col, edited->Row, text.toStdString());
+    }
   });
   editor_->show();
   editor_->setFocus();
@@ -584,10 +585,9 @@ void SortGridView::OpenEditor(int col, int row) {
 void SortGridView::CommitEditor() {
   if (!editor_) return;
   const std::string text = editor_->text().toStdString();
-  const int col = edit_col_;
-  const int row = edit_row_;
+  const std::optional<GridCoord> edited = grid_.EditedCell();
   CloseEditor();
-  StoreEditedText(col, row, text);
+  if (edited) StoreEditedText(edited->Col, edited->Row, text);
   viewport()->update();
 }
 
@@ -642,6 +642,15 @@ void SortGridView::ChooseFromComboList() {
 }
 
 bool SortGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (editor_ && watched == editor_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      CommitEditor();
+      grid_.ValidateCell();
+      setFocus();
+      return true;
+    }
+  }
   if (combo_list_ && (watched == combo_list_ || watched == combo_list_->viewport())) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonRelease && watched == combo_list_->viewport()) {
@@ -662,11 +671,31 @@ bool SortGridView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SortGridView::CloseEditor() {
+  grid_.EndCellEdit();
   if (!editor_) return;
   QLineEdit* editor = editor_;
   editor_ = nullptr;
+  editor->disconnect(this);  // its last focus change reports nothing more
+  // The keyboard stays with the grid rather than wandering to the next widget.
+  if (editor->hasFocus()) setFocus();
   editor->hide();
   editor->deleteLater();
+}
+
+void SortGridView::FollowEditedCell() {
+  if (!editor_) return;
+  const std::optional<GridCoord> edited = grid_.EditedCell();
+  if (!edited) {
+    CloseEditor();  // its row was removed
+    return;
+  }
+  const GridRect cell = grid_.CellRect(edited->Col, edited->Row);
+  if (cell.Right > cell.Left && cell.Bottom > cell.Top) {
+    editor_->setGeometry(ToQRect(cell));
+  } else {
+    // Scrolled away: out of sight but still shown, so it keeps the focus and every key.
+    editor_->move(-editor_->width() - 10, -editor_->height() - 10);
+  }
 }
 
 }  // namespace bz::app

@@ -24,6 +24,8 @@ class SortGridView : public QAbstractScrollArea {
   SortGrid& Grid() { return grid_; }
   // After the grid's cells, rows or widths changed.
   void Refresh();
+  // Ends an edit in place: what was typed goes into its cell and the editor closes.
+  void FinishEditing() { CommitEditor(); }
   // The in-place editor while it is open (for the tests), else null.
   QLineEdit* Editor() const { return editor_; }
   // The drop-down list of combo box cells, placed on the grid's window; hidden while unused.
@@ -66,6 +68,9 @@ class SortGridView : public QAbstractScrollArea {
   void OpenEditor(int col, int row);
   void CommitEditor();
   void CloseEditor();
+  // Puts the editor over the cell the grid keeps it on (out of sight, with the focus and the
+  // caret kept, while that row is scrolled away); closes it when its row is gone.
+  void FollowEditedCell();
   void StoreEditedText(int col, int row, const std::string& text);
   void ShowComboList(int col, int row);
   void ChooseFromComboList();
@@ -73,10 +78,8 @@ class SortGridView : public QAbstractScrollArea {
   static SortGrid::RowDrag RowDragOf(const QDropEvent& event);
 
   SortGrid& grid_;
-  QLineEdit* editor_ = nullptr;
-  int edit_col_ = -1;
-  int edit_row_ = -1;
-  int resized_col_ = -1;  // the column whose head border the left button holds
+  QLineEdit* editor_ = nullptr;  // stands on grid_.EditedCell()
+  int resized_col_ = -1;         // the column whose head border the left button holds
   int resize_start_x_ = 0;
   int resize_start_width_ = 0;
   bool dragging_row_ = false;

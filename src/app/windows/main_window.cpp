@@ -214,6 +214,13 @@ void MainWindow::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
   live_server_.reset();  // no client waits on the way out
+  // A name still being typed belongs into the last backup. The grid then takes no more input:
+  // its widget outlives the protocol it shows, and a focus change while the window goes must not
+  // reach the protocol any more.
+  if (grid_view_ != nullptr) {
+    grid_view_->FinishEditing();
+    grid_view_->setEnabled(false);
+  }
   // The port first, so that a change it still dispatches reaches the protocol; then the last
   // backup, waiting until it is on the disk.
   static_cast<void>(session_.Finish());  // a failed last backup gives no message yet

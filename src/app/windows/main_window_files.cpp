@@ -37,9 +37,6 @@ QStringList QtFilters(const std::string& filter) {
   return out;
 }
 
-// A protocol file larger than this is no protocol; it is refused instead of read whole.
-constexpr std::uintmax_t kMaxProtocolFileBytes = 64u << 20;
-
 }  // namespace
 
 QString MainWindow::ProtocolFolder() const {
@@ -78,9 +75,10 @@ void MainWindow::RefreshStarterControls() {
 
 bool MainWindow::LoadStarterListFile(const QString& path) {
   const std::string file = path.toStdString();
-  if (!session_.Starters().LoadFromFile(file)) {
+  const IoResult loaded = session_.Starters().LoadFromFile(file);
+  if (!loaded) {
     QMessageBox::warning(this, windowTitle(),
-                         QString::fromStdString(StarterList::OpenErrorText(file)));
+                         QString::fromStdString(StarterList::OpenErrorText(loaded.error())));
     return false;
   }
   RefreshStarterControls();
@@ -154,7 +152,7 @@ bool MainWindow::OpenProtocolFile(const QString& path) {
   // A FIFO or a device would block the program, a huge file would be read whole: both are
   // refused before anything is read. A file that cannot be read leaves the protocol as it was.
   const IoResultOf<std::string> bytes =
-      ReadChosenFileBytes(path.toStdString(), kMaxProtocolFileBytes);
+      ReadChosenFileBytes(path.toStdString(), kMaxChosenFileBytes);
   if (!bytes) {
     QMessageBox::warning(this, windowTitle(),
                          "Die Datei kann nicht als Protokoll geöffnet werden:\n" + path + "\n\n" +

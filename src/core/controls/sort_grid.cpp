@@ -73,6 +73,7 @@ void SortGrid::SetColCount(int count) {
   col_count_ = count;
   for (auto& row : rows_) row.resize(count);
   col_widths_.resize(count, default_col_width_);
+  FollowCols([count](int c) { return c < count ? c : -1; });
   ClampCurrentCell();
   SizeChanged(old_cols, RowCount());
 }
@@ -88,6 +89,10 @@ void SortGrid::SetRowCount(int count) {
   } else {
     rows_.erase(rows_.begin() + count, rows_.begin() + old_rows);
   }
+  FollowRows([old_rows, count](int r) {
+    if (r >= old_rows) return r + count - old_rows;  // a hidden row, behind the visible ones
+    return r < count ? r : -1;
+  });
   row_count_ = count;
   row_heights_.resize(count, default_row_height_);
   ClampCurrentCell();
@@ -205,7 +210,10 @@ void SortGrid::DeleteRow(int row) {
   AlwaysShowEditor = false;
   if (RowCount() < 3) {
     for (auto& cell : rows_[1]) cell.clear();  // keep the head row and one data row
+    FollowRows([](int r) { return r == 1 ? -1 : r; });
   } else {
+    const int end = RowCount();
+    FollowRows([row, end](int r) { return r == row ? -1 : (r > row && r < end ? r - 1 : r); });
     // Move the row to the end and cut it off; the rows behind it move up by one.
     std::rotate(rows_.begin() + row, rows_.begin() + row + 1, rows_.begin() + RowCount());
     std::rotate(row_heights_.begin() + row, row_heights_.begin() + row + 1, row_heights_.end());
@@ -232,6 +240,12 @@ void SortGrid::MoveColumn(int from, int to) {
   };
   for (auto& r : rows_) move(r);
   move(col_widths_);
+  FollowCols([from, to](int c) {
+    if (c == from) return to;
+    if (from < to && c > from && c <= to) return c - 1;
+    if (to < from && c >= to && c < from) return c + 1;
+    return c;
+  });
   SetModified(true);
   // A column index follows the moved column: the moved one goes to `to`, those in between shift.
   auto follow = [from, to](int& c) {
@@ -423,6 +437,9 @@ void SortGrid::SortByColumn(int col) {
         for (int r : order) sorted.push_back(std::move(rows_[r]));
         for (int r = RowCount(); r < StoredRowCount(); ++r) sorted.push_back(std::move(rows_[r]));
         rows_.swap(sorted);
+        std::vector<int> new_row_of(data_rows + 1, -1);
+        for (int n = 0; n < data_rows; ++n) new_row_of[order[n]] = n + 1;
+        FollowRows([&new_row_of, data_rows](int r) { return r <= data_rows ? new_row_of[r] : r; });
         CarrySelection(order);
       }
     }
@@ -445,11 +462,13 @@ void SortGrid::CarrySelection(const std::vector<int>& old_row_at) {
     if (r && *r >= 1 && *r < RowCount() && std::to_string(*r) == text) was_selected[*r] = 1;
   }
   std::vector<std::string> new_selection;
+  int first = -1;
   for (size_t n = 0; n < old_row_at.size(); ++n) {
-    if (was_selected[old_row_at[n]]) new_selection.push_back(std::to_string(n + 1));
+    if (!was_selected[old_row_at[n]]) continue;
+    if (first < 0) first = static_cast<int>(n) + 1;
+    new_selection.push_back(std::to_string(n + 1));
   }
-  if (new_selection.empty()) return;
-  const int first = std::stoi(new_selection[0]);
+  if (first < 0) return;
   if (TrySelectCell(col_, first)) {
     row_ = first;
     selection_.Top = selection_.Bottom = first;

@@ -263,6 +263,14 @@ class SortGrid {
       OnGetComboBox;
   Signal<SortGrid&, int, int, const std::string&> OnSetComboBox;
 
+  // --- The cell edited in place ---
+  // The view's editor stands on a racer's row, not on a row number: the grid keeps the edited
+  // cell on its row while rows are sorted, added, inserted, deleted or filtered, and on its column
+  // while columns move. It is gone (nullopt) once its row or column is removed.
+  void BeginCellEdit(int col, int row);
+  void EndCellEdit() { edited_cell_.reset(); }
+  std::optional<GridCoord> EditedCell() const { return edited_cell_; }
+
   // --- Validation of edited cells ---
   // In editing mode: remembers the current cell, its text and Modified.
   void RememberCell();
@@ -458,6 +466,10 @@ class SortGrid {
   void SizeChanged(int old_col_count, int old_row_count);
   void RecordSelectedRow(int row);
   void ClampCurrentCell();
+  // The edited and the remembered cell go with their rows and columns: new_row_of(stored row)
+  // and new_col_of(column) give the new place, or -1 when it is gone.
+  void FollowRows(const std::function<int(int)>& new_row_of);
+  void FollowCols(const std::function<int(int)>& new_col_of);
 
   int StoredRowCount() const { return static_cast<int>(rows_.size()); }
   void ApplyFilter();
@@ -494,6 +506,7 @@ class SortGrid {
     bool Modified = false;
   };
   std::optional<RememberedCell> remembered_;
+  std::optional<GridCoord> edited_cell_;
   void TakeSelectionRectangleRows();
   void AddToSelection(int row);
   bool multi_select_ = false;

@@ -34,6 +34,7 @@ void SortGrid::InsertRow(int row) {
   std::rotate(rows_.begin() + target, rows_.begin() + last, rows_.begin() + last + 1);
   std::rotate(row_heights_.begin() + target, row_heights_.begin() + last,
               row_heights_.begin() + last + 1);
+  FollowRows([target, last](int r) { return r >= target && r < last ? r + 1 : r; });
   std::fill(rows_[target].begin(), rows_[target].end(), std::string());
   row_ = target;
   selection_ = {col_, target, col_, target};
@@ -51,6 +52,7 @@ void SortGrid::InsertColumn(int col) {
   }
   std::rotate(col_widths_.begin() + col, col_widths_.begin() + last,
               col_widths_.begin() + last + 1);
+  FollowCols([col, last](int c) { return c >= col && c < last ? c + 1 : c; });
   col_ = col;
   selection_.Left = selection_.Right = col;
   OnColumnInsert(*this, col);
@@ -65,6 +67,7 @@ void SortGrid::DeleteColumn(int col) {
     std::rotate(r.begin() + col, r.begin() + col + 1, r.end());
   }
   std::rotate(col_widths_.begin() + col, col_widths_.begin() + col + 1, col_widths_.end());
+  FollowCols([col](int c) { return c == col ? -1 : (c > col ? c - 1 : c); });
   SetColCount(col_count_ - 1);
   if (editor_was_shown) AlwaysShowEditor = true;
   OnColumnDelete(*this, col);
@@ -126,6 +129,52 @@ std::optional<ComboListPlan> SortGrid::PlanComboList(int col, int row, int entry
 void SortGrid::ChooseComboEntry(int col, int row, const std::string& entry) {
   SetCell(col, row, entry);
   OnSetComboBox(*this, col, row, entry);
+}
+
+void SortGrid::BeginCellEdit(int col, int row) {
+  if (col < 0 || col >= col_count_ || row < 1 || row >= RowCount()) {
+    edited_cell_.reset();
+    return;
+  }
+  edited_cell_ = GridCoord{col, row};
+}
+
+void SortGrid::FollowRows(const std::function<int(int)>& new_row_of) {
+  if (edited_cell_) {
+    const int row = new_row_of(edited_cell_->Row);
+    if (row < 1) {
+      edited_cell_.reset();
+    } else {
+      edited_cell_->Row = row;
+    }
+  }
+  if (remembered_) {
+    const int row = new_row_of(remembered_->Row);
+    if (row < 1) {
+      remembered_.reset();
+    } else {
+      remembered_->Row = row;
+    }
+  }
+}
+
+void SortGrid::FollowCols(const std::function<int(int)>& new_col_of) {
+  if (edited_cell_) {
+    const int col = new_col_of(edited_cell_->Col);
+    if (col < 0) {
+      edited_cell_.reset();
+    } else {
+      edited_cell_->Col = col;
+    }
+  }
+  if (remembered_) {
+    const int col = new_col_of(remembered_->Col);
+    if (col < 0) {
+      remembered_.reset();
+    } else {
+      remembered_->Col = col;
+    }
+  }
 }
 
 void SortGrid::RememberCell() {

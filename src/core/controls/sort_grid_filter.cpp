@@ -43,10 +43,12 @@ void SortGrid::SetFiltered(bool filtered) {
 void SortGrid::ApplyFilter() {
   const int old_rows = RowCount();
   std::vector<std::vector<std::string>> accepted, rejected;
+  std::vector<bool> was_accepted(static_cast<size_t>(old_rows), false);
   for (int r = 1; r < old_rows; ++r) {
     bool accept = false;
     if (OnSetFilter) OnSetFilter(*this, rows_[r], accept);
     (accept ? accepted : rejected).push_back(rows_[r]);
+    was_accepted[r] = accept;
   }
   // Head row, accepted rows (or one empty row), rejected rows, then what an earlier filter hid.
   std::vector<std::vector<std::string>> stored;
@@ -57,6 +59,16 @@ void SortGrid::ApplyFilter() {
   for (auto& row : rejected) stored.push_back(std::move(row));
   for (int r = old_rows; r < StoredRowCount(); ++r) stored.push_back(std::move(rows_[r]));
   rows_.swap(stored);
+  // Where each row went: accepted ones in order from row 1, the rejected ones after them (after
+  // the empty row when none was accepted), the rows hidden before at the end.
+  const int first_rejected = 1 + std::max<int>(1, static_cast<int>(accepted.size()));
+  std::vector<int> new_row_of(static_cast<size_t>(old_rows), -1);
+  int next_accepted = 1, next_rejected = first_rejected;
+  for (int r = 1; r < old_rows; ++r)
+    new_row_of[r] = was_accepted[r] ? next_accepted++ : next_rejected++;
+  const int added = accepted.empty() ? 1 : 0;
+  FollowRows(
+      [&new_row_of, old_rows, added](int r) { return r < old_rows ? new_row_of[r] : r + added; });
   hidden_row_count_ += static_cast<int>(rejected.size());
   row_count_ = 1 + std::max<int>(1, static_cast<int>(accepted.size()));
   row_heights_.resize(row_count_, default_row_height_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/sort_grid.h"
+#include "platform/locale_conversions.h"
 
 namespace bz {
 
@@ -57,7 +58,12 @@ void SortGrid::MultiSelectRelease(GridMouseButton button, bool shift, bool ctrl,
       const std::string text = std::to_string(row);
       std::erase(selected_rows_, text);
       std::erase(selection_marks_, text);
-      row_ = std::stoi(selection_marks_.back());
+      // A Shift+key press the grid saw without the Shift press before it (Shift went down
+      // elsewhere) moves the first mark onto the current row, so no mark may be left: the last
+      // row still selected becomes current then.
+      const std::string& last =
+          selection_marks_.empty() ? selected_rows_.back() : selection_marks_.back();
+      if (const auto last_row = TextToInt32(last); last_row && *last_row >= 1) row_ = *last_row;
     }
     RangeSelect = false;
   } else if (shift) {

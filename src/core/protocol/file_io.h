@@ -17,6 +17,9 @@ IoResultOf<std::string> ReadFileBytes(const std::string& path);
 // huge file would be read whole. A refusal names the path and says why.
 IoResultOf<std::string> ReadChosenFileBytes(const std::string& path, std::uintmax_t max_bytes);
 
+// A protocol or starter list larger than this is none; it is refused instead of read whole.
+inline constexpr std::uintmax_t kMaxChosenFileBytes = std::uintmax_t{64} << 20;
+
 // Creates or replaces the file and writes the bytes. Fails with the reason of the first step that
 // went wrong (open, write, close).
 IoResult WriteFileBytes(const std::string& path, std::string_view bytes);

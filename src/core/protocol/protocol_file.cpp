@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/locale_conversions.h"
 #include "protocol/cell_text.h"
 #include "protocol/file_io.h"
 #include "protocol/text_encoding.h"
@@ -29,6 +30,12 @@ std::vector<std::string> SplitLine(std::string_view line, std::size_t col_count)
     if (pos == line.size()) break;
   }
   return row;
+}
+
+// A start number is an integer; blanks around it are allowed, as a typed cell may hold them.
+bool IsStartNumber(std::string_view field) {
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  return TextToInt32(field).has_value();
 }
 
 }  // namespace
@@ -68,11 +75,15 @@ ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count) {
   const std::size_t cols = col_count > 0 ? static_cast<std::size_t>(col_count) : 0;
   const std::string text = DecodeText(bytes);
   ProtocolRows rows;
+  bool first_line = true;
   for (const std::string_view line : SplitTextLines(text)) {
-    // The head line is recognised by the heads no starter list renames; the caller keeps its
-    // own heads. A data row may contain any text, "Nr." included.
+    // The head line is the first line unless it starts with a start number, or any line with
+    // the heads no starter list renames; the caller keeps its own heads. Every other line is
+    // data, whatever it contains ("Nr." included).
     std::vector<std::string> row = SplitLine(line, std::max<std::size_t>(cols, 9));
-    if (IsProtocolHeadLine(row)) continue;
+    const bool head = (first_line && !IsStartNumber(row[0])) || IsProtocolHeadLine(row);
+    first_line = false;
+    if (head) continue;
     row.resize(cols);
     rows.push_back(std::move(row));
   }

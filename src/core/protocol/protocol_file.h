@@ -24,7 +24,8 @@ IoResult WriteProtocolFile(const std::string& path, const ProtocolRows& rows);
 bool IsProtocolHeadLine(const std::vector<std::string>& fields);
 
 // The data rows of a protocol file (the caller keeps its own head row), each with `col_count`
-// cells. The head line (IsProtocolHeadLine) is skipped; every other line is data. A line is split
+// cells. Head lines are skipped: the first line when its first field is not an integer start
+// number, and any line that IsProtocolHeadLine; every other line is data. A line is split
 // at its TABs, or at semicolons when it has no TAB; a run of separators counts as one, a leading
 // separator gives a first cell of one blank, pieces beyond `col_count` are dropped and missing ones
 // leave empty cells. Lines may end with CR LF, LF or CR; an empty line gives a row of empty cells.

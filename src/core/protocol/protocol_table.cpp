@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/locale_conversions.h"
 #include "protocol/cell_text.h"
 #include "protocol/run_time_text.h"
 
@@ -196,6 +197,7 @@ void ProtocolTable::UpdateProtocolActions() {
 void ProtocolTable::ClearProtocol() {
   if (!services_.ask_yes_no || !services_.ask_yes_no(kClearQuestion)) return;
   if (HasRuns()) OnDiscarding(*this);
+  grid_.EndCellEdit();  // its row is thrown away
   grid_.SetRowCount(2);
   EmptyRow(1);
   UpdateProtocolActions();
@@ -231,6 +233,7 @@ bool ProtocolTable::HasRuns() const {
 
 void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>& rows) {
   if (HasRuns()) OnDiscarding(*this);
+  grid_.EndCellEdit();  // its row is thrown away
   grid_.SetRowCount(2);
   EmptyRow(1);
   // One resize for the whole file instead of one per line.
@@ -278,8 +281,10 @@ void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool&
 
 void ProtocolTable::OnRowSelected(SortGrid& sender) {
   // The row the user just selected; the current cell moves only after this.
-  const int row =
-      sender.SelectedRows().empty() ? sender.Row() : std::stoi(sender.SelectedRows().front());
+  int row = sender.Row();
+  if (!sender.SelectedRows().empty()) {
+    if (const auto selected = TextToInt32(sender.SelectedRows().front())) row = *selected;
+  }
   bool allowed = true;
   for (int col = kFamilyName; col < sender.ColCount(); ++col) {
     if (sender.Cell(col, row) == "-") allowed = false;

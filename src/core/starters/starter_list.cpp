@@ -75,7 +75,9 @@ void StarterList::Load(std::string_view bytes) {
 }
 
 IoResult StarterList::LoadFromFile(const std::string& path) {
-  const IoResultOf<std::string> bytes = ReadFileBytes(path);
+  // Only a regular file of a sensible size, opened without waiting: a FIFO or a device would
+  // hold the program for good or fill its memory.
+  const IoResultOf<std::string> bytes = ReadChosenFileBytes(path, kMaxChosenFileBytes);
   if (!bytes) return IoResult::Fail(bytes.error());
   Load(*bytes);
   return IoResult::Ok();
@@ -83,6 +85,10 @@ IoResult StarterList::LoadFromFile(const std::string& path) {
 
 std::string StarterList::OpenErrorText(const std::string& path) {
   return "Die Datei \"" + path + "\" kann nicht geöffnet werden.";
+}
+
+std::string StarterList::OpenErrorText(const IoError& error) {
+  return OpenErrorText(error.path) + "\n\n" + error.reason;
 }
 
 void StarterList::StepStarters(int tag) {

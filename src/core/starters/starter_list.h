@@ -40,9 +40,10 @@ class StarterList {
   // shown in the racer fields, and the lanes' start numbers are preset from the first four.
   void Load(std::string_view bytes);
 
-  // Load() with the content of a file. When the file cannot be opened or read, the list stays as
-  // it was and the result names the path and the system's reason; the message the program shows
-  // then is OpenErrorText(path).
+  // Load() with the content of a file. Only a regular file of at most 64 MiB is read, and never
+  // by waiting (a FIFO or a device is refused at once). When the file is refused or cannot be
+  // opened or read, the list stays as it was and the result names the path and the reason; the
+  // message the program shows then is OpenErrorText(error).
   IoResult LoadFromFile(const std::string& path);
 
   // Moves the selection by `tag` lines (-1 back, +1 forward, as the step buttons do; it stops at
@@ -86,6 +87,8 @@ class StarterList {
 
   // The message for a starter file that cannot be opened.
   static std::string OpenErrorText(const std::string& path);
+  // The same, followed by the reason the file was refused or could not be read.
+  static std::string OpenErrorText(const IoError& error);
 
  private:
   void Select(int index);

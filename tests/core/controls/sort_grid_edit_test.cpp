@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -363,6 +365,77 @@ TEST_F(Validation, AnUnchangedCellOrACellOutsideEditingIsNotAsked) {
   grid.ValidateCell();
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(grid.Cell(0, 1), "bad");
+}
+
+// The edited cell stays on the row it was opened on (the row holding "c") through every change
+// of the rows, and on its column when columns move; it is gone with its row.
+TEST(EditedCell, FollowsItsRowThroughEveryChangeOfTheRows) {
+  struct Case {
+    const char* what;
+    std::function<void(SortGrid&)> change;
+    int col;  // where the cell is afterwards; -1: gone
+  };
+  const Case cases[] = {
+      {"a sort", [](SortGrid& g) { g.SortByColumn(1); }, 1},
+      {"a sort the other way",
+       [](SortGrid& g) {
+         g.SortOptions().SortDirection = SortOrder::sdDescending;
+         g.SortByColumn(1);
+       },
+       1},
+      {"rows added at the end", [](SortGrid& g) { g.SetRowCount(g.RowCount() + 2); }, 1},
+      {"a row inserted above", [](SortGrid& g) { g.InsertRow(1); }, 1},
+      {"a row deleted above", [](SortGrid& g) { g.DeleteRow(1); }, 1},
+      {"a row deleted below", [](SortGrid& g) { g.DeleteRow(5); }, 1},
+      {"a filter that keeps it",
+       [](SortGrid& g) {
+         g.OnSetFilter = [](SortGrid&, const Texts& row, bool& accept) {
+           accept = row[0] == "c" || row[0] == "e";
+         };
+         g.SetFiltered(true);
+       },
+       1},
+      {"a filter that hides it, then none",
+       [](SortGrid& g) {
+         g.OnSetFilter = [](SortGrid&, const Texts& row, bool& accept) { accept = row[0] == "a"; };
+         g.SetFiltered(true);
+         g.SetFiltered(false);
+       },
+       1},
+      {"its column moved", [](SortGrid& g) { g.MoveColumn(1, 0); }, 0},
+      {"a column inserted before it", [](SortGrid& g) { g.InsertColumn(0); }, 2},
+      {"its row deleted", [](SortGrid& g) { g.DeleteRow(3); }, -1},
+      {"the rows cut below it", [](SortGrid& g) { g.SetRowCount(3); }, -1},
+      {"its column deleted", [](SortGrid& g) { g.DeleteColumn(1); }, -1},
+  };
+  for (const Case& c : cases) {
+    SortGrid grid;
+    Fill(grid, {{"a", "2"}, {"b", "3"}, {"c", "1"}, {"d", "5"}, {"e", "4"}});
+    grid.BeginCellEdit(1, 3);
+    c.change(grid);
+    const std::optional<GridCoord> cell = grid.EditedCell();
+    if (c.col < 0) {
+      EXPECT_FALSE(cell.has_value()) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(cell.has_value()) << c.what;
+    EXPECT_EQ(cell->Col, c.col) << c.what;
+    const int key_col = c.col == 2 ? 1 : (c.col == 0 ? 1 : 0);  // where the letters are now
+    EXPECT_EQ(grid.Cell(key_col, cell->Row), "c") << c.what;
+  }
+}
+
+TEST(EditedCell, OnlyADataCellCanBeEditedAndEndingForgetsIt) {
+  SortGrid grid;
+  Fill(grid, {{"a", "1"}});
+  grid.BeginCellEdit(0, 0);
+  EXPECT_FALSE(grid.EditedCell().has_value());
+  grid.BeginCellEdit(2, 1);
+  EXPECT_FALSE(grid.EditedCell().has_value());
+  grid.BeginCellEdit(1, 1);
+  EXPECT_EQ(grid.EditedCell(), (GridCoord{1, 1}));
+  grid.EndCellEdit();
+  EXPECT_FALSE(grid.EditedCell().has_value());
 }
 
 TEST(UserSettings, AssigningThemMarksTheGridModified) {

@@ -105,6 +105,22 @@ TEST_F(MultiSelection, ShiftWithArrowKeysSelectsTheRowsPassed) {
   EXPECT_FALSE(grid.RangeSelect);
 }
 
+// Shift went down before the grid had the focus, so the grid never saw it: a Shift+arrow press
+// then moves the first mark onto the current row, and a Ctrl click that takes that row out of the
+// selection leaves no mark behind. The current row must come from the rows still selected.
+TEST_F(MultiSelection, CtrlClickAfterShiftHeldBeforeTheFocusKeepsARow) {
+  Click(2);
+  Click(3, false, true);
+  grid.MultiSelectKeyPress(SelectionKey::Navigation, true);
+  EXPECT_EQ(grid.SelectionMarks(), (Texts{"3", "3"}));
+  Click(3, false, true);
+  EXPECT_EQ(Selected(), "b");
+  EXPECT_EQ(grid.Row(), 2);
+  Click(4, false, true);
+  EXPECT_EQ(Selected(), "bd");
+  EXPECT_EQ(grid.Row(), 4);
+}
+
 TEST_F(MultiSelection, SelectedRowsStaySelectedThroughASort) {
   Click(1);
   Click(3, false, true);

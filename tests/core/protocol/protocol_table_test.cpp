@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -174,6 +175,42 @@ TEST_F(ProtocolTableTest, StartingAKnownNumberEmptiesAndReusesItsRow) {
   EXPECT_EQ(protocol.Grid().RowTexts(row),
             (Strings{"7", "Neu", "Vor", "2001", "X", "", "", "", ""}));
   EXPECT_EQ(protocol.Grid().Row(), row);
+}
+
+// The operator edits racer 1's name while racer 2 starts (a new row) and stops faster (the rows
+// change places): the edit stays on racer 1's row, and what is typed lands there.
+TEST_F(ProtocolTableTest, AnEditStaysOnItsRacersRowWhileRowsAreAddedAndRanked) {
+  Finish("1", "", 30000);
+  protocol.RankProtocol();
+  SortGrid& grid = protocol.Grid();
+  grid.BeginCellEdit(P::kFamilyName, protocol.FindRunRow("1"));
+  protocol.SetEditedCell(P::kFamilyName, grid.EditedCell()->Row, "Schn");
+  protocol.AddRunRow("2", "", "", "", "");
+  protocol.SetRunResult("2", 20000);
+  protocol.RankProtocol();
+  ASSERT_EQ(protocol.FindRunRow("1"), 2);
+  ASSERT_TRUE(grid.EditedCell().has_value());
+  EXPECT_EQ(*grid.EditedCell(), (GridCoord{P::kFamilyName, 2}));
+  protocol.SetEditedCell(P::kFamilyName, grid.EditedCell()->Row, "Schneiderhahn");
+  EXPECT_EQ(Column(P::kFamilyName), (Strings{"", "Schneiderhahn"}));
+  EXPECT_EQ(Column(P::kStartNumber), (Strings{"2", "1"}));
+}
+
+// Clearing the protocol or loading a file throws its rows away: no edit goes on in them.
+TEST_F(ProtocolTableTest, ClearingOrReplacingTheRowsEndsAnEdit) {
+  answer = true;
+  const std::function<void()> discards[] = {
+      [this] { protocol.ClearProtocol(); },
+      [this] {
+        protocol.ReplaceDataRows({{"4", "Neu"}});
+      },
+  };
+  for (const auto& discard : discards) {
+    Finish("1", "Alt", 30000);
+    protocol.Grid().BeginCellEdit(P::kFamilyName, 1);
+    discard();
+    EXPECT_FALSE(protocol.Grid().EditedCell().has_value());
+  }
 }
 
 TEST_F(ProtocolTableTest, FindRunRowIsExact) {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -312,6 +320,76 @@ TEST(StarterList, AFileThatCannotBeOpenedKeepsThePreviousList) {
   }
   EXPECT_EQ(StarterList::OpenErrorText(missing),
             "Die Datei \"" + missing + "\" kann nicht geöffnet werden.");
+}
+
+// Opens the write end of a FIFO whenever a reader waits on it, and closes it at once, so that a
+// reader that blocked on the FIFO gets its end of file and the test goes on. Counts how often it
+// found a reader waiting.
+class FifoReleaser {
+ public:
+  explicit FifoReleaser(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  ~FifoReleaser() {
+    stop_ = true;
+    thread_.join();
+  }
+  int ReadersFound() const { return readers_found_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      // Without a reader a non-blocking open for writing fails (ENXIO) instead of waiting.
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        ++readers_found_;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> readers_found_{0};
+  std::thread thread_;
+};
+
+// A starter list is opened as a protocol file is: only a regular file of at most 64 MiB, and
+// never by waiting for a FIFO's writer or reading a device without end.
+TEST(StarterList, RefusesFilesThatWouldBlockOrNeverEnd) {
+  test::TempFolder folder;
+  const std::string fifo = folder.File("starter-fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = folder.File("riesig.txt");
+  {
+    std::FILE* f = std::fopen(huge.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse, one byte over
+
+  Harness h;
+  h.list.Load("5\tMeier\r\n");
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"a FIFO", fifo},
+      {"a device without end", "/dev/zero"},
+      {"a file over 64 MiB", huge},
+  };
+  FifoReleaser releaser(fifo);
+  for (const Case& c : cases) {
+    const IoResult refused = h.list.LoadFromFile(c.path);
+    EXPECT_FALSE(refused) << c.what;
+    EXPECT_EQ(refused.error().path, c.path) << c.what;
+    EXPECT_FALSE(refused.error().reason.empty()) << c.what;
+    EXPECT_EQ(h.list.Lines(), std::vector<std::string>{"5\tMeier"}) << c.what;
+    const std::string message = StarterList::OpenErrorText(refused.error());
+    EXPECT_EQ(message, "Die Datei \"" + c.path + "\" kann nicht geöffnet werden.\n\n" +
+                           refused.error().reason)
+        << c.what;
+  }
+  EXPECT_EQ(releaser.ReadersFound(), 0) << "the FIFO was opened for reading";
 }
 
 }  // namespace
