@@ -52,6 +52,10 @@ struct RaceSessionOptions {
   // The impulse journal's file, opened with the backup (empty: the journal stays in memory).
   std::string journal_path;
   LocalClock local_time = CurrentLocalTimestamp;  // the journal's time of day
+  // Names this boot of the machine, whose monotonic clock the tick counter reads (empty: the
+  // kernel's /proc/sys/kernel/random/boot_id). A run on course at the end of the program can be
+  // resumed only within the same boot.
+  std::function<std::string()> boot_id;
 };
 
 // One race day: the two lanes, race control, the light barriers on their serial port, the
