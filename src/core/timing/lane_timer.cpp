@@ -62,6 +62,27 @@ void LaneTimer::ResumeRun() {
   OnClockTick();
 }
 
+void LaneTimer::ContinueRun(uint32_t start_tick, const std::string& start_number) {
+  start_tick_ = start_tick;
+  stop_tick_ = start_tick;
+  run_start_number_ = start_number;
+  clock_->SetEnabled(true);
+  SetStartNumberEditable(false);
+  OnClockTick();
+  OnRunStarted(*this);
+}
+
+void LaneTimer::RestoreFinishedRun(const std::string& start_number, int32_t elapsed_ms) {
+  if (elapsed_ms == 0) return;  // a run of 0 ms leaves the lane idle
+  stop_tick_ = ticks_.Now();
+  if (stop_tick_ == 0) stop_tick_ = 1;  // a stop tick of 0 would keep the reset from moving on
+  start_tick_ = stop_tick_ - static_cast<uint32_t>(elapsed_ms);
+  run_start_number_ = start_number;
+  clock_->SetEnabled(false);
+  SetStartNumberEditable(false);
+  ShowTime(elapsed_ms);
+}
+
 void LaneTimer::ResetLane() {
   auto light_up = [](LaneDigitsView& view, int first_digit) {
     for (int d = first_digit; d <= 8; ++d) view.SetDigitColor(d, kLitColor);

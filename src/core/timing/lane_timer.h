@@ -51,6 +51,13 @@ class LaneTimer {
   uint32_t CurrentTick() const { return ticks_.Now(); }
   // A finished run runs on from its start tick, as if it had never stopped.
   void ResumeRun();
+  // After a restart of the program: the run of `start_number` that began at `start_tick` (on
+  // this boot's tick counter) runs on as if the program had never ended. The racer's row is left
+  // as it is.
+  void ContinueRun(uint32_t start_tick, const std::string& start_number);
+  // After a restart of the program: the run of `start_number` had finished in `elapsed_ms` and
+  // waits for its reset, its time shown. The row is left as it is.
+  void RestoreFinishedRun(const std::string& start_number, int32_t elapsed_ms);
   void ResetLane();
   void OnClockTick();
   void ShowTime(int32_t elapsed_ms);

@@ -85,6 +85,11 @@ class RaceControl {
   // only once: the lane runs on from its start tick and its row is back to running.
   std::optional<LaneId> LaneToTakeBack() const;
   bool TakeBackLastStop();
+  // After a restart of the program, once the lanes are as they were: the lanes started and
+  // stopped last and whether reset was allowed. The commands, their captions and the finish
+  // barrier follow as after the command that left them so.
+  void RestoreAlternation(int last_started_lane, int last_stopped_lane, bool reset_enabled);
+
   // The lane the stop command stops next, if it runs.
   std::optional<LaneId> LaneToStopNext() const;
 

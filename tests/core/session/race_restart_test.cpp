@@ -75,9 +75,7 @@ class RaceRestartTest : public ::testing::Test {
 
   LaneTimer& Lane(int number) { return session_->Lane(LaneOfNumber(number)); }
   const SortGrid& Grid() const { return session_->Protocol().Grid(); }
-  int RowOf(const std::string& number) const {
-    return session_->Protocol().FindRunRow(number);
-  }
+  int RowOf(const std::string& number) const { return session_->Protocol().FindRunRow(number); }
   std::string Cell(const std::string& number, int col) const {
     const int row = RowOf(number);
     return row < 0 ? std::string("<no row>") : Grid().Cell(col, row);
