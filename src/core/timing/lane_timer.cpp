@@ -33,6 +33,8 @@ LaneTimer::LaneTimer(LaneId id, const TickCounter& ticks, TimerService& timers,
 void LaneTimer::SetDisplayWindow(DisplayWindowView* window) {
   display_ = window;
   UpdateCaptions();
+  // A run restored as finished at start shows its time there too.
+  if (display_ && Finished()) ShowTime(ElapsedMs(start_tick_, stop_tick_));
 }
 
 void LaneTimer::StartRun(std::optional<uint32_t> tick) {
