@@ -104,6 +104,10 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   birth_year_box_->setEditText("");
 
   session_.Protocol().UpdateProtocolActions();
+  // The yes/no dialog before the backup: a run that was on course when the program ended is
+  // offered to go on while the backup is read.
+  yes_no_ = new YesNoDialog(title, this);
+  yes_no_->setObjectName("confirmationDialog");
   // The backup first: a second running program must end before it touches a port or a file.
   backup_start_ = session_.LoadBackup();
   // A barrier port that cannot be opened leaves the keys and buttons working.
@@ -111,8 +115,8 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
     session_.OpenBarrierPort(settings_.port);
   }
 
-  session_.Race().SetCommandButton(CommandButton::Stop, false);
-  session_.Race().SetCommandButton(CommandButton::Reset, false);
+  // Stop and reset are as the race left them (disabled on a fresh start); the accident waits
+  // until the operator selects a row.
   session_.Race().SetCommandButton(CommandButton::Accident, false);
   for (int b = 0; b < 4; ++b) ApplyCommandButton(static_cast<CommandButton>(b));
   ApplyIndicator(Barrier::Start);
@@ -123,8 +127,6 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
 
   // The windows that live as long as the main window, in their order.
   CreateSettingsDialog();
-  yes_no_ = new YesNoDialog(title, this);
-  yes_no_->setObjectName("confirmationDialog");
   CreateDisplayWindow();
   BuildLiveResultsPanel(central);
   LayOutCentral();
@@ -132,7 +134,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  Shutdown();
+  Shutdown(EndMode::kQuiet);
 }
 
 RaceSessionSeams MainWindow::SessionSeams() {
@@ -210,7 +212,7 @@ void MainWindow::FitOntoScreens() {
   setGeometry(placed);
 }
 
-void MainWindow::Shutdown() {
+void MainWindow::Shutdown(EndMode mode) {
   if (shut_down_) return;
   shut_down_ = true;
   live_server_.reset();  // no client waits on the way out
@@ -223,7 +225,8 @@ void MainWindow::Shutdown() {
   }
   // The port first, so that a change it still dispatches reaches the protocol; then the last
   // backup, waiting until it is on the disk.
-  static_cast<void>(session_.Finish());  // a failed last backup gives no message yet
+  const IoResult last_backup = session_.Finish();
+  if (!last_backup) ReportFailedLastBackup(last_backup.error(), mode);
   WriteSettingsNow();
   store_.reset();
 }
@@ -358,7 +361,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  Shutdown();
+  Shutdown(EndMode::kTellOperator);
   event->accept();
 }
 

@@ -76,9 +76,13 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(const MainWindowOptions& options, QWidget* parent = nullptr);
   ~MainWindow() override;
 
+  // How the program ends: closed by the operator, who is told of a failed last backup and may
+  // save the protocol elsewhere; or by a termination signal, when nobody is asked and a failure
+  // goes to stderr.
+  enum class EndMode { kTellOperator, kQuiet };
   // Writes the backup and the settings and closes the port; runs once, on the
   // way out (normal close, or a termination signal).
-  void Shutdown();
+  void Shutdown(EndMode mode = EndMode::kQuiet);
 
   // The settings and the race session, for the tests and the other windows.
   const AppPaths& Paths() const { return paths_; }
@@ -146,6 +150,8 @@ class MainWindow : public QMainWindow {
   void ApplyIndicator(Barrier barrier);
   void ShowHelp();
   void ShowJournal();
+  // The last backup could not be written (main_window_files.cpp).
+  void ReportFailedLastBackup(const IoError& error, EndMode mode);
   // Protocol files, web page and the starter list (main_window_files.cpp).
   void ConnectStarterList();
   void SaveProtocol();

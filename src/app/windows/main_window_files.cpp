@@ -10,10 +10,12 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 #include "protocol/date_time_file_name.h"
 #include "protocol/file_io.h"
@@ -138,6 +140,39 @@ bool MainWindow::SaveProtocolText(const QString& path) {
                         "Das Protokoll konnte nicht gespeichert werden:\n" + path + "\n\n" +
                             QString::fromStdString(saved.error().Describe()));
   return false;
+}
+
+// The write that matters most: without it the protocol lives only in this window. The operator
+// learns where and why before the program ends, and may keep the protocol elsewhere.
+void MainWindow::ReportFailedLastBackup(const IoError& error, EndMode mode) {
+  const QString text = "Die letzte Sicherung konnte nicht geschrieben werden:\n" +
+                       QString::fromStdString(error.path) + "\n\n" +
+                       QString::fromStdString(error.reason);
+  if (mode == EndMode::kQuiet) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return;
+  }
+  for (;;) {
+    QMessageBox box(QMessageBox::Critical, windowTitle(),
+                    text + "\n\nDas Protokoll an anderer Stelle speichern?", QMessageBox::NoButton,
+                    this);
+    QPushButton* save = box.addButton("Speichern unter...", QMessageBox::AcceptRole);
+    box.addButton("Beenden", QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.exec();
+    if (box.clickedButton() != save) return;
+    QFileDialog dialog(this);
+    dialog.setObjectName("saveLastBackupDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(ProtocolFolder());
+    dialog.setNameFilter(QString::fromStdString(file_type_names_.text) + " (*.txt)");
+    dialog.setDefaultSuffix("txt");
+    dialog.selectFile(QString::fromStdString(CurrentDateTimeFileName()));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
+        SaveProtocolText(dialog.selectedFiles().first())) {
+      return;
+    }
+  }
 }
 
 void MainWindow::OpenProtocol() {

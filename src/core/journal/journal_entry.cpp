@@ -8,12 +8,13 @@ namespace bz {
 
 namespace {
 
-constexpr std::array<std::pair<ImpulseChannel, const char*>, 5> kChannels{{
+constexpr std::array<std::pair<ImpulseChannel, const char*>, 6> kChannels{{
     {ImpulseChannel::StartBarrier, "LS START"},
     {ImpulseChannel::FinishBarrier, "LS STOPP"},
     {ImpulseChannel::Key, "Taste"},
     {ImpulseChannel::Button, "Knopf"},
     {ImpulseChannel::Correction, "Korrektur"},
+    {ImpulseChannel::Program, "Programm"},
 }};
 
 std::string FieldText(std::string_view text) {

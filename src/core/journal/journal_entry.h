@@ -14,6 +14,7 @@ enum class ImpulseChannel {
   Key,            // "Taste"
   Button,         // "Knopf"
   Correction,     // "Korrektur": the operator corrected the race from the journal
+  Program,        // "Programm": the program itself, as when it restarted during a run
 };
 
 const char* ChannelText(ImpulseChannel channel);

@@ -30,11 +30,12 @@ BackupWriter::CopyKeeper BackupWriter::DefaultCopyKeeper() {
 }
 
 BackupWriter::BackupWriter(std::string path, FileWriter write_file, ResultHandler on_result,
-                           CopyKeeper keep_copy)
+                           CopyKeeper keep_copy, std::string companion_path)
     : path_(std::move(path)),
       write_file_(std::move(write_file)),
       on_result_(std::move(on_result)),
-      keep_copy_(std::move(keep_copy)) {
+      keep_copy_(std::move(keep_copy)),
+      companion_path_(std::move(companion_path)) {
   worker_ = std::thread([this] { Run(); });
 }
 
@@ -52,6 +53,10 @@ void BackupWriter::Submit(ProtocolRows&& rows) {
 }
 
 void BackupWriter::Submit(const ProtocolRows& rows) {
+  Submit(rows, std::string());
+}
+
+void BackupWriter::Submit(const ProtocolRows& rows, std::string companion) {
   // Packing into the memory of an earlier table spares the calling thread fresh pages.
   PackedTable packed;
   {
@@ -59,7 +64,9 @@ void BackupWriter::Submit(const ProtocolRows& rows) {
     packed = std::move(spare_);
   }
   Pack(rows, packed);
-  Hand(Table(std::move(packed)));
+  std::optional<std::string> with;
+  if (!companion.empty()) with = std::move(companion);
+  Hand(Table(std::move(packed)), std::move(with));
 }
 
 void BackupWriter::Pack(const ProtocolRows& rows, PackedTable& packed) {
@@ -93,7 +100,7 @@ ProtocolRows BackupWriter::Unpack(const PackedTable& packed) {
   return rows;
 }
 
-void BackupWriter::Hand(Table table) {
+void BackupWriter::Hand(Table table, std::optional<std::string> companion) {
   {
     std::lock_guard lock(mutex_);
     // A table still waiting is replaced by the newer one; the worker frees the old one, so that
@@ -103,8 +110,9 @@ void BackupWriter::Hand(Table table) {
       discarded_.push_back(std::move(std::get<Table>(jobs_.back().work)));
       jobs_.back().work = std::move(table);
       jobs_.back().sequence = ++submitted_;
+      if (companion) jobs_.back().companion = std::move(companion);
     } else {
-      jobs_.push_back(Job{std::move(table), ++submitted_});
+      jobs_.push_back(Job{std::move(table), ++submitted_, std::move(companion)});
     }
   }
   wake_.notify_one();
@@ -116,7 +124,7 @@ void BackupWriter::KeepCopy() {
     if (jobs_.empty() ? copy_is_current_ : std::holds_alternative<CopyRequest>(jobs_.back().work)) {
       return;
     }
-    jobs_.push_back(Job{CopyRequest{}, ++submitted_});
+    jobs_.push_back(Job{CopyRequest{}, ++submitted_, std::nullopt});
   }
   wake_.notify_one();
 }
@@ -134,6 +142,7 @@ IoResult BackupWriter::LastResult() const {
 
 void BackupWriter::Run() {
   RemoveStaleTemporaryFiles(path_);
+  if (!companion_path_.empty()) RemoveStaleTemporaryFiles(companion_path_);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return !jobs_.empty() || !discarded_.empty() || stop_; });
@@ -165,7 +174,13 @@ void BackupWriter::Run() {
     const auto* packed = std::get_if<PackedTable>(&table);
     const std::string bytes = packed != nullptr ? FormatProtocolFile(Unpack(*packed))
                                                 : FormatProtocolFile(std::get<ProtocolRows>(table));
+    // The companion first: it may be newer than the backup, never older.
+    IoResult companion_result = IoResult::Ok();
+    if (job.companion && !companion_path_.empty()) {
+      companion_result = write_file_(companion_path_, *job.companion);
+    }
     IoResult result = write_file_(path_, bytes);
+    if (result && !companion_result) result = std::move(companion_result);
     if (on_result_) on_result_(result);
 
     lock.lock();

@@ -38,8 +38,11 @@ class BackupWriter {
   // Keeps the backup as it is as a copy (KeepBackupCopy), on the writer's thread.
   using CopyKeeper = std::function<IoResult(const std::string& path)>;
 
+  // `companion_path`: a small file that a table may bring along (Submit with companion bytes); it
+  // is written by the same writer, just before the backup, so that it is never older.
   explicit BackupWriter(std::string path, FileWriter write_file = WriteFileAtomically,
-                        ResultHandler on_result = {}, CopyKeeper keep_copy = DefaultCopyKeeper());
+                        ResultHandler on_result = {}, CopyKeeper keep_copy = DefaultCopyKeeper(),
+                        std::string companion_path = {});
   // Writes what is still pending, then stops the worker.
   ~BackupWriter();
 
@@ -51,6 +54,9 @@ class BackupWriter {
   // copying the table cell by cell.
   void Submit(ProtocolRows&& rows);
   void Submit(const ProtocolRows& rows);
+  // The same, with the companion file's new content. A table that replaces one still waiting
+  // takes its companion along when it brings none of its own.
+  void Submit(const ProtocolRows& rows, std::string companion);
 
   // Keeps the backup file as it is once every table submitted so far is written, before any table
   // submitted later: the destructive commands call this before they change the protocol. Two
@@ -80,17 +86,19 @@ class BackupWriter {
   struct Job {
     std::variant<Table, CopyRequest> work;
     uint64_t sequence = 0;
+    std::optional<std::string> companion;  // with a table only
   };
 
   static void Pack(const ProtocolRows& rows, PackedTable& packed);
   static ProtocolRows Unpack(const PackedTable& packed);
-  void Hand(Table table);
+  void Hand(Table table, std::optional<std::string> companion = std::nullopt);
   void Run();
 
   const std::string path_;
   const FileWriter write_file_;
   const ResultHandler on_result_;
   const CopyKeeper keep_copy_;
+  const std::string companion_path_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;      // worker: a table is pending or stop is asked

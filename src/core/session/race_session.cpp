@@ -40,6 +40,15 @@ RaceSession::RaceSession(RaceSessionSeams seams, RaceSessionOptions options)
   protocol_.OnChanged += [this](ProtocolTable&) { ScheduleBackup(); };
   protocol_.OnDiscarding += [this](ProtocolTable&) { KeepBackupCopy(); };
   protocol_.OnCleared += [this](ProtocolTable&) { journal_.StartSection(); };
+  // The race state beside the backup follows the lanes, the commands and the starter list.
+  for (LaneTimer* lane : {&lane1_, &lane2_}) {
+    lane->OnStartNumbersChanged += [this](LaneTimer&) { ScheduleBackup(); };
+    lane->OnStartNumberEditableChanged += [this](LaneTimer&) { ScheduleBackup(); };
+    lane->OnRunStarted += [this](LaneTimer&) { ScheduleBackup(); };
+  }
+  race_.OnButtonChanged += [this](RaceControl&, CommandButton) { ScheduleBackup(); };
+  race_.OnCommandDone += [this](RaceControl&, const RaceCommandReport&) { ScheduleBackup(); };
+  starters_.OnChanged += [this](StarterList&) { ScheduleBackup(); };
 
   // A loaded starter list renames the protocol's heads and presets the lanes' start numbers.
   starters_.OnSetHead +=
@@ -175,6 +184,7 @@ BackupStart RaceSession::LoadBackup() {
   if (!options_.journal_path.empty()) {
     journal_file_result_ = journal_.OpenFile(options_.journal_path);
   }
+  boot_id_ = options_.boot_id ? options_.boot_id() : ReadSystemBootId();
 
   IoResultOf<std::string> bytes = ReadFileBytes(path);
   // A protocol file is text; NUL bytes are what a file system leaves of a file it lost.
@@ -200,6 +210,7 @@ BackupStart RaceSession::LoadBackup() {
     start.set_aside_path = *aside;
   }
 
+  const bool restored = RestoreRaceState();
   backup_ = std::make_unique<BackupWriter>(
       path, WriteFileAtomically,
       [this, alive = std::weak_ptr<bool>(alive_)](const IoResult& result) {
@@ -207,7 +218,10 @@ BackupStart RaceSession::LoadBackup() {
         seams_.ui.Post([this, alive, result] {
           if (!alive.expired()) TakeBackupResult(result);
         });
-      });
+      },
+      BackupWriter::DefaultCopyKeeper(), RaceStatePath(path));
+  // This boot's id, and what the restart made of the runs, go to the disk at once.
+  if (restored) ScheduleBackup();
   return start;
 }
 
@@ -223,7 +237,7 @@ void RaceSession::TakeBackupResult(const IoResult& result) {
 // command, is kept as a copy on the writer's thread.
 void RaceSession::KeepBackupCopy() {
   if (!backup_ || finished_) return;
-  if (backup_scheduled_) backup_->Submit(protocol_.AllRows());
+  if (backup_scheduled_) SubmitBackup();
   backup_->KeepCopy();
 }
 
@@ -235,13 +249,17 @@ void RaceSession::ScheduleBackup() {
   seams_.ui.Post([this, alive = std::weak_ptr<bool>(alive_)] {
     if (alive.expired()) return;
     backup_scheduled_ = false;
-    if (backup_ && !finished_) backup_->Submit(protocol_.AllRows());
+    if (backup_ && !finished_) SubmitBackup();
   });
+}
+
+void RaceSession::SubmitBackup() {
+  backup_->Submit(protocol_.AllRows(), FormatRaceState(CaptureRaceState()));
 }
 
 IoResult RaceSession::FlushBackup() {
   if (!backup_) return IoResult::Ok();
-  backup_->Submit(protocol_.AllRows());
+  SubmitBackup();
   return backup_->Flush();
 }
 
@@ -253,7 +271,7 @@ IoResult RaceSession::Finish() {
   finished_ = true;
   static_cast<void>(journal_.CloseFile());  // the backup's result is what the program reports
   if (!backup_) return IoResult::Ok();
-  backup_->Submit(protocol_.AllRows());
+  SubmitBackup();
   return backup_->Flush();
 }
 

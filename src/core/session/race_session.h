@@ -21,6 +21,7 @@
 #include "serial/modem_line_monitor.h"
 #include "serial/serial_device.h"
 #include "session/backup_start.h"
+#include "session/race_state.h"
 #include "shell/settings.h"
 #include "starters/racer_fields.h"
 #include "starters/starter_list.h"
@@ -52,6 +53,10 @@ struct RaceSessionOptions {
   // The impulse journal's file, opened with the backup (empty: the journal stays in memory).
   std::string journal_path;
   LocalClock local_time = CurrentLocalTimestamp;  // the journal's time of day
+  // Names this boot of the machine, whose monotonic clock the tick counter reads (empty: the
+  // kernel's /proc/sys/kernel/random/boot_id). A run on course at the end of the program can be
+  // resumed only within the same boot.
+  std::function<std::string()> boot_id;
 };
 
 // One race day: the two lanes, race control, the light barriers on their serial port, the
@@ -106,11 +111,12 @@ class RaceSession {
   static constexpr uint32_t kReopenIntervalMs = 1000;
 
   // Takes the backup's lock, opens the impulse journal's file (continuing it), reads the backup
-  // into the protocol and starts keeping it up to date: after every change of the protocol, once
-  // the command has ended; before a command throws runs away, the backup as it was is kept as a
-  // copy (KeepBackupCopy). Only a missing backup is an empty start; one that cannot be read is
-  // moved aside first. When another running program holds the lock, nothing is read or written
-  // (kOtherInstance) and the program must end.
+  // into the protocol, carries on with the race state kept beside it (lanes, runs on course,
+  // starter list, heads; see RestoreRaceState) and starts keeping both up to date: after every
+  // change of the protocol, once the command has ended; before a command throws runs away, the
+  // backup as it was is kept as a copy (KeepBackupCopy). Only a missing backup is an empty start;
+  // one that cannot be read is moved aside first. When another running program holds the lock,
+  // nothing is read or written (kOtherInstance) and the program must end.
   BackupStart LoadBackup();
   const std::string& BackupPath() const { return options_.backup_path; }
   // Why the last backup write failed; empty while the backup is written.
@@ -122,6 +128,8 @@ class RaceSession {
   const IoResult& JournalFileResult() const { return journal_file_result_; }
   // Waits until the backup holds the protocol as it is now; the write's result.
   IoResult FlushBackup();
+  // The race as the state file beside the backup keeps it (RaceStatePath).
+  RaceState CaptureRaceState() const;
 
   // The end of the program: closes the barrier port (a change it still dispatches reaches the
   // protocol), then writes the last backup and waits for it. Runs once; later calls return Ok.
@@ -130,7 +138,13 @@ class RaceSession {
  private:
   void ConfigureBarrierPort();
   void ScheduleBackup();
+  void SubmitBackup();
   void KeepBackupCopy();
+  // LoadBackup: the race as the state file left it; false without a readable state file.
+  bool RestoreRaceState();
+  // A run that was on course when the program ended: resumed (the operator's choice, same boot
+  // only) or marked. True when it runs on.
+  bool ContinueOrMarkRun(LaneTimer& lane, const LaneRaceState& run, bool same_boot);
   void TakeBackupResult(const IoResult& result);
   void SetBarrierPortLost(bool lost);
   void TryReopenBarrierPort();
@@ -157,6 +171,7 @@ class RaceSession {
   bool backup_scheduled_ = false;
   IoResult journal_file_result_ = IoResult::Ok();
   bool finished_ = false;
+  std::string boot_id_;  // this boot's, read by LoadBackup
   // Posted calls check it: the session may be gone when they run.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

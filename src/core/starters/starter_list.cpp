@@ -36,6 +36,7 @@ std::vector<std::string> ReadStarterFields(std::string_view line, int count) {
 
 void StarterList::Load(std::string_view bytes) {
   const std::string text = DecodeText(bytes);
+  file_path_.clear();
   lines_.clear();
   for (const std::string_view line : SplitTextLines(text)) {
     if (!line.empty()) lines_.emplace_back(line);
@@ -80,6 +81,7 @@ IoResult StarterList::LoadFromFile(const std::string& path) {
   const IoResultOf<std::string> bytes = ReadChosenFileBytes(path, kMaxChosenFileBytes);
   if (!bytes) return IoResult::Fail(bytes.error());
   Load(*bytes);
+  file_path_ = path;
   return IoResult::Ok();
 }
 

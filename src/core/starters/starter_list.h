@@ -71,6 +71,9 @@ class StarterList {
   // or not an integer ends the sequence.
   void AssignLaneNumbers(const std::function<void(int lane, bool ready, int number)>& assign) const;
 
+  // The file the list was last loaded from by LoadFromFile; empty after Load() of bytes.
+  const std::string& FilePath() const { return file_path_; }
+
   const std::vector<std::string>& Lines() const { return lines_; }
   // The drop-down entries of the start-number box: per line its text up to the first TAB.
   const std::vector<std::string>& Entries() const { return entries_; }
@@ -96,6 +99,7 @@ class StarterList {
   void Changed();
 
   RacerFields* fields_;
+  std::string file_path_;
   std::vector<std::string> lines_;
   std::vector<std::string> entries_;
   int selected_ = -1;

@@ -33,6 +33,8 @@ LaneTimer::LaneTimer(LaneId id, const TickCounter& ticks, TimerService& timers,
 void LaneTimer::SetDisplayWindow(DisplayWindowView* window) {
   display_ = window;
   UpdateCaptions();
+  // A run restored as finished at start shows its time there too.
+  if (display_ && Finished()) ShowTime(ElapsedMs(start_tick_, stop_tick_));
 }
 
 void LaneTimer::StartRun(std::optional<uint32_t> tick) {
@@ -75,6 +77,27 @@ void LaneTimer::TakeBackStart(const RunBefore& before) {
   run_start_number_ = before.run_start_number;
   ShowTime(Finished() ? ElapsedMs(start_tick_, stop_tick_) : 0);
   SetStartNumberEditable(!Finished());
+}
+
+void LaneTimer::ContinueRun(uint32_t start_tick, const std::string& start_number) {
+  start_tick_ = start_tick;
+  stop_tick_ = start_tick;
+  run_start_number_ = start_number;
+  clock_->SetEnabled(true);
+  SetStartNumberEditable(false);
+  OnClockTick();
+  OnRunStarted(*this);
+}
+
+void LaneTimer::RestoreFinishedRun(const std::string& start_number, int32_t elapsed_ms) {
+  if (elapsed_ms == 0) return;  // a run of 0 ms leaves the lane idle
+  stop_tick_ = ticks_.Now();
+  if (stop_tick_ == 0) stop_tick_ = 1;  // a stop tick of 0 would keep the reset from moving on
+  start_tick_ = stop_tick_ - static_cast<uint32_t>(elapsed_ms);
+  run_start_number_ = start_number;
+  clock_->SetEnabled(false);
+  SetStartNumberEditable(false);
+  ShowTime(elapsed_ms);
 }
 
 void LaneTimer::ResetLane() {

@@ -62,6 +62,13 @@ class LaneTimer {
   RunBefore RunBeforeStart() const { return {start_tick_, stop_tick_, run_start_number_}; }
   // Takes the start back: the lane stands as it stood before it (finished or ready).
   void TakeBackStart(const RunBefore& before);
+  // After a restart of the program: the run of `start_number` that began at `start_tick` (on
+  // this boot's tick counter) runs on as if the program had never ended. The racer's row is left
+  // as it is.
+  void ContinueRun(uint32_t start_tick, const std::string& start_number);
+  // After a restart of the program: the run of `start_number` had finished in `elapsed_ms` and
+  // waits for its reset, its time shown. The row is left as it is.
+  void RestoreFinishedRun(const std::string& start_number, int32_t elapsed_ms);
   void ResetLane();
   void OnClockTick();
   void ShowTime(int32_t elapsed_ms);

@@ -370,6 +370,26 @@ void RaceControl::ShowLaneCommands() {
   SetCommandButton(CommandButton::Reset, lane1_.Finished() || lane2_.Finished());
 }
 
+void RaceControl::RestoreAlternation(int last_started_lane, int last_stopped_lane,
+                                     bool reset_enabled) {
+  last_started_lane_ = last_started_lane;
+  last_stopped_lane_ = last_stopped_lane;
+  undo_.clear();
+  const int next_start = last_started_lane_ % 2 + 1;
+  const int next_stop = last_stopped_lane_ % 2 + 1;
+  SetCommandButton(CommandButton::Start, !Lane(LaneOfNumber(next_start)).Running());
+  auto start_look = Look(CommandButton::Start);
+  start_look.caption = "START " + std::to_string(next_start);
+  SetLook(CommandButton::Start, start_look);
+  const bool stop_running = Lane(LaneOfNumber(next_stop)).Running();
+  SetCommandButton(CommandButton::Stop, stop_running);
+  auto stop_look = Look(CommandButton::Stop);
+  stop_look.caption = "STOPP " + std::to_string(next_stop);
+  SetLook(CommandButton::Stop, stop_look);
+  SetCommandButton(CommandButton::Reset, reset_enabled);
+  if (stop_running) ArmIfBlocked(Barrier::Finish);
+}
+
 std::optional<LaneId> RaceControl::LaneToStopNext() const {
   const int number = last_stopped_lane_ % 2 + 1;
   const LaneTimer& lane = number == 1 ? lane1_ : lane2_;

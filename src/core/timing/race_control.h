@@ -107,6 +107,11 @@ class RaceControl {
   // The lane started last runs and the next lane is free: the next lane starts with the start tick
   // of the lane started last, which takes the earlier `tick` as its start instead.
   void PassLastStartOn(uint32_t tick);
+  // After a restart of the program, once the lanes are as they were: the lanes started and
+  // stopped last and whether reset was allowed. The commands, their captions and the finish
+  // barrier follow as after the command that left them so.
+  void RestoreAlternation(int last_started_lane, int last_stopped_lane, bool reset_enabled);
+
   // The lane the stop command stops next, if it runs.
   std::optional<LaneId> LaneToStopNext() const;
 

@@ -321,7 +321,9 @@ TEST(ImpulseJournalSessionTest, ARestartOfTheProgramContinuesTheJournal) {
   EXPECT_TRUE(entries[0].earlier_run);
   EXPECT_EQ(entries[1].outcome, "Stopp Bahn 1 Nr. 1 = 1,00");
   EXPECT_EQ(entries[2].number, 3);
-  EXPECT_EQ(entries[2].outcome, "Start Bahn 1 Nr. 1");
+  // The race goes on where it was: lane 1 finished and waits for its reset, so the start goes
+  // to lane 2.
+  EXPECT_EQ(entries[2].outcome, "Start Bahn 2 Nr. 2");
   ASSERT_TRUE(race.session.Finish());
   const std::string text = ReadFileBytes(folder / "Bergzeit2x-Impulse.txt").value();
   EXPECT_NE(text.find("3\t2024-02-03\t10:15:03.123\t"), std::string::npos) << text;

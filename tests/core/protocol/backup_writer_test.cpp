@@ -198,6 +198,40 @@ TEST(BackupWriter, FlushReportsAFailedWriteWithItsReasonUntilAWriteSucceeds) {
   EXPECT_EQ(ReadProtocolFile(folder.File("missing/backup.txt"), 9), LoadedVersion(2));
 }
 
+// A table's companion file is written by the same writer just before the backup, so it is never
+// older; a table without one writes the backup only; a companion that cannot be written is
+// reported, and the backup is written all the same.
+TEST(BackupWriter, WritesTheCompanionJustBeforeTheBackup) {
+  std::mutex mutex;
+  std::vector<std::string> order;  // path: bytes
+  std::string failing;
+  BackupWriter writer(
+      "backup.txt",
+      [&](const std::string& path, std::string_view bytes) {
+        std::lock_guard lock(mutex);
+        order.push_back(path + ": " + std::string(bytes.substr(0, 6)));
+        return path == failing ? IoResult::Fail(path, EACCES) : IoResult::Ok();
+      },
+      {}, BackupWriter::DefaultCopyKeeper(), "state.txt");
+  writer.Submit(RaceVersion(1), "state1");
+  EXPECT_TRUE(writer.Flush());
+  writer.Submit(RaceVersion(2));
+  EXPECT_TRUE(writer.Flush());
+  {
+    std::lock_guard lock(mutex);
+    const std::vector<std::string> expected = {"state.txt: state1", "backup.txt: Nr.\tNa",
+                                               "backup.txt: Nr.\tNa"};
+    EXPECT_EQ(order, expected);
+    failing = "state.txt";
+  }
+  writer.Submit(RaceVersion(3), "state3");
+  const IoResult result = writer.Flush();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.error().path, "state.txt");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(order.back().substr(0, 11), "backup.txt:");
+}
+
 // A process that dies at any moment while writing backups leaves a complete backup: either the
 // one before or one of those it wrote, never a cut or mixed file.
 TEST(BackupWriter, AKilledProcessLeavesACompleteBackup) {
