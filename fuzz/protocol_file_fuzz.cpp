@@ -1,9 +1,10 @@
-// Any bytes as a protocol file: reading never fails, the rows have the column count, and writing
-// the rows and reading them again gives them back (empty cells as blanks, rows without a start
-// number left out). The text encoding reads back what it writes, and the web page escapes every
-// cell.
+// Any bytes as a protocol file: reading refuses only what is no text, the rows have the column
+// count, and writing the rows and reading them again gives them back (empty cells as blanks, rows
+// without a start number left out). The text encoding reads back what it writes, and the web page
+// escapes every cell.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(IsValidUtf8(text));
   if (!text.starts_with("\xEF\xBB\xBF")) FUZZ_CHECK(DecodeText(EncodeForFile(text)) == text);
 
-  const ProtocolRows rows = ParseProtocolFile(bytes, kColumns);
+  const std::optional<ProtocolRows> parsed = ParseProtocolFile(bytes, kColumns);
+  FUZZ_CHECK(parsed.has_value() == DecodeFileText(bytes).has_value());
+  if (!parsed) return 0;
+  const ProtocolRows& rows = *parsed;
   ProtocolRows table = {
       {"Nr.", "Name", "Vorname", "Jahrgang", "Res 1", "Res 2", "Km/h", "Zeit", "Platz"}};
   ProtocolRows expected;

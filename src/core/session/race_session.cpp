@@ -176,19 +176,16 @@ BackupStart RaceSession::LoadBackup() {
     journal_file_result_ = journal_.OpenFile(options_.journal_path);
   }
 
-  IoResultOf<std::string> bytes = ReadFileBytes(path);
   // A protocol file is text; NUL bytes are what a file system leaves of a file it lost.
-  if (bytes && bytes->find('\0') != std::string::npos) {
-    bytes = IoError{path, "die Datei enth\xC3\xA4lt keinen Text", 0};
-  }
-  if (bytes) {
-    protocol_.ReplaceDataRows(ParseProtocolFile(*bytes, protocol_.Grid().ColCount()));
+  const IoResultOf<ProtocolRows> rows = ReadProtocolFile(path, protocol_.Grid().ColCount());
+  if (rows) {
+    protocol_.ReplaceDataRows(*rows);
     start.kind = BackupStart::Kind::kLoaded;
-  } else if (bytes.error().error_number == ENOENT) {
+  } else if (rows.error().error_number == ENOENT) {
     start.kind = BackupStart::Kind::kEmpty;
   } else {
     // Never overwrite what could not be read: it may hold the only copy of a race.
-    start.error = bytes.error();
+    start.error = rows.error();
     const IoResultOf<std::string> aside = SetUnreadableBackupAside(path, CurrentDateTimeFileName());
     if (!aside) {
       start.kind = BackupStart::Kind::kNotSetAside;
