@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "protocol/cell_text.h"
 #include "protocol/protocol_file.h"
 #include "protocol/text_encoding.h"
 #include "protocol/web_page.h"
@@ -53,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     table.push_back(row);
     if (row[0].empty()) continue;
     expected.push_back(row);
+    // A form feed or the DOS end mark a file may hold is written as a blank, as every control
+    // character in a cell.
     for (auto& cell : expected.back()) {
-      if (cell.empty()) cell = " ";
+      cell = cell.empty() ? std::string(" ") : CellText(cell);
     }
   }
   FUZZ_CHECK(ParseProtocolFile(FormatProtocolFile(table), kColumns) == expected);
