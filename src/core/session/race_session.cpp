@@ -141,7 +141,11 @@ std::string RaceSession::OpenBarrierPort(uint8_t port) {
   try {
     port_.Open();
   } catch (const SerialError& error) {
-    return error.what();
+    // The exception's own text keeps the serial port's English form; the operator reads German.
+    return "Die Schnittstelle COM" + std::to_string(port) +
+           " kann nicht ge\xC3\xB6"
+           "ffnet werden: " +
+           error.Error().Describe();
   }
   return {};
 }

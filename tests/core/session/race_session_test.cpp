@@ -183,7 +183,12 @@ TEST_F(RaceSessionTest, APortThatCannotBeOpenedSaysWhy) {
   StartSession();
   line_->SetOpenError(EBUSY);
   const std::string reason = session_->OpenBarrierPort(1);
-  EXPECT_FALSE(reason.empty());
+  // In the operator's language, whatever the serial port's own exception says.
+  EXPECT_TRUE(
+      reason.starts_with("Die Schnittstelle COM1 kann nicht ge\xC3\xB6"
+                         "ffnet werden: Das "
+                         "Ger\xC3\xA4t ist belegt ("))
+      << reason;
   EXPECT_FALSE(session_->BarrierPort().Connected());
   // The keys keep working.
   EXPECT_TRUE(session_->Race().start_command.Trigger());
