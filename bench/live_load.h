@@ -90,7 +90,12 @@ class LiveRig {
 class LiveLoad {
  public:
   LiveLoad(LiveRig& rig, int streams, int pollers, int poll_pause_ms) : rig_(rig) {
-    for (int i = 0; i < streams; ++i) threads_.emplace_back([this] { FollowEvents(); });
+    // Each stream is a phone of its own too, 127.0.1.1, .2, ...: one address holds only a few
+    // of the server's places.
+    for (int i = 0; i < streams; ++i) {
+      const uint32_t from = (127u << 24) | (1u << 8) | static_cast<uint32_t>(1 + i);
+      threads_.emplace_back([this, from] { FollowEvents(from); });
+    }
     // Each state client is a phone of its own: 127.0.0.10, .11, ... (all of 127/8 is loopback).
     for (int i = 0; i < pollers; ++i) {
       const uint32_t from = (127u << 24) | static_cast<uint32_t>(10 + i);
@@ -155,9 +160,9 @@ class LiveLoad {
   }
 
   // Follows the stream as a browser does: a refused or closed stream is opened again.
-  void FollowEvents() {
+  void FollowEvents(uint32_t from) {
     while (!stop_) {
-      const int fd = Connect();
+      const int fd = Connect(from);
       if (fd < 0) continue;
       const std::string request = "GET /api/events HTTP/1.1\r\nHost: bench\r\n\r\n";
       static_cast<void>(::write(fd, request.data(), request.size()));

@@ -1,10 +1,10 @@
-// Figures of the live results under load: 50 clients follow /api/events and 20 fetch /api/state
-// (each from a loopback address of its own, 127.0.0.10 on, as 20 phones; each request on a new
-// connection, pausing POLL_PAUSE_MS between requests, default 0: one after the other) while a race
-// on a 1,000-row protocol starts and stops a lane every 250 ms. Prints the CPU use of the server
-// thread and of the UI thread in percent of one core (the clients' threads not counted), the
-// delay from a change being handed over to its event arriving (median, 99th percentile, max) and
-// the state responses per second.
+// Figures of the live results under load: 50 clients follow /api/events (from 127.0.1.1 on) and
+// 20 fetch /api/state (from 127.0.0.10 on), each from a loopback address of its own, as phones;
+// each request goes on a new connection, pausing POLL_PAUSE_MS between requests (default 0: one
+// after the other), while a race on a 1,000-row protocol starts and stops a lane every 250 ms.
+// Prints the CPU use of the server thread and of the UI thread in percent of one core (the
+// clients' threads not counted), the delay from a change being handed over to its event arriving
+// (median, 99th percentile, max) and the state responses per second.
 //   live_results_figures [seconds]
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,13 +1,15 @@
-// Any bytes as a protocol file: reading never fails, the rows have the column count, and writing
-// the rows and reading them again gives them back (empty cells as blanks, rows without a start
-// number left out). The text encoding reads back what it writes, and the web page escapes every
-// cell.
+// Any bytes as a protocol file: reading refuses only what is no text, the rows have the column
+// count, and writing the rows and reading them again gives them back (empty cells as blanks, rows
+// without a start number left out). The text encoding reads back what it writes, and the web page
+// escapes every cell.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "protocol/cell_text.h"
 #include "protocol/protocol_file.h"
 #include "protocol/text_encoding.h"
 #include "protocol/web_page.h"
@@ -35,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(IsValidUtf8(text));
   if (!text.starts_with("\xEF\xBB\xBF")) FUZZ_CHECK(DecodeText(EncodeForFile(text)) == text);
 
-  const ProtocolRows rows = ParseProtocolFile(bytes, kColumns);
+  const std::optional<ProtocolRows> parsed = ParseProtocolFile(bytes, kColumns);
+  FUZZ_CHECK(parsed.has_value() == DecodeFileText(bytes).has_value());
+  if (!parsed) return 0;
+  const ProtocolRows& rows = *parsed;
   ProtocolRows table = {
       {"Nr.", "Name", "Vorname", "Jahrgang", "Res 1", "Res 2", "Km/h", "Zeit", "Platz"}};
   ProtocolRows expected;
@@ -49,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     table.push_back(row);
     if (row[0].empty()) continue;
     expected.push_back(row);
+    // A form feed or the DOS end mark a file may hold is written as a blank, as every control
+    // character in a cell.
     for (auto& cell : expected.back()) {
-      if (cell.empty()) cell = " ";
+      cell = cell.empty() ? std::string(" ") : CellText(cell);
     }
   }
   FUZZ_CHECK(ParseProtocolFile(FormatProtocolFile(table), kColumns) == expected);

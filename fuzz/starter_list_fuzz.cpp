@@ -1,5 +1,5 @@
-// Any bytes as a starter list: loading never fails, the browsing state stays consistent while
-// stepping through every line, and every integer start number is found again.
+// Any bytes as a starter list: loading refuses only what is no text, the browsing state stays
+// consistent while stepping through every line, and every integer start number is found again.
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(lane == 1 || lane == 2);
     ++lane_calls;
   };
-  list.Load(bytes);
+  if (!list.Load(bytes)) {
+    FUZZ_CHECK(list.Lines().empty() && list.SelectedIndex() == -1);
+    return 0;
+  }
 
   const auto& lines = list.Lines();
   const int count = static_cast<int>(lines.size());

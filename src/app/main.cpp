@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/office_module.h"
 #include "platform/qt_translations.h"
 #include "shell/app_paths.h"
 #include "windows/main_window.h"
@@ -106,7 +107,11 @@ int main(int argc, char* argv[]) {
   // An export still running gets a little time to finish its document. An office that no longer
   // answers must not keep the program, and with it the backup's lock, alive: it ends without
   // waiting for the export's thread.
-  if (!window.OfficeExportEndsWithin(kOfficeExportGrace)) {
+  const bool exports_ended = window.OfficeExportEndsWithin(kOfficeExportGrace);
+  // An office started without windows for the save dialog's document ends with the program,
+  // whatever became of its export; one with windows is the user's.
+  bz::app::EndHiddenOffices();
+  if (!exports_ended) {
     std::fflush(nullptr);
     std::_Exit(exit_code);
   }

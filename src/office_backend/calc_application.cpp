@@ -76,15 +76,15 @@ void CalcApplication::Put(std::string_view member,
                           const std::vector<AutomationValue>& index_and_value) {
   if (SameMemberName(member, "visible")) {
     const bool* on = index_and_value.empty() ? nullptr : std::get_if<bool>(&index_and_value.back());
-    if (on == nullptr) throw AutomationError("\"visible\" needs true or false");
+    if (on == nullptr) throw AutomationError("„visible“ braucht wahr oder falsch");
     visible_ = *on;
     return;
   }
   if (SameMemberName(member, "Cells")) {
     const int32_t row = IntegerArgument(index_and_value, 0, member);
     const int32_t column = IntegerArgument(index_and_value, 1, member);
-    if (row < 1 || column < 1) throw AutomationError("\"Cells\": no such cell");
-    if (!document_.is()) throw AutomationError("\"Cells\": no workbook open");
+    if (row < 1 || column < 1) throw AutomationError("„Cells“: diese Zelle gibt es nicht");
+    if (!document_.is()) throw AutomationError("„Cells“: keine Arbeitsmappe geöffnet");
     pending_cells_[{row, column}] = TextArgument(index_and_value, 2, member);
     return;
   }
@@ -97,7 +97,8 @@ AutomationValue CalcApplication::Call(std::string_view member, const std::vector
 }
 
 Reference<sheet::XSpreadsheet> CalcApplication::Sheet(std::string_view member) {
-  if (!document_.is()) throw AutomationError("\"" + std::string(member) + "\": no workbook open");
+  if (!document_.is())
+    throw AutomationError("„" + std::string(member) + "“: keine Arbeitsmappe geöffnet");
   if (!sheet_.is()) {
     Reference<container::XIndexAccess> sheets(document_->getSheets(), UNO_QUERY_THROW);
     sheet_.set(sheets->getByIndex(0), UNO_QUERY_THROW);

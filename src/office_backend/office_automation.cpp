@@ -28,7 +28,7 @@ class LibreOfficeAutomation : public AutomationProvider {
   static void CheckClass(std::string_view class_name) {
     if (!SameMemberName(class_name, kSpreadsheetClass) &&
         !SameMemberName(class_name, kWordProcessorClass)) {
-      throw AutomationError("no class " + std::string(class_name));
+      throw AutomationError("Das Office kennt die Klasse „" + std::string(class_name) + "“ nicht");
     }
   }
 
@@ -58,4 +58,10 @@ BzCreateOfficeAutomation() {
 // that it can end that office by its id.
 extern "C" __attribute__((visibility("default"))) int BzLastStartedOffice() {
   return bz::office::LastStartedOffice();
+}
+
+// For the program's end: ends every office without windows this module started (an export that
+// failed or hung left it); offices with windows belong to the user.
+extern "C" __attribute__((visibility("default"))) void BzEndHiddenOffices() {
+  bz::office::EndHiddenOffices();
 }

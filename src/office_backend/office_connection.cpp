@@ -1,10 +1,13 @@
 #include "office_connection.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "platform/automation.h"
+#include "platform/io_result.h"
 
 extern char** environ;
 
@@ -30,7 +34,28 @@ namespace {
 
 constexpr const char* kOfficeProgramFolder = BZ_OFFICE_PROGRAM_FOLDER;
 constexpr auto kStartTimeout = std::chrono::seconds(60);
+// How long an office may take to end after SIGTERM before it is killed, and after SIGKILL.
+constexpr auto kEndGrace = std::chrono::seconds(3);
+constexpr auto kKillGrace = std::chrono::seconds(2);
 std::atomic<pid_t> last_started{0};
+
+// The process groups of the offices without windows started here and not yet ended.
+std::mutex hidden_mutex;
+std::vector<pid_t> hidden_offices;
+
+bool GroupRuns(pid_t group) {
+  return kill(-group, 0) == 0 || errno == EPERM;
+}
+
+// Whether the group has gone within `limit`.
+bool WaitForGroupEnd(pid_t group, std::chrono::steady_clock::duration limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (GroupRuns(group)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -55,7 +80,8 @@ uno::Reference<uno::XComponentContext> LocalContext() {
     try {
       context = ::cppu::defaultBootstrap_InitialComponentContext();
     } catch (const uno::Exception& e) {
-      throw AutomationError("UNO: " + ToUtf8(e.Message));
+      throw AutomationError("Die Verbindung zum Office kann nicht eingerichtet werden (" +
+                            ToUtf8(e.Message) + ")");
     }
   }
   return context;
@@ -75,9 +101,12 @@ bool TryConnect(const OfficeEndpoint& endpoint, OfficeConnection& connection) {
   }
 }
 
-void StartOffice(const OfficeEndpoint& endpoint) {
+// Starts an office for the endpoint; gives its process id, which is also its process group.
+pid_t StartOffice(const OfficeEndpoint& endpoint) {
   const std::string program = std::string(kOfficeProgramFolder) + "/soffice";
-  if (access(program.c_str(), X_OK) != 0) throw AutomationError("no office at " + program);
+  if (access(program.c_str(), X_OK) != 0) {
+    throw AutomationError("LibreOffice ist nicht installiert (" + program + " fehlt)");
+  }
   std::vector<std::string> args = {program,
                                    "--invisible",
                                    "--norestore",
@@ -101,16 +130,55 @@ void StartOffice(const OfficeEndpoint& endpoint) {
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
-  if (failed != 0) throw AutomationError("the office could not be started");
+  if (failed != 0) {
+    throw AutomationError("Das Office kann nicht gestartet werden: " +
+                          IoError::FromErrno(program, failed).Describe());
+  }
   last_started = pid;
+  if (endpoint.headless) {
+    std::lock_guard lock(hidden_mutex);
+    hidden_offices.push_back(pid);
+  }
   // soffice hands over to its real process and may end at once; reap it later.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return pid;
 }
 
 }  // namespace
 
 int LastStartedOffice() {
   return last_started;
+}
+
+void EndHiddenOffice(int group) {
+  {
+    std::lock_guard lock(hidden_mutex);
+    const auto it = std::find(hidden_offices.begin(), hidden_offices.end(), group);
+    // Only an office of this module's own, and only once: its id may be another's later.
+    if (group <= 0 || it == hidden_offices.end()) return;
+    hidden_offices.erase(it);
+  }
+  if (kill(-group, SIGTERM) != 0 && errno == ESRCH) return;
+  if (WaitForGroupEnd(group, kEndGrace)) return;
+  kill(-group, SIGKILL);
+  WaitForGroupEnd(group, kKillGrace);
+}
+
+std::chrono::milliseconds HiddenOfficeLimit() {
+  const std::string seconds = Environment("BZ_OFFICE_HIDDEN_LIMIT_S");
+  char* end = nullptr;
+  const long value = seconds.empty() ? 0 : std::strtol(seconds.c_str(), &end, 10);
+  if (value > 0 && end != nullptr && *end == '\0') return std::chrono::seconds(value);
+  return std::chrono::minutes(3);
+}
+
+void EndHiddenOffices() {
+  std::vector<pid_t> groups;
+  {
+    std::lock_guard lock(hidden_mutex);
+    groups = hidden_offices;
+  }
+  for (const pid_t group : groups) EndHiddenOffice(group);
 }
 
 OfficeEndpoint VisibleEndpoint() {
@@ -137,23 +205,27 @@ OfficeEndpoint HeadlessEndpoint() {
 
 OfficeConnection ConnectToRunningOffice(const OfficeEndpoint& endpoint) {
   OfficeConnection connection;
-  if (!TryConnect(endpoint, connection)) throw AutomationError("no office is running");
+  if (!TryConnect(endpoint, connection)) throw AutomationError("Es läuft kein Office");
   return connection;
 }
 
 OfficeConnection ConnectOrStartOffice(const OfficeEndpoint& endpoint) {
   OfficeConnection connection;
   if (TryConnect(endpoint, connection)) return connection;
-  StartOffice(endpoint);
+  const pid_t office = StartOffice(endpoint);
   const auto end = std::chrono::steady_clock::now() + kStartTimeout;
   while (std::chrono::steady_clock::now() < end) {
     if (TryConnect(endpoint, connection)) {
       connection.started_here = true;
+      if (endpoint.headless) connection.hidden_office = office;
       return connection;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  throw AutomationError("the office did not answer");
+  // An office that never answered serves no one; one with windows is the user's to close.
+  EndHiddenOffice(office);
+  throw AutomationError("Das Office antwortet nicht (" + std::to_string(kStartTimeout.count()) +
+                        " s nach seinem Start)");
 }
 
 OUString ToOUString(const std::string& utf8) {
@@ -170,7 +242,7 @@ OUString FileUrl(const std::string& path) {
   OUString url;
   // Percent-encodes blanks and non-ASCII characters.
   if (osl_getFileURLFromSystemPath(ToOUString(absolute.string()).pData, &url.pData) != 0) {
-    throw AutomationError("no file address for " + path);
+    throw AutomationError("Für den Pfad gibt es keine Dateiadresse: " + path);
   }
   return url;
 }

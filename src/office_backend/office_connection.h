@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <string>
@@ -26,6 +27,9 @@ struct OfficeConnection {
   uno::Reference<uno::XComponentContext> context;
   uno::Reference<frame::XDesktop2> desktop;
   bool started_here = false;
+  // The process group of the office started for this connection without windows; 0: none (an
+  // office that was running already, or one with windows, which belongs to the user).
+  int hidden_office = 0;
 };
 
 // The office listening on the endpoint's pipe; throws AutomationError when there is none.
@@ -35,6 +39,19 @@ OfficeConnection ConnectOrStartOffice(const OfficeEndpoint& endpoint);
 
 // The process (and session) id of the office this module started last; 0: none.
 int LastStartedOffice();
+
+// Ends the office without windows that this module started as process group `group`, if it
+// still runs: SIGTERM to the whole group (soffice starts soffice.bin), SIGKILL after a short
+// grace. Waits until it has gone.
+void EndHiddenOffice(int group);
+
+// Ends every office without windows that this module started and that still runs (at the
+// program's end). Offices with windows belong to the user and stay.
+void EndHiddenOffices();
+
+// How long an export may use an office it started without windows before that office is taken
+// for hung and ended: 3 minutes, or BZ_OFFICE_HIDDEN_LIMIT_S seconds (for tests).
+std::chrono::milliseconds HiddenOfficeLimit();
 
 // UNO texts to and from UTF-8.
 ::rtl::OUString ToOUString(const std::string& utf8);

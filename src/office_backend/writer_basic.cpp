@@ -71,6 +71,56 @@ const AutomationValue* Named(const std::vector<NamedArgument>& named, std::strin
 
 }  // namespace
 
+namespace {
+
+// The lock file the office keeps beside a document it has open.
+std::filesystem::path LockFileOf(const std::string& path) {
+  const std::filesystem::path file(path);
+  return file.parent_path() / (".~lock." + file.filename().string() + "#");
+}
+
+}  // namespace
+
+WriterBasic::~WriterBasic() {
+  const int hidden_office = connection_ ? connection_->hidden_office : 0;
+  if (hidden_office != 0) {
+    // Politely first, so that the office takes its lock files with it; a hung office is ended
+    // by the watchdog meanwhile, which ends this wait too.
+    try {
+      if (document_.is()) Reference<util::XCloseable>(document_, UNO_QUERY_THROW)->close(true);
+      connection_->desktop->terminate();
+    } catch (...) {
+      // Ended below in any case.
+    }
+  }
+  if (watchdog_.joinable()) {
+    {
+      std::lock_guard lock(watchdog_mutex_);
+      ending_ = true;
+    }
+    watchdog_wake_.notify_all();
+    watchdog_.join();
+  }
+  // The references first: the office may be gone a moment later.
+  cursor_.clear();
+  document_.clear();
+  connection_.reset();
+  if (hidden_office == 0) return;
+  // Nobody sees this office or its document: after a failed step it would stay for ever.
+  EndHiddenOffice(hidden_office);
+  // A lock an ended office left would make the next export find its template in use.
+  for (const std::filesystem::path& lock : own_locks_) {
+    std::error_code ignored;
+    std::filesystem::remove(lock, ignored);
+  }
+}
+
+void WriterBasic::NoteLock(const std::string& path, bool existed_before) {
+  if (!existed_before && std::filesystem::exists(LockFileOf(path))) {
+    own_locks_.push_back(LockFileOf(path));
+  }
+}
+
 AutomationValue WriterBasic::Get(std::string_view member, const std::vector<AutomationValue>&) {
   UnknownMember(kName, member);
 }
@@ -104,7 +154,7 @@ AutomationValue WriterBasic::Call(std::string_view member, const std::vector<Aut
     } else if (SameMemberName(member, "TextToTable")) {
       const AutomationValue* from = Named(named, "ConvertFrom");
       if (from != nullptr && *from != AutomationValue(int32_t{1})) {
-        throw AutomationError("\"TextToTable\" splits at tabs only (ConvertFrom 1)");
+        throw AutomationError("„TextToTable“ trennt nur an Tabulatoren (ConvertFrom 1)");
       }
       const AutomationValue* columns = Named(named, "NumColumns");
       const int32_t* n = columns ? std::get_if<int32_t>(columns) : nullptr;
@@ -123,8 +173,19 @@ AutomationValue WriterBasic::Call(std::string_view member, const std::vector<Aut
 OfficeConnection& WriterBasic::Connection() {
   if (!connection_) {
     connection_ = ConnectOrStartOffice(windows_ ? VisibleEndpoint() : HeadlessEndpoint());
+    if (connection_->hidden_office != 0) WatchHiddenOffice(connection_->hidden_office);
   }
   return *connection_;
+}
+
+void WriterBasic::WatchHiddenOffice(int group) {
+  watchdog_ = std::thread([this, group] {
+    std::unique_lock lock(watchdog_mutex_);
+    if (watchdog_wake_.wait_for(lock, HiddenOfficeLimit(), [this] { return ending_; })) return;
+    lock.unlock();
+    // Whatever the export waits for now, the office will not give it.
+    EndHiddenOffice(group);
+  });
 }
 
 void WriterBasic::Maximize() {
@@ -137,18 +198,20 @@ void WriterBasic::Maximize() {
 }
 
 void WriterBasic::Open(const std::string& path) {
-  if (!std::filesystem::is_regular_file(path)) throw AutomationError("no file " + path);
+  if (!std::filesystem::is_regular_file(path)) throw AutomationError("Die Datei fehlt: " + path);
   Sequence<beans::PropertyValue> load(1);
   load.getArray()[0].Name = "Hidden";
   load.getArray()[0].Value <<= !windows_;
   Reference<frame::XComponentLoader> loader(Connection().desktop, UNO_QUERY_THROW);
+  const bool locked_before = std::filesystem::exists(LockFileOf(path));
   Reference<lang::XComponent> component =
       loader->loadComponentFromURL(FileUrl(path), "_blank", 0, load);
+  NoteLock(path, locked_before);
   document_.set(component, UNO_QUERY);
   if (!document_.is()) {
     Reference<util::XCloseable> closeable(component, UNO_QUERY);
     if (closeable.is()) closeable->close(true);
-    throw AutomationError(path + " is no text document");
+    throw AutomationError("Die Datei ist kein Textdokument: " + path);
   }
   Reference<text::XText> body = document_->getText();
   cursor_ = body->createTextCursorByRange(body->getStart());
@@ -156,7 +219,7 @@ void WriterBasic::Open(const std::string& path) {
 }
 
 void WriterBasic::Insert(const std::string& all) {
-  if (!cursor_.is()) throw AutomationError("no document open");
+  if (!cursor_.is()) throw AutomationError("Es ist kein Dokument geöffnet");
   Reference<text::XText> body = cursor_->getText();
   cursor_->collapseToEnd();
   // One call for the whole text: Writer starts a new paragraph at each CR.
@@ -184,7 +247,7 @@ void WriterBasic::Insert(const std::string& all) {
 }
 
 void WriterBasic::SelectLinesUp(int32_t count, bool extend) {
-  if (!cursor_.is()) throw AutomationError("no document open");
+  if (!cursor_.is()) throw AutomationError("Es ist kein Dokument geöffnet");
   std::vector<sal_Int32> lines;
   lines.swap(inserted_lines_);
   cursor_->collapseToEnd();
@@ -210,11 +273,11 @@ void WriterBasic::SelectLinesUp(int32_t count, bool extend) {
 }
 
 void WriterBasic::ConvertToTable(int32_t columns) {
-  if (!cursor_.is()) throw AutomationError("no document open");
-  if (columns < 1) throw AutomationError("\"TextToTable\" needs NumColumns");
+  if (!cursor_.is()) throw AutomationError("Es ist kein Dokument geöffnet");
+  if (columns < 1) throw AutomationError("„TextToTable“ braucht NumColumns");
   std::vector<std::string> lines = SplitParagraphs(ToUtf8(cursor_->getString()));
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  if (lines.empty()) throw AutomationError("\"TextToTable\": nothing selected");
+  if (lines.empty()) throw AutomationError("„TextToTable“: nichts ausgewählt");
   std::vector<std::vector<std::string>> cells;
   for (const std::string& line : lines) {
     std::vector<std::string> fields = SplitDocumentLine(line);
@@ -272,7 +335,7 @@ bool WriterBasic::ConvertSelectionByOffice(const std::vector<std::vector<std::st
     Reference<text::XTextTable> table(tables->getByName(name), UNO_QUERY_THROW);
     if (table->getRows()->getCount() != static_cast<sal_Int32>(cells.size()) ||
         table->getColumns()->getCount() != columns) {
-      throw AutomationError("\"TextToTable\" made a table of another size");
+      throw AutomationError("„TextToTable“ hat eine Tabelle anderer Größe angelegt");
     }
   }
   return true;
@@ -299,7 +362,7 @@ void WriterBasic::FillNewTable(const std::vector<std::vector<std::string>>& cell
 }
 
 void WriterBasic::SaveAs(const std::string& path) {
-  if (!document_.is()) throw AutomationError("no document open");
+  if (!document_.is()) throw AutomationError("Es ist kein Dokument geöffnet");
   Sequence<beans::PropertyValue> store(2);
   store.getArray()[0].Name = "FilterName";
   store.getArray()[0].Value <<= ::rtl::OUString("MS Word 97");
@@ -308,13 +371,15 @@ void WriterBasic::SaveAs(const std::string& path) {
   std::error_code no_file;
   const auto before = std::filesystem::last_write_time(path, no_file);
   const bool existed = !no_file;
+  const bool locked_before = std::filesystem::exists(LockFileOf(path));
   Reference<frame::XStorable>(document_, UNO_QUERY_THROW)->storeAsURL(FileUrl(path), store);
+  NoteLock(path, locked_before);
   // The office's answer is not proof enough: a file of this save must be there.
   std::error_code missing;
   const auto size = std::filesystem::file_size(path, missing);
   const bool rewritten = !existed || std::filesystem::last_write_time(path, missing) != before;
   if (missing || size == 0 || !rewritten) {
-    throw AutomationError("the document was not saved as " + path);
+    throw AutomationError("Das Dokument wurde nicht gespeichert: " + path);
   }
 }
 

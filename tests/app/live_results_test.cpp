@@ -26,6 +26,11 @@ quint16 FreeLoopbackPort() {
   return probe.serverPort();
 }
 
+// 127.0.0.<n>: all of 127/8 is the loopback, each address a phone of its own.
+QHostAddress Loopback(int n) {
+  return QHostAddress(QString("127.0.0.%1").arg(n));
+}
+
 // A client on the test's own event loop: it sends what it is told and keeps what comes back.
 class Client {
  public:
@@ -169,13 +174,14 @@ TEST_F(LiveResultsTest, NamesComeBackEscapedAndWritesAreRefused) {
 
 TEST_F(LiveResultsTest, FullConnectionsAndASlowClientLeaveTheClocksAndKeysWorking) {
   MainWindow& w = OpenServing(FreeLoopbackPort());
+  // As many phones as the places from one address allow, from eight addresses.
   std::vector<std::unique_ptr<Client>> idle;
   for (int i = 0; i < 63; ++i) {
-    idle.push_back(std::make_unique<Client>(port_));
+    idle.push_back(std::make_unique<Client>(port_, Loopback(10 + i / 8)));
     ASSERT_TRUE(idle.back()->Connected());
   }
   // The 64th sends its request head one byte at a time, never finishing it.
-  Client slow(port_);
+  Client slow(port_, Loopback(20));
   ASSERT_TRUE(slow.Connected());
   const QByteArray head = "GET / HTTP/1.1\r\nHost: test\r\nX-Slow: " + QByteArray(300, 'a');
   int sent = 0;
@@ -187,7 +193,7 @@ TEST_F(LiveResultsTest, FullConnectionsAndASlowClientLeaveTheClocksAndKeysWorkin
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.LiveResults()->ConnectionCount() == 64; }, 5000));
 
   // One more is refused at once instead of waiting.
-  Client extra(port_);
+  Client extra(port_, Loopback(21));
   ASSERT_TRUE(extra.WaitFor("HTTP/1.1 503 "));
   EXPECT_TRUE(extra.WaitClosed());
 
@@ -205,7 +211,7 @@ TEST_F(LiveResultsTest, FullConnectionsAndASlowClientLeaveTheClocksAndKeysWorkin
   // A freed place serves the next client.
   idle.pop_back();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.LiveResults()->ConnectionCount() == 63; }, 5000));
-  Client next(port_);
+  Client next(port_, Loopback(22));
   ASSERT_TRUE(next.Connected());
   EXPECT_TRUE(next.Get("/api/state").contains("\"finished\":true"));
 }
@@ -451,6 +457,35 @@ TEST_F(LiveServerLimitsTest, AClientRefusedAgainAndAgainGetsItsRefusalsInTurn) {
   EXPECT_TRUE(held.WaitClosed());
   // Held refusals never take a place.
   EXPECT_EQ(server_->ConnectionCount(), 1);
+}
+
+TEST_F(LiveServerLimitsTest, OneAddressHoldsAtMostEightConnectionsAndOthersStillGetIn) {
+  Start(HttpLimits{});
+  const QHostAddress greedy_address("127.0.0.2");
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 8; ++i) {
+    idle.push_back(std::make_unique<Client>(port_, greedy_address));
+    ASSERT_TRUE(idle.back()->Connected());
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 8; }, 5000));
+
+  // The ninth from the same address is refused at once and takes no place.
+  Client ninth(port_, greedy_address);
+  EXPECT_TRUE(ninth.WaitFor("HTTP/1.1 503 "));
+  EXPECT_TRUE(ninth.WaitClosed());
+  EXPECT_EQ(server_->ConnectionCount(), 8);
+
+  // A phone of its own is answered.
+  Client phone(port_, QHostAddress("127.0.0.3"));
+  ASSERT_TRUE(phone.Connected());
+  EXPECT_TRUE(phone.Get("/api/state").startsWith("HTTP/1.1 200 OK\r\n"));
+
+  // A place the address frees is its own again.
+  idle.pop_back();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->ConnectionCount() == 8; }, 5000));
+  Client again(port_, greedy_address);
+  ASSERT_TRUE(again.Connected());
+  EXPECT_TRUE(again.Get("/api/state").startsWith("HTTP/1.1 200 OK\r\n"));
 }
 
 TEST_F(LiveServerLimitsTest, PipelinedRequestsPastTheRateAreAllAnsweredInTurn) {

@@ -2,10 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <future>
 
 #include "app_fixture.h"
 #include "message_box_answerer.h"
+#include "platform/office_module.h"
 #include "platform/recording_automation.h"
 #include "widgets/speed_button_widget.h"
 
@@ -107,6 +109,22 @@ TEST_F(OfficeExportTest, NoOfficeAtAllExportsNothingAndSaysNothing) {
   QTest::qWait(50);
   EXPECT_TRUE(answerer.Texts().isEmpty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(OfficeModule, AMissingModuleIsToldInGerman) {
+  const QTemporaryDir no_module;
+  AutomationProvider& automation = OfficeAutomation(no_module.path());
+  for (const char* name : {"Word.Basic", "Excel.Application"}) {
+    try {
+      automation.CreateObject(name);
+      ADD_FAILURE() << name;
+    } catch (const AutomationError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(
+          "Die Office-Anbindung ist nicht installiert (Paket bergzeit2x-office, "))
+          << e.what();
+    }
+  }
+  EndHiddenOffices();  // nothing was started: nothing to end, and no waiting
 }
 
 TEST_F(OfficeExportTest, TheDocumentButtonSavesADatedDocumentInTheDocumentsFolder) {

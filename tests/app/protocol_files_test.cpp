@@ -6,12 +6,13 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <cerrno>
-#include <cstring>
 
 #include "app_fixture.h"
+#include "encoded_text.h"
 #include "fixture_files.h"
 #include "message_box_answerer.h"
 #include "protocol/protocol_file.h"
+#include "protocol/text_encoding.h"
 #include "windows/lane_frame.h"
 
 namespace bz::app::test {
@@ -125,6 +126,58 @@ TEST_F(MainWindowTest, AStarterListThatIsAFifoIsRefusedAtOnceWithTheReason) {
   EXPECT_EQ(w.Starters().Lines().size(), 1u);
 }
 
+// Writes `bytes` to `name` in the test's folder and gives its path.
+QString WriteTestFile(const QTemporaryDir& folder, const QString& name, const std::string& bytes) {
+  const QString path = folder.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(bytes));
+  return path;
+}
+
+TEST_F(MainWindowTest, ABinaryFileIsRefusedAndTheBackupStillReadsBack) {
+  std::string backup;
+  {
+    MainWindow& w = Open();
+    backup = w.BackupPath();
+    Key(Qt::Key_F5);
+    const QString program = WriteTestFile(folder_, "programm.txt", bz::test::BinaryBytes());
+    MessageBoxAnswerer boxes;
+    EXPECT_FALSE(w.OpenProtocolFile(program));
+    EXPECT_FALSE(w.LoadStarterListFile(program));
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    for (const QString& text : boxes.Texts()) {
+      EXPECT_TRUE(text.contains(program)) << text.toStdString();
+      EXPECT_TRUE(text.contains(QString::fromUtf8(kNotTextReason))) << text.toStdString();
+    }
+    EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "1");
+    EXPECT_TRUE(w.Starters().Lines().empty());
+    w.Protocol().SetEditedCell(ProtocolTable::kFamilyName, 1, "Huber");
+    EXPECT_TRUE(BackupHolds(backup, "Huber"));
+    window_.reset();
+  }
+  MainWindow& again = Open();
+  EXPECT_EQ(again.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "1");
+  EXPECT_EQ(again.Protocol().Grid().Cell(ProtocolTable::kFamilyName, 1), "Huber");
+}
+
+TEST_F(MainWindowTest, AUnicodeTextExportOfASpreadsheetOpensAsProtocolAndStarterList) {
+  MainWindow& w = Open();
+  const QString list = WriteTestFile(
+      folder_, "starter.txt",
+      bz::test::Utf16Bytes(u"Nr.\tName\tVorname\r\n7\t\u00D6hlinger\tMarie\r\n", false));
+  ASSERT_TRUE(w.LoadStarterListFile(list));
+  EXPECT_EQ(w.Starters().Lines(), std::vector<std::string>{"7\t\xC3\x96hlinger\tMarie"});
+  EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 7);
+
+  const QString protocol = WriteTestFile(
+      folder_, "protokoll.txt",
+      bz::test::Utf16Bytes(u"7\t\u00D6hlinger\tMarie\t2001\t \t \t58,8\t1.01,22\t1\t\r\n", true));
+  ASSERT_TRUE(w.OpenProtocolFile(protocol));
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFamilyName, 1), "\xC3\x96hlinger");
+  EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kTime, 1), "1.01,22");
+}
+
 TEST_F(MainWindowTest, AFailedTextSaveTellsThePathAndTheReason) {
   MainWindow& w = Open();
   Key(Qt::Key_F5);
@@ -133,7 +186,8 @@ TEST_F(MainWindowTest, AFailedTextSaveTellsThePathAndTheReason) {
   EXPECT_FALSE(w.SaveProtocolText(path));
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_TRUE(boxes.Texts().first().contains(path));
-  EXPECT_TRUE(boxes.Texts().first().contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+  // The system's reason in German: "Die Datei oder der Ordner fehlt".
+  EXPECT_TRUE(boxes.Texts().first().contains(QString::fromStdString(SystemErrorText(ENOENT))));
   // A save that works gives no message and a file that reads back.
   const QString good = folder_.filePath("protokoll.txt");
   EXPECT_TRUE(w.SaveProtocolText(good));

@@ -92,6 +92,7 @@ TEST_F(RaceDayWindowTest, ANumberTypedIntoAWaitingLaneIsTheNextRacer) {
   QSpinBox* current =
       FindWidget<QSpinBox>(*FindWidget<LaneFrame>(w, "lane1Frame"), "currentStartNumberBox");
   Key(Qt::Key_F5);
+  QTest::qWait(20);  // a run of 0 ms would leave the lane idle
   Key(Qt::Key_F9);
   Key(Qt::Key_F7);
   EXPECT_EQ(current->value(), 3);
@@ -101,6 +102,7 @@ TEST_F(RaceDayWindowTest, ANumberTypedIntoAWaitingLaneIsTheNextRacer) {
   EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 21);
   Key(Qt::Key_F5);  // lane 2, number 2
   Key(Qt::Key_F5);  // lane 1, number 21
+  QTest::qWait(20);
   Key(Qt::Key_F9);
   Key(Qt::Key_F9);
   Key(Qt::Key_F7);

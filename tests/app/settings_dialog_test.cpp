@@ -176,7 +176,7 @@ TEST_F(SettingsDialogTest, ALengthThatIsNoNumberShowsTheErrorAfterTitleAndMonito
     EXPECT_FALSE(d.isVisible());
   });
   Key(Qt::Key_F2);
-  EXPECT_EQ(answerer.Texts(), QStringList{"'abc' is not a valid floating point value"});
+  EXPECT_EQ(answerer.Texts(), QStringList{"'abc' ist kein gültiger Gleitkommawert"});
   EXPECT_EQ(w.CurrentSettings().title, "Titel neu");
   EXPECT_EQ(DisplayWindowOf(w)->Title(), "Titel neu");
   EXPECT_EQ(w.CurrentSettings().course_length_m, 2500);

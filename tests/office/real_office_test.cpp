@@ -2,6 +2,7 @@
 // through the program's own backend module; what it built is read back through the office.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "office/document_export.h"
 #include "office/spreadsheet_export.h"
@@ -79,12 +81,57 @@ ProtocolRows Protocol(int runs) {
   return rows;
 }
 
+// The processes whose command line holds `text` (an office's pipe name is in its own).
+std::vector<pid_t> ProcessesWith(const std::string& text) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    if (cmdline.find(text) != std::string::npos) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// While it lives, the module reaches no office of the test's: it starts offices of its own, on a
+// pipe and with a profile of this scope's. Whatever of them is left is killed at the end, so that
+// a failing test leaves nothing behind.
+class OwnOfficeScope {
+ public:
+  explicit OwnOfficeScope(const std::filesystem::path& folder)
+      : pipe_("bz-office-own-" + std::to_string(getpid())),
+        saved_pipe_(Environment("BZ_OFFICE_PIPE")),
+        saved_profile_(Environment("BZ_OFFICE_PROFILE")) {
+    setenv("BZ_OFFICE_PIPE", pipe_.c_str(), 1);
+    setenv("BZ_OFFICE_PROFILE", (folder / "own-profile").string().c_str(), 1);
+  }
+  ~OwnOfficeScope() {
+    for (const pid_t pid : Processes()) kill(pid, SIGKILL);
+    setenv("BZ_OFFICE_PIPE", saved_pipe_.c_str(), 1);
+    setenv("BZ_OFFICE_PROFILE", saved_profile_.c_str(), 1);
+  }
+  // The processes of the offices on this scope's pipe.
+  std::vector<pid_t> Processes() const { return ProcessesWith("name=" + pipe_ + ";urp"); }
+
+ private:
+  static std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  }
+  std::string pipe_;
+  std::string saved_pipe_;
+  std::string saved_profile_;
+};
+
 class RealOfficeExport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     office_ = new test::RealOffice(std::chrono::seconds(240));
     void* module = dlopen(BZ_OFFICE_BACKEND_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
+    end_hidden_offices_ = reinterpret_cast<void (*)()>(dlsym(module, "BzEndHiddenOffices"));
     auto create =
         reinterpret_cast<AutomationProvider* (*)()>(dlsym(module, "BzCreateOfficeAutomation"));
     ASSERT_NE(create, nullptr);
@@ -164,11 +211,13 @@ class RealOfficeExport : public ::testing::Test {
 
   static test::RealOffice* office_;
   static AutomationProvider* automation_;
+  static void (*end_hidden_offices_)();
   static Reference<frame::XDesktop2> desktop_;
 };
 
 test::RealOffice* RealOfficeExport::office_ = nullptr;
 AutomationProvider* RealOfficeExport::automation_ = nullptr;
+void (*RealOfficeExport::end_hidden_offices_)() = nullptr;
 Reference<frame::XDesktop2> RealOfficeExport::desktop_;
 
 TEST_F(RealOfficeExport, ThirtyRunsFillThirtyOneRowsOfTextWithFittedColumns) {
@@ -275,6 +324,73 @@ TEST_F(RealOfficeExport, AMissingTemplateSavesNothing) {
                                       .rows = Protocol(2)});
   EXPECT_FALSE(result.saved);
   EXPECT_FALSE(std::filesystem::exists(saved));
+  // The operator reads why, in German.
+  EXPECT_EQ(result.error, "Die Datei fehlt: " + (office_->folder() / "none.doc").string());
+}
+
+TEST_F(RealOfficeExport, AFailedSaveEndsTheOfficeItStarted) {
+  const std::filesystem::path templ = MakeTemplate();
+  struct Case {
+    const char* what;
+    std::filesystem::path template_path;
+    std::filesystem::path saved;
+    std::string error_start;
+  };
+  const Case cases[] = {
+      {"a missing template", office_->folder() / "none.doc", office_->folder() / "none-saved.doc",
+       "Die Datei fehlt: "},
+      {"a folder that is a file", templ, templ / "protokoll.doc",
+       "Das Office hat „FileSaveAs“ abgelehnt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnOfficeScope own(office_->folder());
+    const DocumentExportResult result =
+        ExportToDocument(*automation_, {.mode = DocumentExportMode::kHidden,
+                                        .template_path = c.template_path.string(),
+                                        .file_name = c.saved.string(),
+                                        .title = "T",
+                                        .rows = Protocol(2)});
+    EXPECT_FALSE(result.saved);
+    EXPECT_TRUE(result.error.starts_with(c.error_start)) << result.error;
+    // The export started an office of its own for the hidden save; none of it is left, nor a
+    // lock that would make the next export find the template in use.
+    EXPECT_TRUE(own.Processes().empty());
+    EXPECT_FALSE(std::filesystem::exists(templ.parent_path() /
+                                         (".~lock." + templ.filename().string() + "#")));
+  }
+  // The office of the test's own, reached by its pipe, is not the module's to end.
+  EXPECT_FALSE(ProcessesWith("name=" + office_->pipe() + ";urp").empty());
+}
+
+TEST_F(RealOfficeExport, AHungHiddenOfficeIsEndedAfterItsLimit) {
+  const std::filesystem::path templ = MakeTemplate();
+  OwnOfficeScope own(office_->folder());
+  struct LimitScope {
+    LimitScope() { setenv("BZ_OFFICE_HIDDEN_LIMIT_S", "5", 1); }
+    ~LimitScope() { unsetenv("BZ_OFFICE_HIDDEN_LIMIT_S"); }
+  } limit;
+  std::shared_ptr<AutomationObject> word = automation_->CreateObject("Word.Basic");
+  word->Call("AppMinimize");  // starts an office without windows
+  const std::vector<pid_t> office = own.Processes();
+  ASSERT_FALSE(office.empty());
+  for (const pid_t pid : office) kill(pid, SIGSTOP);  // it hangs, SIGTERM included
+  // The call waits for the office until the limit ends it; then it fails.
+  EXPECT_THROW(word->Call("FileOpen", {templ.string()}), AutomationError);
+  EXPECT_TRUE(own.Processes().empty());
+  word.reset();
+}
+
+TEST_F(RealOfficeExport, TheProgramsEndEndsAHiddenOfficeButNotTheUsers) {
+  ASSERT_NE(end_hidden_offices_, nullptr);
+  OwnOfficeScope own(office_->folder());
+  std::shared_ptr<AutomationObject> word = automation_->CreateObject("Word.Basic");
+  word->Call("AppMinimize");  // starts an office without windows, as a hanging export would
+  ASSERT_FALSE(own.Processes().empty());
+  end_hidden_offices_();
+  EXPECT_TRUE(own.Processes().empty());
+  EXPECT_FALSE(ProcessesWith("name=" + office_->pipe() + ";urp").empty());
+  word.reset();
 }
 
 }  // namespace

@@ -15,4 +15,9 @@ inline constexpr const char* kOfficeModuleFile = "bergzeit2x-office.so";
 // export's worker thread, since loading the office libraries takes a moment.
 AutomationProvider& OfficeAutomation(const QString& program_folder);
 
+// Ends every office without windows that the module started and that still runs (an export
+// that failed or hangs left it); offices with windows belong to the user and stay. Does nothing
+// when the module was never loaded. For the program's end; waits a few seconds at most.
+void EndHiddenOffices();
+
 }  // namespace bz::app

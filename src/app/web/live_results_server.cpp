@@ -106,13 +106,16 @@ class LiveResultsWorker : public QObject {
   void Accept() {
     while (server_ && server_->hasPendingConnections()) {
       QTcpSocket* socket = server_->nextPendingConnection();
-      if (static_cast<int>(clients_.size()) >= limits_.max_connections) {
+      std::string address = socket->peerAddress().toString().toStdString();
+      if (static_cast<int>(clients_.size()) >= limits_.max_connections ||
+          ConnectionsFrom(address) >= limits_.max_connections_per_address) {
         Refuse(socket);
         continue;
       }
+      ++connections_per_address_[address];
       Client& client = clients_[socket];
       client.last_received_ms = client.last_progress_ms = clock_.elapsed();
-      client.address = socket->peerAddress().toString().toStdString();
+      client.address = std::move(address);
       // A client whose request is held sends into the system's buffers, not into our memory.
       socket->setReadBufferSize(static_cast<qint64>(limits_.max_head_bytes));
       connection_count_ = static_cast<int>(clients_.size());
@@ -123,9 +126,28 @@ class LiveResultsWorker : public QObject {
     }
   }
 
-  // 503 when every place is taken. A client refused again and again (a script that asks in a
-  // loop) gets its refusals at the pace of its answers, at most as many held at a time as there
-  // are places, so that it cannot keep the loop busy with thousands of refusals a second.
+  int ConnectionsFrom(const std::string& address) const {
+    const auto it = connections_per_address_.find(address);
+    return it == connections_per_address_.end() ? 0 : it->second;
+  }
+
+  // Takes the connection out of the clients; it holds no place any more.
+  void Forget(QTcpSocket* socket) {
+    const auto it = clients_.find(socket);
+    if (it != clients_.end()) {
+      const auto count = connections_per_address_.find(it->second.address);
+      if (count != connections_per_address_.end() && --count->second <= 0) {
+        connections_per_address_.erase(count);
+      }
+      clients_.erase(it);
+    }
+    connection_count_ = static_cast<int>(clients_.size());
+  }
+
+  // 503 when every place is taken, or every place one address may hold. A client refused again and
+  // again (a script that asks in a loop) gets its refusals at the pace of its answers, at most as
+  // many held at a time as there are places, so that it cannot keep the loop busy with thousands of
+  // refusals a second.
   void Refuse(QTcpSocket* socket) {
     const std::string refusal = LiveResponder::Refuse(503).bytes;
     if (held_refusals_ >= limits_.max_connections) {
@@ -290,8 +312,7 @@ class LiveResultsWorker : public QObject {
   // after 5 s. A list in closing order, not a timer each: a client refused again and again
   // (503) would otherwise fill the loop with thousands of timers.
   void Finish(QTcpSocket* socket, const std::string& bytes) {
-    clients_.erase(socket);
-    connection_count_ = static_cast<int>(clients_.size());
+    Forget(socket);
     socket->disconnect(this);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -302,8 +323,7 @@ class LiveResultsWorker : public QObject {
   }
 
   void Drop(QTcpSocket* socket) {
-    clients_.erase(socket);
-    connection_count_ = static_cast<int>(clients_.size());
+    Forget(socket);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
@@ -321,6 +341,7 @@ class LiveResultsWorker : public QObject {
   QElapsedTimer clock_;
   qint64 last_event_ms_ = 0;
   std::unordered_map<QTcpSocket*, Client> clients_;
+  std::unordered_map<std::string, int> connections_per_address_;
   static constexpr qint64 kFinishCutOffMs = 5000;
   std::deque<std::pair<QPointer<QTcpSocket>, qint64>> closing_;  // with the time to cut them off
   std::atomic<int> connection_count_{0};

@@ -20,6 +20,7 @@
 #include "protocol/date_time_file_name.h"
 #include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
+#include "protocol/text_encoding.h"
 #include "protocol/web_page.h"
 #include "shell/file_type_names.h"
 #include "widgets/sort_grid_view.h"
@@ -194,8 +195,15 @@ bool MainWindow::OpenProtocolFile(const QString& path) {
                              QString::fromStdString(bytes.error().Describe()));
     return false;
   }
-  session_.Protocol().ReplaceDataRows(
-      ParseProtocolFile(*bytes, session_.Protocol().Grid().ColCount()));
+  const std::optional<ProtocolRows> rows =
+      ParseProtocolFile(*bytes, session_.Protocol().Grid().ColCount());
+  if (!rows) {
+    QMessageBox::warning(this, windowTitle(),
+                         "Die Datei kann nicht als Protokoll geöffnet werden:\n" + path + "\n\n" +
+                             QString::fromUtf8(kNotTextReason));
+    return false;
+  }
+  session_.Protocol().ReplaceDataRows(*rows);
   return true;
 }
 

@@ -19,7 +19,8 @@ bool SameMemberName(std::string_view a, std::string_view b) {
 std::shared_ptr<AutomationObject> AsObject(const AutomationValue& value, std::string_view member) {
   const auto* object = std::get_if<std::shared_ptr<AutomationObject>>(&value);
   if (object == nullptr || *object == nullptr) {
-    throw AutomationError("\"" + std::string(member) + "\" returned no object");
+    throw AutomationError("\xE2\x80\x9E" + std::string(member) +
+                          "\xE2\x80\x9C hat kein Objekt geliefert");
   }
   return *object;
 }

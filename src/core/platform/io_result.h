@@ -12,11 +12,11 @@ namespace bz {
 // the operator can be told what went wrong and where.
 struct IoError {
   std::string path;
-  std::string reason;    // the system's text for `error_number`, or a plain description
+  std::string reason;    // SystemErrorText(error_number), or a plain description
   int error_number = 0;  // the errno value; 0 when the failure has none
 
   // The failure with system error number `error_number` (an errno value) on `path`; the reason is
-  // the system's text for it.
+  // SystemErrorText(error_number).
   static IoError FromErrno(std::string path, int error_number);
 
   // "<reason> (<path>)", or the reason alone when there is no path.
@@ -24,6 +24,11 @@ struct IoError {
 
   bool operator==(const IoError&) const = default;
 };
+
+// The operator's text for a system error number (an errno value): German for the common causes
+// (file or folder missing, no permission, disk full, read-only, device gone, ...), the system's
+// own text for the rest.
+std::string SystemErrorText(int error_number);
 
 namespace io_result_internal {
 // What error() gives for a success: an empty error, so that asking never crashes.

@@ -3,9 +3,9 @@
 namespace bz {
 
 void MakeCellText(std::string& text) {
-  for (std::size_t pos = text.find_first_of("\t\r\n"); pos != std::string::npos;
-       pos = text.find_first_of("\t\r\n", pos + 1)) {
-    text[pos] = ' ';
+  // UTF-8 never uses bytes below 0x20 inside a character, so each is a character of its own.
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   }
 }
 

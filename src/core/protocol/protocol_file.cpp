@@ -54,10 +54,12 @@ std::string FormatProtocolFile(const ProtocolRows& rows) {
     for (const auto& cell : row) {
       if (cell.empty()) {
         text += ' ';
-      } else if (cell.find_first_of("\t\r\n") == std::string::npos) {
+      } else if (std::none_of(cell.begin(), cell.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         text += cell;
       } else {
-        text += CellText(cell);  // never a cell that shifts the fields or splits the row
+        // Never a cell that shifts the fields, splits the row or makes the file no text.
+        text += CellText(cell);
       }
       text += '\t';
     }
@@ -71,12 +73,13 @@ IoResult WriteProtocolFile(const std::string& path, const ProtocolRows& rows) {
   return WriteFileAtomically(path, FormatProtocolFile(rows));
 }
 
-ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count) {
+std::optional<ProtocolRows> ParseProtocolFile(std::string_view bytes, int col_count) {
   const std::size_t cols = col_count > 0 ? static_cast<std::size_t>(col_count) : 0;
-  const std::string text = DecodeText(bytes);
+  const std::optional<std::string> text = DecodeFileText(bytes);
+  if (!text) return std::nullopt;
   ProtocolRows rows;
   bool first_line = true;
-  for (const std::string_view line : SplitTextLines(text)) {
+  for (const std::string_view line : SplitTextLines(*text)) {
     // The head line is the first line unless it starts with a start number, or any line with
     // the heads no starter list renames; the caller keeps its own heads. Every other line is
     // data, whatever it contains ("Nr." included).
@@ -93,7 +96,9 @@ ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count) {
 IoResultOf<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count) {
   const IoResultOf<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return bytes.error();
-  return ParseProtocolFile(*bytes, col_count);
+  std::optional<ProtocolRows> rows = ParseProtocolFile(*bytes, col_count);
+  if (!rows) return IoError{path, kNotTextReason, 0};
+  return std::move(*rows);
 }
 
 }  // namespace bz

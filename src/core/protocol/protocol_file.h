@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,8 @@ namespace bz {
 
 // The protocol text file: one line per table row that has a start number (column 0), the head
 // row included; every cell followed by a TAB, an empty cell written as one blank, lines ended by
-// CR LF. Windows-1252 when every character fits, else UTF-8. TAB, CR and LF inside a cell are
-// written as blanks.
+// CR LF. Windows-1252 when every character fits, else UTF-8. Control characters inside a cell
+// (TAB, CR, LF, NUL, ...) are written as blanks.
 std::string FormatProtocolFile(const ProtocolRows& rows);
 
 // Creates or replaces the file with the protocol through WriteFileAtomically: the file holds the
@@ -29,10 +30,11 @@ bool IsProtocolHeadLine(const std::vector<std::string>& fields);
 // at its TABs, or at semicolons when it has no TAB; a run of separators counts as one, a leading
 // separator gives a first cell of one blank, pieces beyond `col_count` are dropped and missing ones
 // leave empty cells. Lines may end with CR LF, LF or CR; an empty line gives a row of empty cells.
-ProtocolRows ParseProtocolFile(std::string_view bytes, int col_count);
+// Nothing when the bytes are no text (DecodeFileText).
+std::optional<ProtocolRows> ParseProtocolFile(std::string_view bytes, int col_count);
 
-// The data rows of the file, or why it cannot be opened or read: the caller then keeps the
-// protocol it has.
+// The data rows of the file, or why it cannot be opened or read or holds no text: the caller then
+// keeps the protocol it has.
 IoResultOf<ProtocolRows> ReadProtocolFile(const std::string& path, int col_count);
 
 }  // namespace bz

@@ -74,8 +74,9 @@ class ProtocolTable {
   void ClearProtocol();
   void DeleteProtocolRow();
 
-  // A text the user typed into an editable cell; stored as typed, TAB, CR and LF as blanks (as
-  // every text that enters the protocol, so that its file can be read back).
+  // A text the user typed into an editable cell; stored as typed, control characters (TAB, CR,
+  // LF, NUL, ...) as blanks (as every text that enters the protocol, so that its file can be read
+  // back).
   void SetEditedCell(int col, int row, const std::string& text);
   // Renames the head of column `col` (a starter list's head line).
   void SetHead(int col, const std::string& text);

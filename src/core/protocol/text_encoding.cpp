@@ -16,6 +16,8 @@ constexpr std::array<char32_t, 32> kWindows1252High = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 bool HasNonAscii(std::string_view bytes) {
   for (const char c : bytes) {
@@ -115,23 +117,96 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string DecodeText(std::string_view bytes) {
-  if (!HasNonAscii(bytes)) return std::string(bytes);
-  if (IsValidUtf8(bytes)) {
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    return std::string(bytes);
+namespace {
+
+void AppendWindows1252(std::string& text, unsigned char b) {
+  if (b < 0x80) {
+    text += static_cast<char>(b);
+  } else if (b < 0xA0) {
+    AppendUtf8(text, kWindows1252High[b - 0x80]);
+  } else {
+    AppendUtf8(text, b);
   }
+}
+
+std::string DecodeWindows1252(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 4);
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      text += c;
-    } else if (b < 0xA0) {
-      AppendUtf8(text, kWindows1252High[b - 0x80]);
+  for (const char c : bytes) AppendWindows1252(text, static_cast<unsigned char>(c));
+  return text;
+}
+
+// UTF-8 after its byte-order mark: what is no UTF-8 is taken byte by byte as Windows-1252.
+std::string DecodeMarkedUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    char32_t cp;
+    const std::size_t len = DecodeSequence(bytes, pos, cp);
+    if (len == 0) {
+      AppendWindows1252(text, static_cast<unsigned char>(bytes[pos]));
+      ++pos;
     } else {
-      AppendUtf8(text, b);
+      text.append(bytes.substr(pos, len));
+      pos += len;
     }
+  }
+  return text;
+}
+
+// UTF-16 after its byte-order mark. An unpaired surrogate and a last odd byte read as U+FFFD.
+std::string DecodeUtf16(std::string_view bytes, bool big_endian) {
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char32_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+  };
+  std::string text;
+  text.reserve(bytes.size() / 2 + bytes.size() / 8);
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(text, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+  }
+  if (i < bytes.size()) AppendUtf8(text, kReplacement);
+  return text;
+}
+
+}  // namespace
+
+std::string DecodeText(std::string_view bytes) {
+  if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
+    return DecodeUtf16(bytes.substr(2), bytes.starts_with(kUtf16BeMark));
+  }
+  if (bytes.starts_with(kByteOrderMark)) {
+    return DecodeMarkedUtf8(bytes.substr(kByteOrderMark.size()));
+  }
+  if (!HasNonAscii(bytes) || IsValidUtf8(bytes)) return std::string(bytes);
+  return DecodeWindows1252(bytes);
+}
+
+bool IsBinaryControl(char32_t cp) {
+  // TAB, LF, VT, FF, CR, and SUB, which old DOS programs put at the end of a file.
+  return cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\v' && cp != '\f' && cp != '\r' &&
+         cp != 0x1A;
+}
+
+std::optional<std::string> DecodeFileText(std::string_view bytes) {
+  const bool utf16 = bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark);
+  if (utf16 && bytes.size() % 2 != 0) return std::nullopt;
+  std::string text = DecodeText(bytes);
+  // Every control character is a single byte of the UTF-8 text.
+  for (const char c : text) {
+    if (IsBinaryControl(static_cast<unsigned char>(c))) return std::nullopt;
   }
   return text;
 }
@@ -147,8 +222,11 @@ std::string EncodeForFile(std::string_view utf8) {
     if (b < 0) return std::string(utf8);
     bytes += static_cast<char>(b);
   }
-  // Windows-1252 bytes that happen to form UTF-8 (such as "Ã¤") would read back as other text.
-  if (IsValidUtf8(bytes)) return std::string(utf8);
+  // Windows-1252 bytes that happen to form UTF-8 (such as "Ã¤") would read back as other text,
+  // and "ÿþ" or "þÿ" at the start as the mark of UTF-16.
+  if (IsValidUtf8(bytes) || bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
+    return std::string(utf8);
+  }
   return bytes;
 }
 

@@ -150,7 +150,11 @@ std::string RaceSession::OpenBarrierPort(uint8_t port) {
   try {
     port_.Open();
   } catch (const SerialError& error) {
-    return error.what();
+    // The exception's own text keeps the serial port's English form; the operator reads German.
+    return "Die Schnittstelle COM" + std::to_string(port) +
+           " kann nicht ge\xC3\xB6"
+           "ffnet werden: " +
+           error.Error().Describe();
   }
   return {};
 }
@@ -186,19 +190,16 @@ BackupStart RaceSession::LoadBackup() {
   }
   boot_id_ = options_.boot_id ? options_.boot_id() : ReadSystemBootId();
 
-  IoResultOf<std::string> bytes = ReadFileBytes(path);
   // A protocol file is text; NUL bytes are what a file system leaves of a file it lost.
-  if (bytes && bytes->find('\0') != std::string::npos) {
-    bytes = IoError{path, "die Datei enth\xC3\xA4lt keinen Text", 0};
-  }
-  if (bytes) {
-    protocol_.ReplaceDataRows(ParseProtocolFile(*bytes, protocol_.Grid().ColCount()));
+  const IoResultOf<ProtocolRows> rows = ReadProtocolFile(path, protocol_.Grid().ColCount());
+  if (rows) {
+    protocol_.ReplaceDataRows(*rows);
     start.kind = BackupStart::Kind::kLoaded;
-  } else if (bytes.error().error_number == ENOENT) {
+  } else if (rows.error().error_number == ENOENT) {
     start.kind = BackupStart::Kind::kEmpty;
   } else {
     // Never overwrite what could not be read: it may hold the only copy of a race.
-    start.error = bytes.error();
+    start.error = rows.error();
     const IoResultOf<std::string> aside = SetUnreadableBackupAside(path, CurrentDateTimeFileName());
     if (!aside) {
       start.kind = BackupStart::Kind::kNotSetAside;

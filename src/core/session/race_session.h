@@ -98,7 +98,7 @@ class RaceSession {
   void SetTriggerRule(int32_t stored_rule);
 
   // Opens COM`port` for the light barriers (0: none). A port that cannot be opened leaves the
-  // keys and buttons working; the reason is returned (empty on success or for port 0).
+  // keys and buttons working; the reason is returned in German (empty on success or for port 0).
   std::string OpenBarrierPort(uint8_t port);
   void CloseBarrierPort();
 

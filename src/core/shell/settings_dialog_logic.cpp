@@ -122,8 +122,9 @@ CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsD
 
   const std::optional<double> km = ParseDecimal(values.length_text, locale.decimal_separator);
   if (!km) {
-    r.actions.push_back(
-        {Kind::ShowError, "'" + values.length_text + "' is not a valid floating point value", 0});
+    r.actions.push_back({Kind::ShowError,
+                         "'" + values.length_text + "' ist kein g\xC3\xBCltiger Gleitkommawert",
+                         0});
     r.actions.push_back({Kind::FocusMainPanel, {}, 0});
     return r;
   }

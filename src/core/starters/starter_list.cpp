@@ -34,11 +34,12 @@ std::vector<std::string> ReadStarterFields(std::string_view line, int count) {
   return fields;
 }
 
-void StarterList::Load(std::string_view bytes) {
-  const std::string text = DecodeText(bytes);
+bool StarterList::Load(std::string_view bytes) {
+  const std::optional<std::string> text = DecodeFileText(bytes);
+  if (!text) return false;
   file_path_.clear();
   lines_.clear();
-  for (const std::string_view line : SplitTextLines(text)) {
+  for (const std::string_view line : SplitTextLines(*text)) {
     if (!line.empty()) lines_.emplace_back(line);
   }
 
@@ -64,7 +65,7 @@ void StarterList::Load(std::string_view bytes) {
   if (lines_.empty()) {
     selected_ = -1;
     Changed();
-    return;
+    return true;
   }
   selected_ = 0;
   label_text_ = "1 von " + std::to_string(lines_.size());
@@ -73,6 +74,7 @@ void StarterList::Load(std::string_view bytes) {
   AssignLaneNumbers(
       [this](int lane, bool ready, int number) { OnLaneNumber(*this, lane, ready, number); });
   Changed();
+  return true;
 }
 
 IoResult StarterList::LoadFromFile(const std::string& path) {
@@ -80,7 +82,7 @@ IoResult StarterList::LoadFromFile(const std::string& path) {
   // hold the program for good or fill its memory.
   const IoResultOf<std::string> bytes = ReadChosenFileBytes(path, kMaxChosenFileBytes);
   if (!bytes) return IoResult::Fail(bytes.error());
-  Load(*bytes);
+  if (!Load(*bytes)) return IoResult::Fail(path, kNotTextReason);
   file_path_ = path;
   return IoResult::Ok();
 }

@@ -38,12 +38,13 @@ class StarterList {
   // or CR). Empty lines are dropped; a first line containing "Nr." or "Name" is a head line that
   // renames protocol columns 0 to 4 and is not a racer. With racers, the first is selected and
   // shown in the racer fields, and the lanes' start numbers are preset from the first four.
-  void Load(std::string_view bytes);
+  // Bytes that are no text (DecodeFileText) leave the list as it was and give false.
+  bool Load(std::string_view bytes);
 
   // Load() with the content of a file. Only a regular file of at most 64 MiB is read, and never
-  // by waiting (a FIFO or a device is refused at once). When the file is refused or cannot be
-  // opened or read, the list stays as it was and the result names the path and the reason; the
-  // message the program shows then is OpenErrorText(error).
+  // by waiting (a FIFO or a device is refused at once). When the file is refused, cannot be
+  // opened or read, or holds no text, the list stays as it was and the result names the path and
+  // the reason; the message the program shows then is OpenErrorText(error).
   IoResult LoadFromFile(const std::string& path);
 
   // Moves the selection by `tag` lines (-1 back, +1 forward, as the step buttons do; it stops at

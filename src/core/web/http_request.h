@@ -11,6 +11,8 @@ namespace bz {
 // What the live results server allows a client; a stalled or hostile client can hold no more.
 struct HttpLimits {
   int max_connections = 64;
+  // From one remote address, so that one client never takes every place from the phones.
+  int max_connections_per_address = 8;
   size_t max_head_bytes = 4096;  // request line and header fields, up to the empty line
   int idle_close_ms = 60000;     // a connection that sends nothing (or stalls a request) this long
   int event_keep_alive_ms = 15000;       // a comment line to event streams in quiet times

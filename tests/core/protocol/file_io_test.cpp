@@ -95,7 +95,7 @@ class FileFailures : public ::testing::Test {
     ASSERT_FALSE(result);
     const IoError& error = result.error();
     EXPECT_EQ(error.error_number, situation.error_number);
-    EXPECT_EQ(error.reason, std::strerror(situation.error_number));
+    EXPECT_EQ(error.reason, SystemErrorText(situation.error_number));
     if (names_temporary_file) {
       const fs::path failed(error.path);
       EXPECT_EQ(failed.parent_path(), fs::path(path).parent_path());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "encoded_text.h"
 #include "fixture_files.h"
 #include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
@@ -154,13 +156,13 @@ TEST(ProtocolFile, WritesUtf8OnlyWhenWindows1252CannotHoldTheText) {
   const std::string wider_bytes = FormatProtocolFile(wider);
   EXPECT_NE(wider_bytes.find("Müller\tŁucja\t"), std::string::npos);
 
-  EXPECT_EQ(ParseProtocolFile(latin_bytes, 9)[0][2], "Zoë");
-  EXPECT_EQ(ParseProtocolFile(wider_bytes, 9)[0][2], "Łucja");
+  EXPECT_EQ(ParseProtocolFile(latin_bytes, 9).value()[0][2], "Zoë");
+  EXPECT_EQ(ParseProtocolFile(wider_bytes, 9).value()[0][2], "Łucja");
 }
 
 TEST(ProtocolFile, TheFixtureLoadsAndIsWrittenBackByteForByte) {
   const std::string bytes = test::FixtureBytes("protokoll-40.txt");
-  const ProtocolRows data = ParseProtocolFile(bytes, 9);
+  const ProtocolRows data = ParseProtocolFile(bytes, 9).value();
   ASSERT_EQ(data.size(), 40u);
   for (const auto& row : data) ASSERT_EQ(row.size(), 9u);
   EXPECT_EQ(data[0], (Row{"21", "Weiß", "Sarah", "2007", " ", " ", "91,5", "39,34", "1"}));
@@ -169,6 +171,46 @@ TEST(ProtocolFile, TheFixtureLoadsAndIsWrittenBackByteForByte) {
   ProtocolRows table = {kHeads};
   table.insert(table.end(), data.begin(), data.end());
   EXPECT_EQ(FormatProtocolFile(table), bytes);
+}
+
+TEST(ReadProtocolFile, ReadsTheTextOfEveryEncodingAndRefusesBinaryFiles) {
+  const ProtocolRows rows = {{"7", "Müller", "Łukasz", "1990", " ", " ", "58,8", "1.23,45", "1"}};
+  const std::u16string text =
+      u"Nr.\tName\tVorname\tJahrgang\tRes 1\tRes 2\tKm/h\tZeit\tPlatz\t\r\n"
+      u"7\tM\u00FCller\t\u0141ukasz\t1990\t \t \t58,8\t1.23,45\t1\t\r\n";
+  const std::string utf8 =
+      "Nr.\tName\tVorname\tJahrgang\tRes 1\tRes 2\tKm/h\tZeit\tPlatz\t\r\n"
+      "7\tM\xC3\xBCller\t\xC5\x81ukasz\t1990\t \t \t58,8\t1.23,45\t1\t\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<ProtocolRows> rows;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"UTF-16 LE with its mark", test::Utf16Bytes(text, false), rows},
+      {"UTF-16 BE with its mark", test::Utf16Bytes(text, true), rows},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, rows},
+      {"UTF-8", utf8, rows},
+      {"Windows-1252", "7\tM\xFCller\tJ\xFCrgen\t1990\r\n",
+       ProtocolRows{{"7", "Müller", "Jürgen", "1990", "", "", "", "", ""}}},
+      {"a program", test::BinaryBytes(), std::nullopt},
+  };
+  test::TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ParseProtocolFile(c.bytes, 9), c.rows);
+    const std::string path = folder.File("protokoll.txt");
+    ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+    const auto read = ReadProtocolFile(path, 9);
+    if (c.rows) {
+      ASSERT_TRUE(read.ok()) << read.error().Describe();
+      EXPECT_EQ(*read, *c.rows);
+    } else {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.error().path, path);
+      EXPECT_EQ(read.error().reason, kNotTextReason);
+    }
+  }
 }
 
 TEST(ReadProtocolFile, GivesNothingForAFileThatCannotBeRead) {

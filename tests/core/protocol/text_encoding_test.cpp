@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "encoded_text.h"
 #include "fixture_files.h"
 #include "protocol/text_encoding.h"
 #include "protocol/text_lines.h"
@@ -33,6 +35,43 @@ TEST(DecodeText, ReadsUtf8AsItIsAndEverythingElseAsWindows1252) {
   }
 }
 
+TEST(DecodeFileText, ReadsEveryKindOfTextFileAndRefusesTheRest) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<std::string> text;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"UTF-16 LE with its mark",
+       test::Utf16Bytes(u"Nr.\tName\r\n7\tM\u00FCller \u0141ukasz \U0001F3BF\r\n", false),
+       "Nr.\tName\r\n7\tMüller Łukasz \U0001F3BF\r\n"},
+      {"UTF-16 BE with its mark", test::Utf16Bytes(u"7\tJ\u00FCrgen\t\u20AC\r\n", true),
+       "7\tJürgen\t€\r\n"},
+      {"UTF-8 with its mark",
+       "\xEF\xBB\xBF"
+       "7\tM\xC3\xBCller\r\n",
+       "7\tMüller\r\n"},
+      {"UTF-8 with its mark and a stray Windows-1252 byte",
+       "\xEF\xBB\xBF"
+       "7\tM\xC3\xBCller \xFC",
+       "7\tMüller ü"},
+      {"Windows-1252", "7\tM\xFCller\tWei\xDF \x80\r\n", "7\tMüller\tWeiß €\r\n"},
+      {"UTF-8", "7\tM\xC3\xBCller\r\n", "7\tMüller\r\n"},
+      {"an empty file", "", ""},
+      {"the end mark of old DOS files and a form feed", "7\tHuber\f\r\n\x1A", "7\tHuber\f\r\n\x1A"},
+      {"binary with NUL bytes", test::BinaryBytes(), std::nullopt},
+      {"a NUL in a text", std::string("7\tHuber\0\r\n", 10), std::nullopt},
+      {"UTF-16 without its mark", std::string("7\0\t\0H\0u\0", 8), std::nullopt},
+      {"control characters of a binary file", "PK\x03\x04\x14\x06\x08", std::nullopt},
+      {"UTF-16 with a NUL character", test::Utf16Bytes(std::u16string(u"7\tA") + u'\0', false),
+       std::nullopt},
+      {"UTF-16 of an odd number of bytes", test::Utf16Bytes(u"7\tA", false) + "x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeFileText(c.bytes), c.text) << c.what;
+  }
+}
+
 TEST(EncodeForFile, WritesWindows1252WhenEveryCharacterFitsElseUtf8) {
   struct Case {
     const char* what;
@@ -53,7 +92,9 @@ TEST(EncodeForFile, WritesWindows1252WhenEveryCharacterFitsElseUtf8) {
 }
 
 TEST(EncodeForFile, ReadsBackAsTheSameText) {
-  std::vector<std::string> texts = {"", "Müller", "Łukasz Öztürk", "Ã¤", "€uro\u0081", "日本語"};
+  // "ÿþ" and "þÿ" are in Windows-1252 the marks of UTF-16.
+  std::vector<std::string> texts = {"",           "Müller", "Łukasz Öztürk", "Ã¤",
+                                    "€uro\u0081", "日本語", "ÿþ7\tHuber",    "þÿ7\tHuber"};
   std::string every_byte;
   for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
   texts.push_back(DecodeText(every_byte));

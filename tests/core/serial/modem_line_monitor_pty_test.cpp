@@ -15,6 +15,7 @@
 
 #include "fakes/pty_folder.h"
 #include "fakes/queue_ui_dispatcher.h"
+#include "platform/io_result.h"
 #include "serial/modem_line_monitor.h"
 #include "serial/posix_serial_device.h"
 #include "serial/termios_settings.h"
@@ -53,7 +54,7 @@ class ComPortPtyTest : public ::testing::Test {
     } catch (const SerialOpenError& e) {
       failed_device_ = e.Error().path;
       EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(e.ErrorCode()) +
-                                           " - " + std::strerror(e.ErrorCode()) + " (" +
+                                           " - " + SystemErrorText(e.ErrorCode()) + " (" +
                                            failed_device_ + ")");
       return e.ErrorCode();
     }

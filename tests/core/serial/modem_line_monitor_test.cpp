@@ -13,6 +13,7 @@
 
 #include "fakes/fake_serial_device.h"
 #include "fakes/queue_ui_dispatcher.h"
+#include "platform/io_result.h"
 
 namespace bz {
 namespace {
@@ -251,7 +252,8 @@ TEST_F(ComPortTest, DeviceThatCannotBeOpenedRaisesEComHandle) {
       EXPECT_EQ(e.ErrorCode(), c.error);
       EXPECT_EQ(e.Error().path, c.device);
       EXPECT_EQ(std::string(e.what()), "Unable to open com port: " + std::to_string(c.error) +
-                                           " - " + std::strerror(c.error) + " (" + c.device + ")");
+                                           " - " + SystemErrorText(c.error) + " (" + c.device +
+                                           ")");
     }
     EXPECT_FALSE(port_.Connected());
   }
@@ -270,8 +272,8 @@ TEST_F(ComPortTest, DeviceThatCannotBeConfiguredRaisesEComStateAndIsReleased) {
   } catch (const SerialConfigError& e) {
     EXPECT_EQ(e.ErrorCode(), EIO);
     EXPECT_EQ(e.Error().path, "/fake-dev/ttyS0");
-    EXPECT_EQ(std::string(e.what()), "Unable to set com state: 5 - " +
-                                         std::string(std::strerror(EIO)) + " (/fake-dev/ttyS0)");
+    EXPECT_EQ(std::string(e.what()),
+              "Unable to set com state: 5 - " + SystemErrorText(EIO) + " (/fake-dev/ttyS0)");
   }
   EXPECT_FALSE(port_.Connected());
   EXPECT_EQ(line_->open_devices(), 0);

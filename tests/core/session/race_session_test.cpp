@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -126,6 +127,48 @@ TEST_F(RaceSessionTest, TheBackupOfOneSessionIsTheProtocolOfTheNext) {
   EXPECT_EQ(session_->Protocol().Grid().Cell(ProtocolTable::kRank, 1), "1");
 }
 
+TEST_F(RaceSessionTest, NoTextThatEntersTheProtocolMakesTheBackupUnreadable) {
+  StartSession();
+  // The racer fields and the operator's edits may hold any character; a starter list may hold a
+  // form feed or the end mark of old DOS files.
+  racer_.SetText(RacerField::FamilyName, std::string("Gr\0\x01\x1B", 5));
+  session_->Lane(LaneId::One).SetCurrentStartNumber(6);
+  ASSERT_TRUE(session_->Race().start_command.Trigger());
+  ASSERT_TRUE(session_->Starters().Load("Nr.\tName\x1A\r\n5\tHuber\f\tAnna\x1A\r\n"));
+  session_->Lane(LaneId::Two).SetCurrentStartNumber(5);
+  ASSERT_TRUE(session_->Race().start_command.Trigger());
+  session_->Protocol().SetEditedCell(ProtocolTable::kFree1, 1, std::string("SC\0Tal\x7F\b", 8));
+  const auto data_rows = [this] {
+    std::vector<std::vector<std::string>> rows;
+    const SortGrid& grid = session_->Protocol().Grid();
+    for (int row = 1; row < grid.RowCount(); ++row) rows.push_back(grid.RowTexts(row));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  const std::vector<std::vector<std::string>> rows = data_rows();
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) {
+    for (const std::string& cell : row) {
+      for (const char c : cell) {
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20) << testing::PrintToString(cell);
+      }
+    }
+  }
+  EXPECT_EQ(session_->Protocol().Grid().Cell(ProtocolTable::kFamilyName, 0), "Name ");
+  EXPECT_EQ(rows[0][ProtocolTable::kFamilyName], "Huber ");
+  session_.reset();
+
+  const BackupStart start = StartSession();
+  ASSERT_EQ(start.kind, BackupStart::Kind::kLoaded) << start.error.Describe();
+  std::vector<std::vector<std::string>> expected = rows;
+  for (auto& row : expected) {
+    for (auto& cell : row) {
+      if (cell.empty()) cell = " ";  // the file's form of an empty cell
+    }
+  }
+  EXPECT_EQ(data_rows(), expected);
+}
+
 TEST_F(RaceSessionTest, ClosingTheSessionClosesThePortBeforeTheLastBackup) {
   StartSession();
   ASSERT_EQ(session_->OpenBarrierPort(1), "");
@@ -140,7 +183,12 @@ TEST_F(RaceSessionTest, APortThatCannotBeOpenedSaysWhy) {
   StartSession();
   line_->SetOpenError(EBUSY);
   const std::string reason = session_->OpenBarrierPort(1);
-  EXPECT_FALSE(reason.empty());
+  // In the operator's language, whatever the serial port's own exception says.
+  EXPECT_TRUE(
+      reason.starts_with("Die Schnittstelle COM1 kann nicht ge\xC3\xB6"
+                         "ffnet werden: Das "
+                         "Ger\xC3\xA4t ist belegt ("))
+      << reason;
   EXPECT_FALSE(session_->BarrierPort().Connected());
   // The keys keep working.
   EXPECT_TRUE(session_->Race().start_command.Trigger());

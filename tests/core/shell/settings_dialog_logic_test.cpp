@@ -253,7 +253,7 @@ TEST_F(SettingsDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
     EXPECT_EQ(r.actions[1].kind, Kind::PlaceDisplay);
     EXPECT_EQ(r.actions[2],
               (CfgAction{Kind::ShowError,
-                         "'" + std::string(text) + "' is not a valid floating point value", 0}));
+                         "'" + std::string(text) + "' ist kein gültiger Gleitkommawert", 0}));
     EXPECT_EQ(r.actions[3].kind, Kind::FocusMainPanel);
   }
 }

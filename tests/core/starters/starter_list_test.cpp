@@ -14,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "encoded_text.h"
 #include "fixture_files.h"
+#include "protocol/file_io.h"
+#include "protocol/text_encoding.h"
 #include "starters/starter_list.h"
 #include "temp_folder.h"
 
@@ -282,6 +285,51 @@ TEST(StarterList, AListWithoutRacersKeepsFieldsLaneNumbersAndCounterText) {
 
   h.list.Load("");
   EXPECT_EQ(h.list.SelectedIndex(), -1);
+}
+
+TEST(StarterList, ReadsTheTextOfEveryEncodingAndRefusesBinaryFiles) {
+  const std::vector<std::string> racers = {"5\tMüller\tŁukasz\t1990\tSC Tal", "6\tHuber"};
+  const std::u16string text =
+      u"Nr.\tName\r\n5\tM\u00FCller\t\u0141ukasz\t1990\tSC Tal\r\n6\tHuber\r\n";
+  const std::string utf8 =
+      "Nr.\tName\r\n5\tM\xC3\xBCller\t\xC5\x81ukasz\t1990\tSC Tal\r\n6\tHuber\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;  // empty: refused, the list before stays
+  };
+  const Case cases[] = {
+      {"UTF-16 LE with its mark", test::Utf16Bytes(text, false), racers},
+      {"UTF-16 BE with its mark", test::Utf16Bytes(text, true), racers},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, racers},
+      {"UTF-8", utf8, racers},
+      {"Windows-1252", "Nr.\tName\r\n5\tM\xFCller\r\n", {"5\tMüller"}},
+      {"a program", test::BinaryBytes(), {}},
+      {"UTF-16 without its mark", std::string("5\0\t\0H\0u\0b\0e\0r\0", 14), {}},
+  };
+  test::TempFolder folder;
+  const std::string path = folder.File("starter.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    ASSERT_TRUE(h.list.Load("1\tVorher\r\n"));
+    ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+    const IoResult loaded = h.list.LoadFromFile(path);
+    if (c.lines.empty()) {
+      ASSERT_FALSE(loaded);
+      EXPECT_EQ(loaded.error().path, path);
+      EXPECT_EQ(loaded.error().reason, kNotTextReason);
+      EXPECT_EQ(h.list.Lines(), std::vector<std::string>{"1\tVorher"});
+      EXPECT_EQ(h.Fields()[1], "Vorher");
+      EXPECT_FALSE(h.list.Load(c.bytes));
+      EXPECT_EQ(h.list.Lines(), std::vector<std::string>{"1\tVorher"});
+    } else {
+      ASSERT_TRUE(loaded) << loaded.error().Describe();
+      EXPECT_EQ(h.list.Lines(), c.lines);
+      EXPECT_EQ(h.Fields()[0], "5");
+      EXPECT_EQ(h.Fields()[1], "Müller");
+    }
+  }
 }
 
 TEST(StarterList, AFileThatCannotBeOpenedKeepsThePreviousList) {
