@@ -38,7 +38,7 @@ std::optional<int32_t> ParseRunTimeText(std::string_view text) {
   const std::size_t period = whole.find('.');
   if (period == std::string_view::npos) {
     const std::optional<int> seconds = LeadingPart(whole, true);
-    if (!seconds) return std::nullopt;
+    if (!seconds || *seconds >= 60) return std::nullopt;
     return (*seconds * 100 + *hundredths) * 10;
   }
   const std::optional<int> seconds = TwoDigits(whole.substr(period + 1), 60);
