@@ -37,7 +37,7 @@ struct ClassRuleTexts {
 inline constexpr const char* kNoClassName = "ohne Klasse";
 
 // A class table, or why it was refused: `message` is German, for the operator, and names the line
-// (counted from 1) it is about; `line` is that number.
+// (counted from 1) it is about; `line` is that number, 0 when a file could not be read at all.
 struct ClassTableCheck {
   std::optional<ClassTable> table;
   int line = 0;
