@@ -141,6 +141,8 @@ TEST_F(MainWindowTest, ABinaryFileIsRefusedAndTheBackupStillReadsBack) {
     MainWindow& w = Open();
     backup = w.BackupPath();
     Key(Qt::Key_F5);
+    QTest::qWait(20);
+    Key(Qt::Key_F9);  // nobody on the course: the next start asks nothing
     const QString program = WriteTestFile(folder_, "programm.txt", bz::test::BinaryBytes());
     MessageBoxAnswerer boxes;
     EXPECT_FALSE(w.OpenProtocolFile(program));

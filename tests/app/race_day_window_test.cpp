@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QSpinBox>
 #include <map>
 #include <string>
@@ -25,6 +26,15 @@ class RaceDayWindowTest : public MainWindowTest {
     const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
     QTest::mouseClick(GridView().viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
+  }
+
+  void TypeIntoNameCell(const std::string& number, const QString& text) {
+    const GridRect cell =
+        window_->Protocol().Grid().CellRect(P::kFamilyName, window_->Protocol().FindRunRow(number));
+    QTest::mouseClick(GridView().viewport(), Qt::LeftButton, {},
+                      QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    ASSERT_NE(GridView().Editor(), nullptr);
+    QTest::keyClicks(GridView().Editor(), text);
   }
 
   // F9 and what the stopped lane timed, by start number.
@@ -56,7 +66,7 @@ class RaceDayWindowTest : public MainWindowTest {
   std::map<std::string, int32_t> timed_;
 };
 
-TEST_F(RaceDayWindowTest, FourRoundsWithAClickOnTheTimeHeadGiveEightRacersTheirOwnTimesAndPlaces) {
+TEST_F(RaceDayWindowTest, FourRoundsWithHeadClicksAndANameTypedDuringTheStopsGiveEightRacersTheirOwnRows) {
   MainWindow& w = Open();
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
@@ -64,18 +74,30 @@ TEST_F(RaceDayWindowTest, FourRoundsWithAClickOnTheTimeHeadGiveEightRacersTheirO
     QTest::qWait(40 + 30 * round);
     Key(Qt::Key_F5);
     QTest::qWait(50);
+    // In the second round the operator types racer 1's name into the grid while the racers
+    // on the course finish.
+    if (round == 1) TypeIntoNameCell("1", "Schn");
     Stop();
     QTest::qWait(20 * (4 - round));
     Stop();
+    if (round == 1) {
+      ASSERT_NE(GridView().Editor(), nullptr) << "the editor closed under the typing";
+      QTest::keyClicks(QApplication::focusWidget(), "eiderhahn");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
     Key(Qt::Key_F7);
     ClickHead(P::kTime);  // the view turns its order; the places must not
   }
+  EXPECT_EQ(CellOf("1", P::kFamilyName), "Schneiderhahn");
 
   ASSERT_EQ(timed_.size(), 8u);
   const std::map<std::string, std::string> places = PlacesByTime();
   for (int number = 1; number <= 8; ++number) {
     const std::string nr = std::to_string(number);
     SCOPED_TRACE("Nr. " + nr);
+    if (number != 1) {
+      EXPECT_EQ(CellOf(nr, P::kFamilyName), "");
+    }
     ASSERT_TRUE(timed_.count(nr));
     EXPECT_EQ(CellOf(nr, P::kTime), RunTimeText(timed_[nr]));
     EXPECT_EQ(CellOf(nr, P::kRank), places.at(nr));

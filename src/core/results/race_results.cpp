@@ -6,6 +6,7 @@
 #include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
 #include "protocol/protocol_table.h"
+#include "protocol/text_encoding.h"
 #include "results/class_table.h"
 #include "results/run_time_value.h"
 
@@ -119,7 +120,9 @@ RaceResults CollectRaceResults(const ProtocolRows& protocol,
 IoResultOf<ProtocolRows> ReadRunFile(const std::string& path) {
   IoResultOf<std::string> bytes = ReadChosenFileBytes(path, kMaxRunFileBytes);
   if (!bytes) return bytes.error();
-  return ParseProtocolFile(*bytes, ProtocolTable::kColCount);
+  std::optional<ProtocolRows> rows = ParseProtocolFile(*bytes, ProtocolTable::kColCount);
+  if (!rows) return IoError{path, kNotTextReason, 0};
+  return std::move(*rows);
 }
 
 std::string RunFileErrorText(const IoError& error) {
