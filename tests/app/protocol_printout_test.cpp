@@ -48,6 +48,12 @@ class ProtocolPrintoutTest : public MainWindowTest {
     const QString pdf = folder_.filePath(name);
     printer.setOutputFileName(pdf);
     w.PrintProtocolTo(printer);
+    // To look at the pages: BZ_PRINTOUT_COPY names a folder that keeps a copy.
+    const QString keep = qEnvironmentVariable("BZ_PRINTOUT_COPY");
+    if (!keep.isEmpty()) {
+      QFile::remove(keep + "/" + name);
+      QFile::copy(pdf, keep + "/" + name);
+    }
     return pdf;
   }
 };
