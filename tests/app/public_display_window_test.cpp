@@ -222,20 +222,43 @@ class MultiMonitorTest : public MainWindowTest {
   }
 };
 
-TEST_F(MultiMonitorTest, TheWindowTakesTheTopLeftOfTheSecondMonitor) {
+// The display on the second monitor: the whole monitor, its lanes inside it, never over the
+// operator's window. Also run with a smaller monitor left of the first and a taller one above.
+TEST_F(MultiMonitorTest, TheWindowFillsTheSecondMonitorAndLeavesTheOperatorsWindowAlone) {
   MainWindow& w = Open();
-  const QRect second = QGuiApplication::screens().at(1)->geometry();
-  ASSERT_EQ(second.size(), QSize(1920, 1080));
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const QRect second = screens.at(1)->geometry();
   w.CurrentSettings().monitor = 1;
   TvImage* show_icon = FindWidget<TvImage>(w, "showDisplayIcon");
   const TvImage* hide_icon = FindWidget<TvImage>(w, "hideDisplayIcon");
   ASSERT_TRUE(show_icon->isVisible());
 
-  QTest::mouseClick(show_icon, Qt::LeftButton);
   PublicDisplayWindow* display = DisplayWindowOf(w);
-  ASSERT_TRUE(display->isVisible());
-  EXPECT_EQ(display->geometry(), QRect(second.topLeft(), QSize(600, 450)));
-  EXPECT_EQ(display->screen(), QGuiApplication::screens().at(1));
+  const auto check_placed = [&] {
+    ASSERT_TRUE(display->isVisible());
+    EXPECT_EQ(display->geometry(), second);
+    EXPECT_EQ(display->frameGeometry(), second);
+    EXPECT_EQ(display->screen(), screens.at(1));
+    EXPECT_FALSE(display->frameGeometry().intersects(w.frameGeometry()))
+        << "operator's window at " << w.frameGeometry().x() << "," << w.frameGeometry().y();
+    // Every digit inside the window, row 1 above row 2, as large as the monitor allows.
+    for (int lane = 1; lane <= 2; ++lane) {
+      for (int d = 3; d <= 8; ++d) {
+        const DigitWidget* digit = DisplayDigit(*display, lane, d);
+        const QRect in_window(digit->mapTo(display, QPoint(0, 0)), digit->size());
+        EXPECT_TRUE(display->rect().contains(in_window)) << lane << "/" << d;
+      }
+    }
+    const QRect row1(DisplayDigit(*display, 1, 3)->mapTo(display, QPoint(0, 0)),
+                     DisplayDigit(*display, 1, 3)->size());
+    const QRect row2(DisplayDigit(*display, 2, 3)->mapTo(display, QPoint(0, 0)),
+                     DisplayDigit(*display, 2, 3)->size());
+    EXPECT_LT(row1.bottom(), row2.top());
+    EXPECT_GT(row1.height(), second.height() / 5);
+  };
+
+  QTest::mouseClick(show_icon, Qt::LeftButton);
+  check_placed();
   EXPECT_TRUE(hide_icon->isVisible());
   // The main window keeps the keyboard for the race keys.
   QTest::qWait(20);
@@ -247,6 +270,11 @@ TEST_F(MultiMonitorTest, TheWindowTakesTheTopLeftOfTheSecondMonitor) {
   Key(Qt::Key_M, Qt::ControlModifier);
   EXPECT_FALSE(display->isVisible());
   EXPECT_FALSE(hide_icon->isVisible());
+  // Ctrl+M brings it back to the same place.
+  Key(Qt::Key_M, Qt::ControlModifier);
+  check_placed();
+  Key(Qt::Key_M, Qt::ControlModifier);
+  EXPECT_FALSE(display->isVisible());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <functional>
 
@@ -220,6 +222,55 @@ TEST(SettingsDialogControls, PortListAndTheControlsThatFollowThePort) {
   EXPECT_TRUE(c.lockout_seconds_edit->isEnabled());
 }
 
+// Every port entry can be read whole, in the closed box and in its list; the longest name a
+// USB or ACM device ("COM13 (ttyACM0)").
+TEST(SettingsDialogControls, EveryPortEntryIsReadableInTheBoxAndInItsList) {
+  SettingsDialog d((16u << 16) | 0xFFFFu, Locale::German());
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  const DialogControls c(d);
+  QComboBox* box = c.port_box;
+  ASSERT_EQ(box->count(), 17);
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(list->isVisible());
+  for (int i = 0; i < box->count(); ++i) {
+    const QString text = box->itemText(i);
+    SCOPED_TRACE(text.toStdString());
+    const int text_width = box->fontMetrics().horizontalAdvance(text);
+    // The closed box: the room the style gives the current entry's text.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.currentText = text;
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    EXPECT_LE(text_width, field.width());
+    // The open list: the entry's own width (text and the delegate's margins) fits its row.
+    const QModelIndex index = box->model()->index(i, 0);
+    EXPECT_LE(list->sizeHintForIndex(index).width(), list->viewport()->width());
+    EXPECT_LE(text_width, list->visualRect(index).width());
+  }
+  box->hidePopup();
+  // The box stays inside its group, right of its label and left of the rule's box, whose
+  // entries still fit it.
+  for (const QLabel* label : box->parentWidget()->findChildren<QLabel*>()) {
+    if (label->text() == "Port:") {
+      EXPECT_LE(label->geometry().right(), box->geometry().left());
+    }
+  }
+  EXPECT_LE(box->geometry().right(), c.trigger_rule_box->geometry().left());
+  EXPECT_LE(c.trigger_rule_box->geometry().right(), box->parentWidget()->contentsRect().right());
+  for (int i = 0; i < c.trigger_rule_box->count(); ++i) {
+    QStyleOptionComboBox option;
+    option.initFrom(c.trigger_rule_box);
+    option.currentText = c.trigger_rule_box->itemText(i);
+    const QRect field = c.trigger_rule_box->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c.trigger_rule_box);
+    EXPECT_LE(c.trigger_rule_box->fontMetrics().horizontalAdvance(option.currentText),
+              field.width());
+  }
+}
+
 TEST(SettingsDialogControls, ControlsSitAtTheirPlaces) {
   SettingsDialog d(0, Locale::German());
   const DialogControls c(d);
@@ -321,8 +372,8 @@ TEST_F(MultiMonitorCfgTest, ChoosingTheSecondMonitorPlacesTheHiddenDisplayThere)
   Key(Qt::Key_F2);
   EXPECT_EQ(w.CurrentSettings().monitor, 1);
   EXPECT_FALSE(DisplayWindowOf(w)->isVisible());
-  EXPECT_EQ(DisplayWindowOf(w)->geometry(),
-            QRect(screens.at(1)->geometry().topLeft(), QSize(600, 450)));
+  // It fills that monitor.
+  EXPECT_EQ(DisplayWindowOf(w)->geometry(), screens.at(1)->geometry());
 }
 
 }  // namespace

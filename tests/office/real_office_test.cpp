@@ -314,6 +314,28 @@ TEST_F(RealOfficeExport, TheTemplateBecomesAWordDocumentWithANineColumnTable) {
   }
 }
 
+// The plain template that ships with the program works as a club's does.
+TEST_F(RealOfficeExport, TheShippedTemplateGivesTheNineColumnTable) {
+  const std::filesystem::path saved = office_->folder() / "shipped.doc";
+  const ProtocolRows rows = Protocol(5);
+  const DocumentExportResult result =
+      ExportToDocument(*automation_, {.mode = DocumentExportMode::kHidden,
+                                      .template_path = BZ_SHIPPED_TEMPLATE_PATH,
+                                      .file_name = saved.string(),
+                                      .title = "Vereinsmeisterschaft",
+                                      .rows = rows});
+  ASSERT_TRUE(result.saved) << result.error;
+  Reference<text::XTextDocument> doc(Load(Url(saved)), UNO_QUERY_THROW);
+  Reference<container::XIndexAccess> tables(
+      Reference<text::XTextTablesSupplier>(doc, UNO_QUERY_THROW)->getTextTables(), UNO_QUERY_THROW);
+  ASSERT_EQ(tables->getCount(), 1);
+  Reference<text::XTextTable> grid(tables->getByIndex(0), UNO_QUERY_THROW);
+  EXPECT_EQ(grid->getColumns()->getCount(), 9);
+  EXPECT_EQ(grid->getRows()->getCount(), 6);
+  EXPECT_NE(Utf8(doc->getText()->getString()).find("Vereinsmeisterschaft"), std::string::npos);
+  Reference<::com::sun::star::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+}
+
 TEST_F(RealOfficeExport, AMissingTemplateSavesNothing) {
   const std::filesystem::path saved = office_->folder() / "nothing.doc";
   const DocumentExportResult result =

@@ -27,6 +27,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QTimer;
 
 namespace bz::app {
@@ -119,6 +120,8 @@ class MainWindow : public QMainWindow {
   bool OpenProtocolFile(const QString& path);
   // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
   std::string WebPagePath() const;
+  // The printout of the print button, after its dialog.
+  void PrintProtocolTo(QPrinter& printer) const;
   ModemLineMonitor& ComPort() { return session_.BarrierPort(); }
   // The live results on the network while WebPort is set and the port could be taken; else null.
   LiveResultsServer* LiveResults() { return live_server_.get(); }

@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -23,9 +22,11 @@
 #include "protocol/text_encoding.h"
 #include "protocol/web_page.h"
 #include "shell/file_type_names.h"
+#include "shell/save_dialog_choice.h"
 #include "widgets/sort_grid_view.h"
 #include "widgets/speed_button_widget.h"
 #include "windows/main_window.h"
+#include "windows/protocol_printout.h"
 
 namespace bz::app {
 
@@ -95,40 +96,54 @@ void MainWindow::LoadStarterList() {
 }
 
 void MainWindow::SaveProtocol() {
-  const std::string filter = SaveDialogFilter(file_type_names_);
-  const QStringList filters = QtFilters(filter);
+  // The document needs its template; without one the dialog does not offer the type.
+  const bool document_available =
+      QFileInfo(QString::fromStdString(paths_.WordTemplatePath)).isFile();
+  const std::vector<SaveDialogEntry> entries =
+      SaveDialogEntries(file_type_names_, document_available);
+  QStringList filters;
+  for (const SaveDialogEntry& entry : entries) filters << QString::fromStdString(entry.name);
+  const auto type_of = [&entries, &filters](const QString& filter) {
+    const qsizetype index = filters.indexOf(filter);
+    return index < 0 ? SaveFileType::Text : entries[static_cast<size_t>(index)].type;
+  };
   QFileDialog dialog(this);
   dialog.setObjectName("saveProtocolDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDirectory(ProtocolFolder());
   dialog.setNameFilters(filters);
-  // A name typed without a suffix gets the one of the chosen type.
-  const auto follow_type = [&dialog, &filters](const QString& chosen) {
-    const int index = static_cast<int>(filters.indexOf(chosen)) + 1;
-    dialog.setDefaultSuffix(QString::fromUtf8(SaveDialogSuffix(index)));
+  // A name typed without a suffix gets the one of the chosen type (so that the dialog asks
+  // before it replaces that file).
+  const auto follow_type = [&dialog, &type_of](const QString& chosen) {
+    dialog.setDefaultSuffix(QString::fromUtf8(SaveDialogSuffix(static_cast<int>(type_of(chosen)))));
   };
   connect(&dialog, &QFileDialog::filterSelected, &dialog, follow_type);
-  const int preset = std::clamp(settings_.save_filter_index, 1, static_cast<int>(filters.size()));
-  dialog.selectNameFilter(filters.value(preset - 1));
-  follow_type(filters.value(preset - 1));
+  const QString preset = filters.value(
+      static_cast<qsizetype>(PresetSaveDialogEntry(entries, settings_.save_filter_index)));
+  dialog.selectNameFilter(preset);
+  follow_type(preset);
   dialog.selectFile(QString::fromStdString(CurrentDateTimeFileName()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  if (chosen >= 1) settings_.save_filter_index = chosen;
+  const QString chosen_filter = dialog.selectedNameFilter();
+  if (filters.contains(chosen_filter)) {
+    settings_.save_filter_index = static_cast<int>(type_of(chosen_filter));
+  }
   last_protocol_folder_ = dialog.directory().absolutePath();
-  const std::string path = dialog.selectedFiles().first().toStdString();
-  switch (chosen) {
-    case 2:
-      ExportDocument(DocumentExportMode::kHidden, QString::fromStdString(path));
+  // A known suffix typed by the operator chooses the type.
+  const SaveTarget target = ResolveSaveTarget(dialog.selectedFiles().first().toStdString(),
+                                              type_of(chosen_filter), document_available);
+  switch (target.type) {
+    case SaveFileType::Document:
+      ExportDocument(DocumentExportMode::kHidden, QString::fromStdString(target.path));
       break;
-    case 3:
-      if (!WriteProtocolWebPage(path, paths_.title, session_.Protocol().AllRows())) {
+    case SaveFileType::WebPage:
+      if (!WriteProtocolWebPage(target.path, paths_.title, session_.Protocol().AllRows())) {
         QMessageBox::critical(this, windowTitle(),
-                              QString::fromStdString(WebPageWriteErrorText(path)));
+                              QString::fromStdString(WebPageWriteErrorText(target.path)));
       }
       break;
-    default:
-      SaveProtocolText(QString::fromStdString(path));
+    case SaveFileType::Text:
+      SaveProtocolText(QString::fromStdString(target.path));
       break;
   }
 }
@@ -238,11 +253,13 @@ void MainWindow::PrintWebPage() {
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  QFile file(page);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  QTextDocument document;
-  document.setHtml(QString::fromLatin1(file.readAll()));
-  document.print(&printer);
+  PrintProtocolTo(printer);
+}
+
+void MainWindow::PrintProtocolTo(QPrinter& printer) const {
+  // Painted rather than the page handed to a text document: that one cannot scale the page's
+  // column widths, which add up to 145 %, and prints one digit a line.
+  PrintProtocol(printer, QString::fromStdString(paths_.title), session_.Protocol().AllRows());
 }
 
 }  // namespace bz::app

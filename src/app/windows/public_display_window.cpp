@@ -169,8 +169,15 @@ void PublicDisplayWindow::PlaceDisplay(const std::vector<Rect>& monitors, int mo
   monitor_ = monitor;
   const DisplayPlacement placement = ::bz::PlaceDisplay(monitors, monitor, lanes_[0], lanes_[1]);
   scale_ = placement.scale;
+  // On a monitor of its own the window fills it; on the operator's it stays small.
+  fills_monitor_ = placement.fills_monitor;
+  if (fills_monitor_) {
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    setMaximumSize(kDisplayMaxWidth, kDisplayMaxHeight);
+  }
   setGeometry(ToQRect(placement.window));
-  lanes_panel_->setGeometry(0, 0, placement.window.Width(), placement.window.Height());
+  lanes_panel_->setGeometry(ToQRect(placement.content));
   ApplyLayout(placement.layout);
 }
 
@@ -222,6 +229,16 @@ void PublicDisplayWindow::keyPressEvent(QKeyEvent* event) {
 
 void PublicDisplayWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (fills_monitor_) {
+    // The lanes stay as large as the window allows, centred.
+    const Rect content = FittedDisplayContent(width(), height());
+    lanes_panel_->setGeometry(ToQRect(content));
+    if (scale_.horz <= 0 || lanes_[0].width <= 0) return;
+    const double horz = static_cast<double>(content.Width()) / lanes_[0].width;
+    scale_ = {horz, horz};
+    ApplyLayout(LayoutDisplay(content.Width(), content.Height(), scale_, lanes_[0], lanes_[1]));
+    return;
+  }
   lanes_panel_->setGeometry(rect());
   if (scale_.horz > 0) ApplyLayout(LayoutDisplay(width(), height(), scale_, lanes_[0], lanes_[1]));
 }

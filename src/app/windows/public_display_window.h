@@ -38,7 +38,8 @@ class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   QString Title() const;
 
   // Moves the window onto monitor `monitor` of `monitors` (desktop bounds in
-  // the platform's order), at most 600 x 450 of its top-left corner, and lays
+  // the platform's order): the whole monitor when it is not the first (the
+  // operator's), else at most 600 x 450 of its top-left corner; and lays
   // every control out for that size as the two lane frames scaled: row 1 as
   // `lane1`, row 2 as `lane2`, measured where they stand. Escape closes the
   // window only while this monitor index is 0.
@@ -81,6 +82,7 @@ class PublicDisplayWindow : public QWidget, public DisplayWindowView {
   std::array<LaneFrameGeometry, 2> lanes_;  // what rows 1 and 2 scale
   DisplayScale scale_;
   int monitor_ = 0;
+  bool fills_monitor_ = false;  // on a monitor of its own, which it fills
 };
 
 }  // namespace bz::app

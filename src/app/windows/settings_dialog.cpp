@@ -1,5 +1,6 @@
 #include "windows/settings_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -41,6 +42,18 @@ QComboBox* DropDownList(int x, int y, int width, QWidget* parent) {
   box->setEditable(false);
   box->setGeometry(x, y, width, 21);
   return box;
+}
+
+// The drop-down list as wide as its longest entry, scroll bar included, however narrow the
+// closed box is.
+void FitListToEntries(QComboBox* box) {
+  QAbstractItemView* list = box->view();
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) {
+    widest = std::max(widest, list->sizeHintForIndex(box->model()->index(i, 0)).width());
+  }
+  const int scroll_bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  list->setMinimumWidth(widest + scroll_bar + 2 * list->frameWidth());
 }
 
 }  // namespace
@@ -85,7 +98,9 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   barrier_group_ = new QGroupBox("Lichtschranken", this);
   barrier_group_->setGeometry(8, 28, 193, 69);
   MakeLabel("Port:", 6, 20, barrier_group_);
-  port_box_ = DropDownList(31, 17, 94, barrier_group_);
+  // Wide enough for "COM13 (ttyACM0)": the rule's box beside it takes no more than "Ein" and
+  // "Aus" need.
+  port_box_ = DropDownList(29, 17, 115, barrier_group_);
   port_box_->setObjectName("cbPort");
   port_box_->setToolTip("START (4-6), STOPP (7-8)");
   port_box_->setMaxVisibleItems(10);
@@ -93,11 +108,12 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
       com_port_mask, [](int port) { return ComPortDeviceName(static_cast<uint8_t>(port)); });
   for (const std::string& entry : port_entries_) port_box_->addItem(QString::fromStdString(entry));
   port_box_->setCurrentIndex(0);
+  FitListToEntries(port_box_);
 
   // Drawn over the group's frame line, like a second caption.
   auto* label6 = MakeLabel("Algorithmus:", 130, 0, barrier_group_);
   label6->setAutoFillBackground(true);
-  trigger_rule_box_ = DropDownList(136, 17, 51, barrier_group_);
+  trigger_rule_box_ = DropDownList(146, 17, 44, barrier_group_);
   trigger_rule_box_->setObjectName("cbAlg");
   for (std::string_view entry : kAlgEntries) {
     trigger_rule_box_->addItem(

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "protocol/file_io.h"
+#include "protocol/printout_layout.h"
 #include "protocol/text_encoding.h"
 
 namespace bz {
@@ -94,10 +95,8 @@ std::string FormatProtocolWebPage(std::string_view title, const ProtocolRows& ro
   for (std::size_t r = 1; r < rows.size(); ++r) {
     page += "<tr>";
     for (const std::string& cell : rows[r]) {
-      std::string text = cell;
-      if (const auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
       page += "<td>";
-      page += HtmlPageText(text);
+      page += HtmlPageText(WebPageCellText(cell));
     }
     page += "</tr>\r\n";
   }

@@ -83,20 +83,36 @@ DisplayLayout LayoutDisplay(int client_width, int client_height, const DisplaySc
   return l;
 }
 
+Rect FittedDisplayContent(int width, int height) {
+  int content_width = std::max(width, 0);
+  int content_height = content_width * kDisplayMaxHeight / kDisplayMaxWidth;
+  if (content_height > height) {
+    content_height = std::max(height, 0);
+    content_width = content_height * kDisplayMaxWidth / kDisplayMaxHeight;
+  }
+  return Rect::FromBounds((width - content_width) / 2, (height - content_height) / 2, content_width,
+                          content_height);
+}
+
 DisplayPlacement PlaceDisplay(const std::vector<Rect>& monitors, int monitor,
                               const LaneFrameGeometry& lane1, const LaneFrameGeometry& lane2) {
   Rect bounds = Rect::FromBounds(0, 0, kDisplayMaxWidth, kDisplayMaxHeight);
-  if (!monitors.empty()) {
-    const bool valid = monitor >= 0 && static_cast<size_t>(monitor) < monitors.size();
-    bounds = monitors[valid ? static_cast<size_t>(monitor) : 0];
-  }
+  const bool valid = monitor >= 0 && static_cast<size_t>(monitor) < monitors.size();
+  if (!monitors.empty()) bounds = monitors[valid ? static_cast<size_t>(monitor) : 0];
   DisplayPlacement p;
-  p.window =
-      Rect::FromBounds(bounds.left, bounds.top, std::clamp(bounds.Width(), 0, kDisplayMaxWidth),
-                       std::clamp(bounds.Height(), 0, kDisplayMaxHeight));
-  const double horz = lane1.width > 0 ? static_cast<double>(p.window.Width()) / lane1.width : 0.0;
+  if (valid && monitor != 0) {
+    p.window = bounds;
+    p.content = FittedDisplayContent(bounds.Width(), bounds.Height());
+    p.fills_monitor = true;
+  } else {
+    p.window =
+        Rect::FromBounds(bounds.left, bounds.top, std::clamp(bounds.Width(), 0, kDisplayMaxWidth),
+                         std::clamp(bounds.Height(), 0, kDisplayMaxHeight));
+    p.content = Rect::FromBounds(0, 0, p.window.Width(), p.window.Height());
+  }
+  const double horz = lane1.width > 0 ? static_cast<double>(p.content.Width()) / lane1.width : 0.0;
   p.scale = {horz, horz};
-  p.layout = LayoutDisplay(p.window.Width(), p.window.Height(), p.scale, lane1, lane2);
+  p.layout = LayoutDisplay(p.content.Width(), p.content.Height(), p.scale, lane1, lane2);
   return p;
 }
 

@@ -84,16 +84,25 @@ DisplayLayout LayoutDisplay(int client_width, int client_height, const DisplaySc
                             const LaneFrameGeometry& lane1, const LaneFrameGeometry& lane2);
 
 struct DisplayPlacement {
-  Rect window;  // the window's bounds on the desktop (no frame: client = window)
+  Rect window;                 // the window's bounds on the desktop (no frame: client = window)
+  Rect content;                // where the lanes are laid out, in window coordinates
+  bool fills_monitor = false;  // on a monitor of its own, which the window fills
   DisplayScale scale;
-  DisplayLayout layout;
+  DisplayLayout layout;  // in content coordinates
 };
 
+// The largest area of 600 : 450 inside a window of the given size, centred, in window
+// coordinates.
+Rect FittedDisplayContent(int width, int height);
+
 // Places the window on monitor `monitor` of `monitors` (desktop bounds, in the
-// platform's order): its top-left corner, at most 600 x 450 of it. Both
-// scales become the client width divided by lane 1's frame width. An index
-// outside the list uses the first monitor; with no monitor at all the window
-// takes 600 x 450 at the desktop origin.
+// platform's order). On a monitor of its own (any but the first) the window
+// fills that monitor, and the lanes take the largest area of 600 : 450 that
+// fits, centred, so that the public sees them as large as they can be. On the
+// first monitor, the operator's, the window takes at most 600 x 450 of its
+// top-left corner. Both scales become the content width divided by lane 1's
+// frame width. An index outside the list uses the first monitor; with no
+// monitor at all the window takes 600 x 450 at the desktop origin.
 DisplayPlacement PlaceDisplay(const std::vector<Rect>& monitors, int monitor,
                               const LaneFrameGeometry& lane1, const LaneFrameGeometry& lane2);
 

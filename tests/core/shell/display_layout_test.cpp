@@ -120,28 +120,41 @@ TEST(PlaceDisplay, WorkedExampleOn600By450) {
   EXPECT_EQ(l.next_label_color, colors::kRed);
 }
 
-TEST(PlaceDisplay, WindowTakesTopLeftOfChosenMonitor) {
+TEST(PlaceDisplay, OnItsOwnMonitorTheWindowFillsItElseItTakesTheTopLeftOfTheFirst) {
   const LaneFrameGeometry frame = DesignLaneFrame();
-  const std::vector<Rect> monitors = {Rect::FromBounds(0, 0, 1920, 1080),
-                                      Rect::FromBounds(1920, 0, 1920, 1080),
-                                      Rect::FromBounds(-1024, 200, 320, 240)};
+  const std::vector<Rect> monitors = {
+      Rect::FromBounds(0, 0, 1920, 1080), Rect::FromBounds(1920, 0, 1920, 1080),
+      Rect::FromBounds(-1024, 200, 320, 240), Rect::FromBounds(-1280, -100, 1280, 1024)};
   struct Case {
     int monitor;
     Rect window;
+    Rect content;  // where the lanes are laid out, in window coordinates
   };
   const Case cases[] = {
-      {1, Rect::FromBounds(1920, 0, 600, 450)},
-      {0, Rect::FromBounds(0, 0, 600, 450)},
-      // A monitor smaller than the window's maximum is taken whole.
-      {2, Rect::FromBounds(-1024, 200, 320, 240)},
+      // A monitor of its own: the whole monitor, the lanes as large as fit, centred.
+      {1, Rect::FromBounds(1920, 0, 1920, 1080), Rect::FromBounds(240, 0, 1440, 1080)},
+      {2, Rect::FromBounds(-1024, 200, 320, 240), Rect::FromBounds(0, 0, 320, 240)},
+      // Taller than 4:3, left of and above the first monitor.
+      {3, Rect::FromBounds(-1280, -100, 1280, 1024), Rect::FromBounds(0, 32, 1280, 960)},
+      // The operator's monitor: at most 600 x 450 of its top-left corner.
+      {0, Rect::FromBounds(0, 0, 600, 450), Rect::FromBounds(0, 0, 600, 450)},
       // An index that names no monitor falls back to the first one.
-      {3, Rect::FromBounds(0, 0, 600, 450)},
-      {-1, Rect::FromBounds(0, 0, 600, 450)},
+      {4, Rect::FromBounds(0, 0, 600, 450), Rect::FromBounds(0, 0, 600, 450)},
+      {-1, Rect::FromBounds(0, 0, 600, 450), Rect::FromBounds(0, 0, 600, 450)},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.monitor);
     const DisplayPlacement p = PlaceDisplay(monitors, c.monitor, frame, frame);
-    EXPECT_EQ(p.window, c.window) << c.monitor;
-    EXPECT_DOUBLE_EQ(p.scale.horz, c.window.Width() / 374.0);
+    EXPECT_EQ(p.window, c.window);
+    EXPECT_EQ(p.content, c.content);
+    EXPECT_EQ(p.fills_monitor, c.monitor >= 1 && c.monitor <= 3);
+    EXPECT_DOUBLE_EQ(p.scale.horz, c.content.Width() / 374.0);
+    // Both rows and their strips lie inside the content, one above the other.
+    const DisplayLayout& l = p.layout;
+    EXPECT_GE(l.panel_lab1.top, l.panel_title.bottom - 1);
+    EXPECT_LE(l.row1[0].bounds.bottom, l.panel_lab2.top + 1);
+    EXPECT_LE(l.row2[5].bounds.right, c.content.Width());
+    EXPECT_LE(l.row2[0].bounds.bottom, c.content.Height());
   }
   // No monitor reported at all.
   EXPECT_EQ(PlaceDisplay({}, 0, frame, frame).window, Rect::FromBounds(0, 0, 600, 450));
