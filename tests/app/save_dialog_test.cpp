@@ -84,6 +84,8 @@ TEST_F(MainWindowTest, TheDocumentTypeIsOfferedOnlyWithATemplateAndTheStoredType
   {
     MainWindow& w = Open();
     Key(Qt::Key_F5);
+    QTest::qWait(20);
+    Key(Qt::Key_F9);  // nobody on the course: the second start asks nothing
     w.CurrentSettings().save_filter_index = 3;  // the web page
     const auto [filters, selected] = filters_shown(w);
     ASSERT_EQ(filters.size(), 2) << filters.join(" | ").toStdString();

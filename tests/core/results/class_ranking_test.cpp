@@ -243,18 +243,19 @@ TEST(ReadRunFile, ReadsARunFileWhoseHeadsAStarterListRenamed) {
   ASSERT_TRUE(run2.ok()) << run2.error().Describe();
   ASSERT_EQ(run2->size(), 2u);
 
-  // A hand-made file whose head line lacks the protocol's last heads is no racer either.
+  // A hand-made file whose first line is a short head line: the reader leaves that line out.
   const std::string hand_made = folder.File("lauf3.txt");
   ASSERT_TRUE(WriteFileBytes(hand_made,
                              "Startnr.;Name;Vorname;Jahrgang\r\n1;Anna;A;2012;w;x;"
                              "60,0;51,00;1\r\n"));
   const auto run3 = ReadRunFile(hand_made);
   ASSERT_TRUE(run3.ok()) << run3.error().Describe();
+  ASSERT_EQ(run3->size(), 1u);  // its first line does not start with a start number: a head line
 
   const ProtocolRows run1 = {Heads("Verein"), RunRow("1", "Anna", "2012", "51,00", "w"),
                              RunRow("2", "Ben", "2012", "50,00", "m")};
   const RaceResults race = CollectRaceResults(run1, {*run2, *run3});
-  EXPECT_EQ(race.ignored_rows, 1);  // the hand-made head line
+  EXPECT_EQ(race.ignored_rows, 0);
   ASSERT_EQ(race.racers.size(), 2u);
   EXPECT_EQ(race.racers[0].texts[4], "w");
   const ClassResults ranked = RankByClass(race, {{"Alle", 2012, 2012, "", ""}});
