@@ -66,7 +66,8 @@ class RaceDayWindowTest : public MainWindowTest {
   std::map<std::string, int32_t> timed_;
 };
 
-TEST_F(RaceDayWindowTest, FourRoundsWithHeadClicksAndANameTypedDuringTheStopsGiveEightRacersTheirOwnRows) {
+TEST_F(RaceDayWindowTest,
+       FourRoundsWithHeadClicksAndANameTypedDuringTheStopsGiveEightRacersTheirOwnRows) {
   MainWindow& w = Open();
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
