@@ -412,9 +412,6 @@ class RaceDay {
   // The program dies at this moment and is started again on what it left on the disk.
   void KillAndRestart() {
     Step("kill and restart", [&] {
-      for (int i = 0; i < 2; ++i) {
-        if (model_->Lane(i).state == LaneState::Finished) return;  // only with no lane to reset
-      }
       ui_.RunPending();
       if (!session_->FlushBackup()) return Diff("the backup could not be written before the kill");
       static_cast<void>(session_->Journal().FlushFile());

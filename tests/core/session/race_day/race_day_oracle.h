@@ -207,12 +207,9 @@ class RaceModel {
     return change;
   }
 
-  // A restart leaves the order of starts unknown while no one is on the course.
-  void Restarted() {
-    if (course_.empty()) next_start_known_ = false;
-    last_change_.reset();
-    reset_enabled_ = false;
-  }
+  // A restart continues the race: the lanes take their turns as before, a finished lane still
+  // waits for its reset and F7 is as allowed as it was. Nothing before it is taken back.
+  void Restarted() { last_change_.reset(); }
 
   // The expected place: by time, ties share the place of the first of their group.
   std::string PlaceOf(const Cells& row) const {
