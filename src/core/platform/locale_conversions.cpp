@@ -13,12 +13,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Reads 1 to maxDigits digits at pos; advances pos.
 std::optional<int> ReadNumber(std::string_view s, size_t& pos, size_t maxDigits) {
   size_t start = pos;
@@ -127,6 +121,12 @@ std::optional<int64_t> ParseDate(std::string_view s, size_t& pos, const Locale& 
 }
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
 
 std::optional<long double> TextToFloat(std::string_view text, const Locale& locale) {
   std::string_view s = TrimBlanks(text);

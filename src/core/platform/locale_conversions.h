@@ -23,6 +23,9 @@ namespace bz {
 
 std::optional<long double> TextToFloat(std::string_view text, const Locale& locale);
 
+// The text without the blanks around it (blanks only, not other white space).
+std::string_view TrimBlanks(std::string_view text);
+
 // Decimal 32-bit integer: leading blanks, an optional sign and digits, nothing after them.
 std::optional<int32_t> TextToInt32(std::string_view text);
 

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/locale_conversions.h"
 #include "results/run_time_value.h"
 
 namespace bz {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 char AsciiLower(char ch) {
   return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;

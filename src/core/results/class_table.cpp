@@ -3,14 +3,10 @@
 #include <set>
 #include <string_view>
 
+#include "platform/locale_conversions.h"
+
 namespace bz {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 bool HoldsLineOrTab(std::string_view text) {
   return text.find_first_of("\t\r\n") != std::string_view::npos;

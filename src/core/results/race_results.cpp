@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/locale_conversions.h"
 #include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
 #include "protocol/protocol_table.h"
@@ -12,12 +13,6 @@
 
 namespace bz {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // The start number of a "Nr." cell: decimal digits, blanks around them allowed.
 std::optional<int> StartNumberOf(std::string_view text) {
