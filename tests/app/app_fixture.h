@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "find_widget.h"
@@ -46,6 +47,16 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
   static inline int counter_ = 0;
 };
+
+// Runs the event loop until `done` holds, for at most about 3 s; whether it holds.
+inline bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 300; ++i) {
+    QCoreApplication::processEvents();
+    if (done()) return true;
+    QTest::qWait(10);
+  }
+  return done();
+}
 
 // The main window's display window, which lives as long as the main window.
 inline PublicDisplayWindow* DisplayWindowOf(const MainWindow& w) {

@@ -9,15 +9,6 @@
 namespace bz::app::test {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 300; ++i) {
-    QCoreApplication::processEvents();
-    if (done()) return true;
-    QTest::qWait(10);
-  }
-  return done();
-}
-
 // A write that fails shows the red mark with the reason and the path in its tooltip; the next
 // write that succeeds takes it away.
 TEST_F(MainWindowTest, AFailedBackupWriteShowsTheMarkUntilAWriteSucceeds) {

@@ -8,15 +8,6 @@
 namespace bz::app::test {
 namespace {
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 300; ++i) {
-    QCoreApplication::processEvents();
-    if (done()) return true;
-    QTest::qWait(10);
-  }
-  return done();
-}
-
 // The last backup cannot be written: a non-empty folder stands where it goes.
 void BlockTheBackup(MainWindow& w) {
   const QString backup = QString::fromStdString(w.BackupPath());
