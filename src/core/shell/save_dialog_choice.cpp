@@ -4,16 +4,11 @@
 #include <cctype>
 #include <optional>
 
+#include "controls/sort_compare.h"
+
 namespace bz {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // The suffix of the name's last part: the text after its last dot, when that dot is neither
 // its first nor its last character and a letter follows it ("Lauf 1.5" has none).
@@ -31,7 +26,8 @@ std::optional<std::string_view> Suffix(std::string_view path) {
 }
 
 std::optional<SaveFileType> TypeOfSuffix(std::string_view suffix) {
-  const std::string lower = Lower(suffix);
+  std::string lower(suffix);
+  FoldAsciiCase(lower);
   if (lower == "txt") return SaveFileType::Text;
   if (lower == "doc") return SaveFileType::Document;
   if (lower == "html" || lower == "htm") return SaveFileType::WebPage;
