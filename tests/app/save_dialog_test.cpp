@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, ATypedSuffixChoosesTheTypeAndTheChosenTypeOnlyFillsAMissi
 }
 
 TEST_F(MainWindowTest, TheDocumentTypeIsOfferedOnlyWithATemplateAndTheStoredTypeKeepsItsMeaning) {
-  const auto filters_shown = [this](MainWindow& w) {
+  const auto filters_shown = [](MainWindow& w) {
     QStringList filters;
     QString selected;
     WhileSaveDialogShows(w, [&](QFileDialog& dialog) {

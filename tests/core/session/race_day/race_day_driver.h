@@ -120,22 +120,13 @@ class RaceDay {
   void Begin(int racers, const std::vector<int>& missing = {}, int course_length_m = 0) {
     model_ =
         std::make_unique<RaceModel>(course_length_m > 0 ? course_length_m : Uniform(600, 3000));
-    static const char* const kNames[] = {"Huber",
-                                         "Gruber",
-                                         "M\xC3\xBCller",
-                                         "Hofst\xC3\xA4tter",
-                                         "Moser",
-                                         "Kern",
-                                         "Leitner",
-                                         "Sch\xC3\xB6\xC3\x9F"
-                                         "wendter",
-                                         "Egger",
-                                         "Pichler"};
+    static const char* const kNames[] = {
+        "Huber", "Gruber", "M\xC3\xBCller", "Hofst\xC3\xA4tter",
+        "Moser", "Kern",   "Leitner",       "Sch\xC3\xB6\xC3\x9Fwendter",
+        "Egger", "Pichler"};
     static const char* const kFirst[] = {"Anna", "Lukas",  "J\xC3\xBCrgen", "Eva",
                                          "Max",  "Sophie", "Ida",           "Tobias"};
-    static const char* const kClubs[] = {"SC Bergzeit", "WSV Tal", "",
-                                         "Skiclub S\xC3\xBC"
-                                         "d"};
+    static const char* const kClubs[] = {"SC Bergzeit", "WSV Tal", "", "Skiclub S\xC3\xBC\x64"};
     std::vector<std::pair<int, Starter>> list;
     std::string file = "Nr.\tName\tVorname\tJahrgang\tVerein\r\n";
     for (int number = 1; number <= racers; ++number) {
@@ -544,9 +535,7 @@ class RaceDay {
       choices.push_back({0.8,
                          [&, number = *finished] {
                            static const char* const kTexts[] = {"Korrigiert", "Wei\xC3\x9F",
-                                                                "Team S\xC3\xBC"
-                                                                "d",
-                                                                "Ersatz"};
+                                                                "Team S\xC3\xBC\x64", "Ersatz"};
                            Edit(number, Uniform(1, 5),
                                 std::string(kTexts[Uniform(0, 3)]) + " " + std::to_string(steps_));
                          },
@@ -919,7 +908,9 @@ class RaceDay {
 
   void CheckJournal() {
     const auto& entries = session_->Journal().Entries();
-    for (const auto& [channel, tick] : expected_impulses_) {
+    for (const auto& expected : expected_impulses_) {
+      const ImpulseChannel channel = expected.first;
+      const uint32_t tick = expected.second;
       const bool found = std::any_of(entries.rbegin(), entries.rend(), [&](const JournalEntry& e) {
         return e.channel == channel && e.tick == tick;
       });
