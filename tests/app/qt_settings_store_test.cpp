@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 #include <string>
+#include <variant>
 
 #include "platform/qt_settings_store.h"
 #include "shell/settings.h"
@@ -40,6 +42,37 @@ Settings NonDefaultSettings() {
   return s;
 }
 
+// The keys of the values in a settings file.
+QSet<QByteArray> KeysOf(const QByteArray& file) {
+  QSet<QByteArray> keys;
+  for (const QByteArray& line : file.split('\n')) {
+    if (line.contains('=')) keys.insert(line.left(line.indexOf('=')));
+  }
+  return keys;
+}
+
+// The file without the lines of values that `older_keys` lacks.
+QByteArray WithoutNewerValues(const QByteArray& file, const QSet<QByteArray>& older_keys) {
+  QList<QByteArray> kept;
+  for (const QByteArray& line : file.split('\n')) {
+    if (!line.contains('=') || older_keys.contains(line.left(line.indexOf('=')))) {
+      kept.append(line);
+    }
+  }
+  return kept.join('\n');
+}
+
+bool IsReadOnItsOwn(const QByteArray& key) {
+  for (const SettingsRow& row : kSettingsTable) {
+    if (QByteArray(row.key.data(), static_cast<qsizetype>(row.key.size())) == key) {
+      return row.read_place == kReadOnItsOwn;
+    }
+  }
+  return false;
+}
+
+// The values an earlier build wrote stay as they were, byte for byte; a value added since adds
+// its own line and is read on its own, so the earlier build reads the file as before.
 TEST(SettingsFile, IsWrittenByteForByteAsBefore) {
   const QString title = "Bergzeit2x-settings-write";
   QFile::remove(QtSettingsStore(title).FileName());
@@ -52,7 +85,14 @@ TEST(SettingsFile, IsWrittenByteForByteAsBefore) {
   }
   QFile written(file_name);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(written.readAll(), Fixture("full.conf"));
+  const QByteArray file = written.readAll();
+  const QSet<QByteArray> older_keys = KeysOf(Fixture("full.conf"));
+  EXPECT_EQ(WithoutNewerValues(file, older_keys), Fixture("full.conf"));
+  for (const QByteArray& key : KeysOf(file)) {
+    if (!older_keys.contains(key)) {
+      EXPECT_TRUE(IsReadOnItsOwn(key)) << key.toStdString();
+    }
+  }
 }
 
 TEST(SettingsFile, OlderFilesReadAsBefore) {
@@ -121,6 +161,13 @@ TEST(SettingsFile, OlderFilesReadAsBefore) {
     EXPECT_EQ(r.values_read, c.values_read);
     Settings expected = NonDefaultSettings();
     c.expected(expected);
+    // Values added since the files were written keep their defaults.
+    const QSet<QByteArray> older_keys = KeysOf(Fixture("full.conf"));
+    for (const SettingsRow& row : kSettingsTable) {
+      if (older_keys.contains(QByteArray(row.key.data(), static_cast<qsizetype>(row.key.size()))))
+        continue;
+      std::visit([&](auto member) { expected.*member = Settings().*member; }, row.field);
+    }
     EXPECT_EQ(s, expected);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -59,10 +60,18 @@ std::string WrittenValues(const test::FakeSettingsStore& store) {
   return text;
 }
 
+// The values an earlier build handed to the store, and their order, stay as they were.
 TEST(StoredSettings, WrittenValuesAndTheirOrderMatchTheFileWrittenBefore) {
   test::FakeSettingsStore store;
   ASSERT_TRUE(WriteSettings(store, NonDefaultSettings()));
-  EXPECT_EQ(WrittenValues(store), ReadFixture("written-values.txt"));
+  // Values added since come after the earlier ones and are read each on its own.
+  const std::string before = ReadFixture("written-values.txt");
+  const std::string written = WrittenValues(store);
+  EXPECT_EQ(written.substr(0, before.size()), before);
+  const size_t earlier_count = static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  for (size_t i = earlier_count; i < kSettingsTable.size(); ++i) {
+    EXPECT_EQ(kSettingsTable[i].read_place, kReadOnItsOwn) << kSettingsTable[i].key;
+  }
 }
 
 // The ordered read, as names: a missing or non-numeric value ends it there.
