@@ -221,6 +221,15 @@ static_assert(settings_table_detail::EveryFieldOnceWithItsDefault(),
 static_assert(settings_table_detail::ReadPlacesAreZeroToCount(),
               "the ordered read places are 0, 1, 2, ... without gaps or repeats");
 
+// The row of a field of Settings, found while compiling; a field without a row does not compile.
+template <class T>
+consteval const SettingsRow& SettingsRowOf(T Settings::*member) {
+  for (const SettingsRow& row : kSettingsTable) {
+    if (row.field == SettingsField(member)) return row;
+  }
+  throw "a field of Settings without a row in kSettingsTable";
+}
+
 // What ReadSettings found. Reading stops at the first missing or non-numeric
 // number, so the values read are always a leading part of the ordered read.
 struct SettingsReadResult {
