@@ -186,7 +186,7 @@ void MainWindow::ReadSettingsAtStart() {
                                      : options_.settings_title;
   store_ = std::make_unique<QtSettingsStore>(settings_title);
   const SettingsReadResult read = ReadSettings(*store_, settings_);
-  if (read.WasRead(SettingsValue::Height)) {
+  if (read.WasRead(&Settings::height)) {
     setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
   } else {
     resize(settings_.width, settings_.height);

@@ -151,7 +151,8 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   web_port_box_ = new QSpinBox(this);
   web_port_box_->setObjectName("seWebPort");
   web_port_box_->setGeometry(32, 154, 66, 21);
-  web_port_box_->setRange(0, kMaxWebPort);
+  constexpr const SettingsRow& web_port = SettingsRowOf(&Settings::web_port);
+  web_port_box_->setRange(web_port.min, web_port.max);
   web_port_box_->setSpecialValueText("Aus");
   web_port_box_->setToolTip("Port der Live-Ergebnisse (0 = aus)");
   web_lan_box_ = new QCheckBox("im Netzwerk", this);

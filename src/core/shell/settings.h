@@ -1,15 +1,20 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "platform/settings_store.h"
 
 namespace bz {
 
-// The persisted settings, with the values they have when nothing is read.
+// The persisted settings, with the values they have when nothing is read. Every field has its
+// row in kSettingsTable below, which says how it is stored, read and checked.
 struct Settings {
   // The main window's minimum size; stored sizes below it are raised.
   static constexpr int32_t kMinWidth = 792;
@@ -33,76 +38,227 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-// The stored values, in the order in which they are read.
-enum class SettingsValue {
-  Left,
-  Top,
-  Width,
-  Height,
-  Sound,
-  Port,
-  Alg,
-  WaitStart,
-  FilterInd,
-  Length,
-  Monitor,
-  Title,
-  WebPort,  // read on its own, after the values above
-  WebLan,   // read on its own
-};
-
-inline constexpr std::array<SettingsValue, 12> kSettingsReadOrder = {
-    SettingsValue::Left,   SettingsValue::Top,       SettingsValue::Width,
-    SettingsValue::Height, SettingsValue::Sound,     SettingsValue::Port,
-    SettingsValue::Alg,    SettingsValue::WaitStart, SettingsValue::FilterInd,
-    SettingsValue::Length, SettingsValue::Monitor,   SettingsValue::Title,
-};
-
-// Values added later: each is read on its own after the ones above, so that a file without them,
-// or with one of them unreadable, reads exactly as before.
-inline constexpr std::array<SettingsValue, 2> kSettingsReadOnTheirOwn = {
-    SettingsValue::WebPort,
-    SettingsValue::WebLan,
-};
-
-inline constexpr std::array<SettingsValue, 14> kSettingsWriteOrder = {
-    SettingsValue::Left,    SettingsValue::Top,       SettingsValue::Width,
-    SettingsValue::Height,  SettingsValue::Port,      SettingsValue::Alg,
-    SettingsValue::Sound,   SettingsValue::WaitStart, SettingsValue::FilterInd,
-    SettingsValue::Length,  SettingsValue::Monitor,   SettingsValue::Title,
-    SettingsValue::WebPort, SettingsValue::WebLan,
-};
-
 // The highest port the live results may use; a stored WebPort outside 0..kMaxWebPort reads as 0.
 inline constexpr int32_t kMaxWebPort = 65535;
 
-// The value's name in the store ("Left", ..., "Title").
-std::string_view SettingsValueName(SettingsValue value);
+// The field of Settings a stored value belongs to. Integers are stored as they are, a flag as
+// 0 or 1 (any number other than 0 reads as true), a byte as a number of which only the low 8
+// bits are read, a text as a string.
+using SettingsField = std::variant<int32_t Settings::*, bool Settings::*, uint8_t Settings::*,
+                                   std::string Settings::*>;
 
-// What ReadSettings found. Reading stops at the first missing or non-numeric
-// number, so the values read are always a leading part of kSettingsReadOrder.
-struct SettingsReadResult {
-  bool key_exists = false;
-  int values_read = 0;  // how many of kSettingsReadOrder were read
-
-  bool WasRead(SettingsValue value) const;
+// What a stored number outside [min, max] reads as.
+enum class SettingsOutOfRange {
+  Clamp,       // the nearest bound
+  KeepHeld,    // ignored: the field keeps what it held before reading
+  UseDefault,  // the row's default
 };
 
-// Reads the settings from `store` into `settings`, in the read order. A value
-// not read keeps what `settings` held. Width and Height are raised to the
-// window minimum; a stored WaitStart of 0 or less is ignored; Port takes the
-// low 8 bits of the stored number; an Alg other than 1 is read as 0; a Length
-// of 0 or less is read as 0; Monitor is kept as stored (ClampMonitor where it
-// is used); a missing Title gives an empty title. WebPort and WebLan are then read each on its
-// own, whatever happened before: a WebPort outside 0..65535 reads as 0 (off), a WebLan other
-// than 1 as this machine only; a missing one keeps what `settings` held.
+// A value's place in the ordered read, or kReadOnItsOwn.
+inline constexpr int kReadOnItsOwn = -1;
+
+inline constexpr int32_t kNoMin = std::numeric_limits<int32_t>::min();
+inline constexpr int32_t kNoMax = std::numeric_limits<int32_t>::max();
+
+// One persisted value.
+struct SettingsRow {
+  std::string_view key;  // its name in the store; never changes once files hold it
+  SettingsField field;
+  // The ordered read goes 0, 1, 2, ... and ends at the first number that is missing or not a
+  // number; that value and every one after it keep what they held, and a missing text reads
+  // as empty. Values added later are read each on its own after it (kReadOnItsOwn): a missing
+  // or unreadable one keeps what it held and changes nothing else, so older files read as
+  // before.
+  int read_place;
+  int32_t default_number = 0;  // the field's value when nothing is read (a flag: 0 or 1)
+  std::string_view default_text = {};
+  int32_t min = kNoMin;  // stored numbers outside [min, max] are handled by out_of_range
+  int32_t max = kNoMax;
+  SettingsOutOfRange out_of_range = SettingsOutOfRange::Clamp;
+};
+
+// Every persisted value, in the order in which they are written.
+inline constexpr std::array kSettingsTable = {
+    SettingsRow{.key = "Left", .field = &Settings::left, .read_place = 0, .default_number = 242},
+    SettingsRow{.key = "Top", .field = &Settings::top, .read_place = 1, .default_number = 444},
+    SettingsRow{.key = "Width",
+                .field = &Settings::width,
+                .read_place = 2,
+                .default_number = Settings::kMinWidth,
+                .min = Settings::kMinWidth},
+    SettingsRow{.key = "Height",
+                .field = &Settings::height,
+                .read_place = 3,
+                .default_number = Settings::kMinHeight,
+                .min = Settings::kMinHeight},
+    SettingsRow{.key = "Port", .field = &Settings::port, .read_place = 5, .default_number = 0},
+    // Only 1 ("Aus") names the other rule; anything else would leave both barriers dead.
+    SettingsRow{.key = "Alg",
+                .field = &Settings::trigger_rule,
+                .read_place = 6,
+                .default_number = 0,
+                .min = 0,
+                .max = 1,
+                .out_of_range = SettingsOutOfRange::UseDefault},
+    SettingsRow{.key = "Sound", .field = &Settings::sound, .read_place = 4, .default_number = 1},
+    SettingsRow{.key = "WaitStart",
+                .field = &Settings::start_lockout_ms,
+                .read_place = 7,
+                .default_number = 3000,
+                .min = 1,
+                .out_of_range = SettingsOutOfRange::KeepHeld},
+    SettingsRow{.key = "FilterInd",
+                .field = &Settings::save_filter_index,
+                .read_place = 8,
+                .default_number = 1},
+    // A course of 0 m or less gives no speed; 0 makes the settings dialog offer 1 km.
+    SettingsRow{.key = "Length",
+                .field = &Settings::course_length_m,
+                .read_place = 9,
+                .default_number = 0,
+                .min = 0},
+    // Kept as stored even when that monitor is missing today; ClampMonitor where it is used.
+    SettingsRow{.key = "Monitor", .field = &Settings::monitor, .read_place = 10},
+    SettingsRow{
+        .key = "Title", .field = &Settings::title, .read_place = 11, .default_text = "* * *"},
+    SettingsRow{.key = "WebPort",
+                .field = &Settings::web_port,
+                .read_place = kReadOnItsOwn,
+                .default_number = 0,
+                .min = 0,
+                .max = kMaxWebPort,
+                .out_of_range = SettingsOutOfRange::UseDefault},
+    SettingsRow{.key = "WebLan",
+                .field = &Settings::web_lan,
+                .read_place = kReadOnItsOwn,
+                .default_number = 0,
+                .min = 0,
+                .max = 1,
+                .out_of_range = SettingsOutOfRange::UseDefault},
+};
+
+// How many values take part in the ordered read.
+inline constexpr size_t kSettingsOrderedCount = [] {
+  size_t n = 0;
+  for (const SettingsRow& row : kSettingsTable) n += row.read_place != kReadOnItsOwn;
+  return n;
+}();
+
+// Indexes into kSettingsTable: the ordered read first, in its order, then the values read on
+// their own, in table order.
+inline constexpr std::array<size_t, kSettingsTable.size()> kSettingsReadOrder = [] {
+  std::array<size_t, kSettingsTable.size()> order{};
+  size_t own = kSettingsOrderedCount;
+  for (size_t i = 0; i < kSettingsTable.size(); ++i) {
+    const int place = kSettingsTable[i].read_place;
+    order[place == kReadOnItsOwn ? own++ : static_cast<size_t>(place)] = i;
+  }
+  return order;
+}();
+
+namespace settings_table_detail {
+
+// Converts to any field type; counts the fields of an aggregate.
+struct AnyField {
+  template <class T>
+  constexpr operator T() const;
+};
+template <class T, size_t... I>
+constexpr bool BracesTake(std::index_sequence<I...>) {
+  return requires {
+    T{(void(I), AnyField{})...};
+  };
+}
+template <class T, size_t N = 0>
+constexpr size_t FieldCount() {
+  if constexpr (!BracesTake<T>(std::make_index_sequence<N + 1>())) {
+    return N;
+  } else {
+    return FieldCount<T, N + 1>();
+  }
+}
+
+constexpr bool ReadPlacesAreZeroToCount() {
+  std::array<int, kSettingsTable.size()> seen{};
+  for (const SettingsRow& row : kSettingsTable) {
+    if (row.read_place == kReadOnItsOwn) continue;
+    if (row.read_place < 0 || static_cast<size_t>(row.read_place) >= kSettingsOrderedCount)
+      return false;
+    if (seen[static_cast<size_t>(row.read_place)]++) return false;
+  }
+  return true;
+}
+
+constexpr bool EveryFieldOnceWithItsDefault() {
+  const Settings defaults;
+  for (size_t i = 0; i < kSettingsTable.size(); ++i) {
+    const SettingsRow& row = kSettingsTable[i];
+    for (size_t j = 0; j < i; ++j) {
+      if (kSettingsTable[j].field == row.field || kSettingsTable[j].key == row.key) return false;
+    }
+    const bool holds_default = std::visit(
+        [&](auto member) {
+          using Value = std::remove_cvref_t<decltype(defaults.*member)>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            return defaults.*member == row.default_text;
+          } else {
+            return static_cast<int32_t>(defaults.*member) == row.default_number;
+          }
+        },
+        row.field);
+    if (!holds_default) return false;
+  }
+  return true;
+}
+
+}  // namespace settings_table_detail
+
+// A field of Settings without a row would silently never be stored or read.
+static_assert(settings_table_detail::FieldCount<Settings>() == kSettingsTable.size(),
+              "every field of Settings needs its row in kSettingsTable");
+static_assert(settings_table_detail::EveryFieldOnceWithItsDefault(),
+              "each row names its own field and key, and its default is the field's");
+static_assert(settings_table_detail::ReadPlacesAreZeroToCount(),
+              "the ordered read places are 0, 1, 2, ... without gaps or repeats");
+
+// The row of a field of Settings, found while compiling; a field without a row does not compile.
+template <class T>
+consteval const SettingsRow& SettingsRowOf(T Settings::*member) {
+  for (const SettingsRow& row : kSettingsTable) {
+    if (row.field == SettingsField(member)) return row;
+  }
+  throw "a field of Settings without a row in kSettingsTable";
+}
+
+// What ReadSettings found. Reading stops at the first missing or non-numeric
+// number, so the values read are always a leading part of the ordered read.
+struct SettingsReadResult {
+  bool key_exists = false;
+  int values_read = 0;  // how many values of the ordered read were read
+
+  // Whether the ordered read got as far as the value of this field (false for a value read on
+  // its own).
+  template <class T>
+  bool WasRead(T Settings::*member) const {
+    for (const SettingsRow& row : kSettingsTable) {
+      if (row.field == SettingsField(member)) {
+        return row.read_place != kReadOnItsOwn && row.read_place < values_read;
+      }
+    }
+    return false;
+  }
+};
+
+// Reads the settings from `store` into `settings` as kSettingsTable says: the ordered read,
+// then the values read each on its own, whatever happened before. A value not read keeps what
+// `settings` held; each stored number is held to its row's range.
 SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings);
 
 // Index of the monitor to use: `monitor` when it is a valid index among
 // `monitor_count` monitors, otherwise 0.
 int32_t ClampMonitor(int32_t monitor, int monitor_count);
 
-// Writes every value in the write order, creating the key if needed. Writes
+// Writes every value in table order, creating the key if needed. Writes
 // nothing and returns false when the key cannot be created.
 bool WriteSettings(SettingsStore& store, const Settings& settings);
 

@@ -114,7 +114,8 @@ CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsD
   r.settings.monitor = ClampMonitor(values.monitor_index, monitor_count);
   r.actions.push_back({Kind::PlaceDisplay, {}, 0});
 
-  r.settings.web_port = std::clamp(values.web_port, 0, kMaxWebPort);
+  constexpr const SettingsRow& web_port = SettingsRowOf(&Settings::web_port);
+  r.settings.web_port = std::clamp(values.web_port, web_port.min, web_port.max);
   r.settings.web_lan = values.web_lan;
   if (r.settings.web_port != settings.web_port || r.settings.web_lan != settings.web_lan) {
     r.actions.push_back({Kind::RestartWebServer, {}, 0});

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "fakes/fake_settings_store.h"
@@ -46,13 +48,23 @@ Settings FullSettings() {
   return s;
 }
 
+// Whether the ordered read got as far as this row.
+bool WasRead(const SettingsReadResult& r, const SettingsRow& row) {
+  return std::visit([&](auto member) { return r.WasRead(member); }, row.field);
+}
+
+// Copies the row's field from `from` into `to`.
+void CopyField(const SettingsRow& row, const Settings& from, Settings& to) {
+  std::visit([&](auto member) { to.*member = from.*member; }, row.field);
+}
+
 TEST(ReadSettings, FirstStartWithoutKeyKeepsEveryDefault) {
   test::FakeSettingsStore store;
   Settings s;
   const SettingsReadResult r = ReadSettings(store, s);
   EXPECT_FALSE(r.key_exists);
   EXPECT_EQ(r.values_read, 0);
-  for (SettingsValue v : kSettingsReadOrder) EXPECT_FALSE(r.WasRead(v));
+  for (const SettingsRow& row : kSettingsTable) EXPECT_FALSE(WasRead(r, row)) << row.key;
 
   EXPECT_EQ(s.left, 242);
   EXPECT_EQ(s.top, 444);
@@ -81,7 +93,9 @@ TEST(ReadSettings, FullKeyReadsEveryValue) {
   const SettingsReadResult r = ReadSettings(store, s);
   EXPECT_TRUE(r.key_exists);
   EXPECT_EQ(r.values_read, 12);
-  for (SettingsValue v : kSettingsReadOrder) EXPECT_TRUE(r.WasRead(v));
+  for (const SettingsRow& row : kSettingsTable) {
+    EXPECT_EQ(WasRead(r, row), row.read_place != kReadOnItsOwn) << row.key;
+  }
   EXPECT_EQ(s, FullSettings());
 }
 
@@ -118,8 +132,8 @@ TEST(ReadSettings, StopsAtFirstMissingOrNonNumericValue) {
   // For each value in read order: remove it (or make it text) and check that
   // everything before it was read and it and everything after kept defaults.
   for (bool as_text : {false, true}) {
-    for (size_t stop = 0; stop + 1 < kSettingsReadOrder.size(); ++stop) {
-      const std::string name(SettingsValueName(kSettingsReadOrder[stop]));
+    for (size_t stop = 0; stop + 1 < kSettingsOrderedCount; ++stop) {
+      const std::string name(kSettingsTable[kSettingsReadOrder[stop]].key);
       test::FakeSettingsStore store = FullStore();
       if (as_text) {
         store.Set(name, std::string("abc"));
@@ -132,49 +146,8 @@ TEST(ReadSettings, StopsAtFirstMissingOrNonNumericValue) {
       EXPECT_EQ(r.values_read, static_cast<int>(stop));
 
       Settings expected = FullSettings();
-      const Settings defaults;
-      for (size_t i = stop; i < kSettingsReadOrder.size(); ++i) {
-        switch (kSettingsReadOrder[i]) {
-          case SettingsValue::Left:
-            expected.left = defaults.left;
-            break;
-          case SettingsValue::Top:
-            expected.top = defaults.top;
-            break;
-          case SettingsValue::Width:
-            expected.width = defaults.width;
-            break;
-          case SettingsValue::Height:
-            expected.height = defaults.height;
-            break;
-          case SettingsValue::Sound:
-            expected.sound = defaults.sound;
-            break;
-          case SettingsValue::Port:
-            expected.port = defaults.port;
-            break;
-          case SettingsValue::Alg:
-            expected.trigger_rule = defaults.trigger_rule;
-            break;
-          case SettingsValue::WaitStart:
-            expected.start_lockout_ms = defaults.start_lockout_ms;
-            break;
-          case SettingsValue::FilterInd:
-            expected.save_filter_index = defaults.save_filter_index;
-            break;
-          case SettingsValue::Length:
-            expected.course_length_m = defaults.course_length_m;
-            break;
-          case SettingsValue::Monitor:
-            expected.monitor = defaults.monitor;
-            break;
-          case SettingsValue::Title:
-            expected.title = defaults.title;
-            break;
-          case SettingsValue::WebPort:
-          case SettingsValue::WebLan:
-            break;
-        }
+      for (size_t place = stop; place < kSettingsOrderedCount; ++place) {
+        CopyField(kSettingsTable[kSettingsReadOrder[place]], Settings(), expected);
       }
       EXPECT_EQ(s, expected);
     }
@@ -186,9 +159,9 @@ TEST(ReadSettings, MissingSoundAppliesWindowBoundsOnly) {
   store.values.erase("Sound");
   Settings s;
   const SettingsReadResult r = ReadSettings(store, s);
-  EXPECT_TRUE(r.WasRead(SettingsValue::Height));
-  EXPECT_FALSE(r.WasRead(SettingsValue::Sound));
-  EXPECT_FALSE(r.WasRead(SettingsValue::Title));
+  EXPECT_TRUE(r.WasRead(&Settings::height));
+  EXPECT_FALSE(r.WasRead(&Settings::sound));
+  EXPECT_FALSE(r.WasRead(&Settings::title));
   EXPECT_EQ(s.left, 10);
   EXPECT_EQ(s.height, 700);
   EXPECT_TRUE(s.sound);
@@ -206,7 +179,7 @@ TEST(ReadSettings, MissingOrNonTextTitleGivesEmptyTitle) {
     }
     Settings s;
     const SettingsReadResult r = ReadSettings(store, s);
-    EXPECT_TRUE(r.WasRead(SettingsValue::Title));
+    EXPECT_TRUE(r.WasRead(&Settings::title));
     EXPECT_EQ(s.title, "");
     EXPECT_EQ(s.monitor, 1);
   }
@@ -285,7 +258,11 @@ TEST(WriteSettings, WritesEveryValueInStoreOrder) {
   const std::vector<std::string> order = {"Left",    "Top",   "Width",     "Height",    "Port",
                                           "Alg",     "Sound", "WaitStart", "FilterInd", "Length",
                                           "Monitor", "Title", "WebPort",   "WebLan"};
-  EXPECT_EQ(store.write_log, order);
+  // Values added later are written after these.
+  ASSERT_GE(store.write_log.size(), order.size());
+  EXPECT_EQ(std::vector<std::string>(store.write_log.begin(),
+                                     store.write_log.begin() + static_cast<long>(order.size())),
+            order);
   EXPECT_TRUE(store.key_exists);
   EXPECT_EQ(std::get<int32_t>(store.values.at("Sound")), 1);
   EXPECT_EQ(std::get<int32_t>(store.values.at("Port")), 12);
@@ -347,6 +324,65 @@ TEST(ReadSettings, WebPortAndWebLanAreReadEachOnItsOwn) {
   EXPECT_EQ(ReadSettings(store, s).values_read, 12);
   EXPECT_EQ(s.web_port, 0);
   EXPECT_TRUE(s.web_lan);
+}
+
+// A value other than the row's default that its checks let through.
+void SetOtherThanDefault(const SettingsRow& row, Settings& s) {
+  std::visit(
+      [&](auto member) {
+        using Value = std::remove_cvref_t<decltype(s.*member)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          s.*member = std::string(row.default_text) + " 2";
+        } else if constexpr (std::is_same_v<Value, bool>) {
+          s.*member = row.default_number == 0;
+        } else {
+          const int32_t other =
+              row.default_number < row.max ? row.default_number + 1 : row.default_number - 1;
+          s.*member = static_cast<Value>(other);
+        }
+      },
+      row.field);
+}
+
+TEST(SettingsTable, EveryValueRoundTripsAlone) {
+  for (const SettingsRow& row : kSettingsTable) {
+    SCOPED_TRACE(row.key);
+    Settings changed;
+    SetOtherThanDefault(row, changed);
+    ASSERT_NE(changed, Settings());
+    test::FakeSettingsStore store;
+    ASSERT_TRUE(WriteSettings(store, changed));
+    Settings back;
+    const SettingsReadResult r = ReadSettings(store, back);
+    EXPECT_EQ(r.values_read, static_cast<int>(kSettingsOrderedCount));
+    EXPECT_EQ(back, changed);
+  }
+}
+
+TEST(SettingsTable, EveryRowIsWrittenOnceUnderItsKey) {
+  test::FakeSettingsStore store;
+  ASSERT_TRUE(WriteSettings(store, Settings()));
+  std::vector<std::string> keys;
+  for (const SettingsRow& row : kSettingsTable) keys.emplace_back(row.key);
+  EXPECT_EQ(store.write_log, keys);
+}
+
+TEST(SettingsTable, AValueReadOnItsOwnNeverChangesTheOrderedRead) {
+  for (const SettingsRow& row : kSettingsTable) {
+    if (row.read_place != kReadOnItsOwn) continue;
+    SCOPED_TRACE(row.key);
+    for (bool as_text : {false, true}) {
+      test::FakeSettingsStore store = FullStore();
+      if (as_text) store.Set(std::string(row.key), std::string("abc"));
+      Settings held;
+      SetOtherThanDefault(row, held);
+      Settings s = held;
+      EXPECT_EQ(ReadSettings(store, s).values_read, static_cast<int>(kSettingsOrderedCount));
+      Settings expected = FullSettings();
+      CopyField(row, held, expected);  // missing or unreadable: what it held stays
+      EXPECT_EQ(s, expected);
+    }
+  }
 }
 
 TEST(WriteSettings, NothingWrittenWhenKeyCannotBeCreated) {
