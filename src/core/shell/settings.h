@@ -189,24 +189,14 @@ constexpr bool ReadPlacesAreZeroToCount() {
   return true;
 }
 
-constexpr bool EveryFieldOnceWithItsDefault() {
-  const Settings defaults;
+constexpr bool EveryFieldAndKeyOnce() {
   for (size_t i = 0; i < kSettingsTable.size(); ++i) {
-    const SettingsRow& row = kSettingsTable[i];
     for (size_t j = 0; j < i; ++j) {
-      if (kSettingsTable[j].field == row.field || kSettingsTable[j].key == row.key) return false;
+      if (kSettingsTable[j].field == kSettingsTable[i].field ||
+          kSettingsTable[j].key == kSettingsTable[i].key) {
+        return false;
+      }
     }
-    const bool holds_default = std::visit(
-        [&](auto member) {
-          using Value = std::remove_cvref_t<decltype(defaults.*member)>;
-          if constexpr (std::is_same_v<Value, std::string>) {
-            return defaults.*member == row.default_text;
-          } else {
-            return static_cast<int32_t>(defaults.*member) == row.default_number;
-          }
-        },
-        row.field);
-    if (!holds_default) return false;
   }
   return true;
 }
@@ -216,8 +206,10 @@ constexpr bool EveryFieldOnceWithItsDefault() {
 // A field of Settings without a row would silently never be stored or read.
 static_assert(settings_table_detail::FieldCount<Settings>() == kSettingsTable.size(),
               "every field of Settings needs its row in kSettingsTable");
-static_assert(settings_table_detail::EveryFieldOnceWithItsDefault(),
-              "each row names its own field and key, and its default is the field's");
+// That each row's default is its field's default is a test: a Settings with its text cannot be
+// made while compiling with every standard library.
+static_assert(settings_table_detail::EveryFieldAndKeyOnce(),
+              "each row names its own field and key");
 static_assert(settings_table_detail::ReadPlacesAreZeroToCount(),
               "the ordered read places are 0, 1, 2, ... without gaps or repeats");
 

@@ -344,6 +344,23 @@ void SetOtherThanDefault(const SettingsRow& row, Settings& s) {
       row.field);
 }
 
+TEST(SettingsTable, EachRowsDefaultIsItsFieldsDefault) {
+  const Settings defaults;
+  for (const SettingsRow& row : kSettingsTable) {
+    SCOPED_TRACE(row.key);
+    std::visit(
+        [&](auto member) {
+          using Value = std::remove_cvref_t<decltype(defaults.*member)>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            EXPECT_EQ(defaults.*member, row.default_text);
+          } else {
+            EXPECT_EQ(static_cast<int32_t>(defaults.*member), row.default_number);
+          }
+        },
+        row.field);
+  }
+}
+
 TEST(SettingsTable, EveryValueRoundTripsAlone) {
   for (const SettingsRow& row : kSettingsTable) {
     SCOPED_TRACE(row.key);
