@@ -8,7 +8,9 @@
 #include <string>
 #include <variant>
 
+#include "fixture_files.h"
 #include "platform/qt_settings_store.h"
+#include "settings_values.h"
 #include "shell/settings.h"
 
 // The settings file on the disk, pinned by files that the program wrote before: an older file
@@ -16,30 +18,8 @@
 namespace bz::app::test {
 namespace {
 
-QByteArray Fixture(const QString& name) {
-  QFile file(QString(BZ_TEST_FIXTURE_FOLDER) + "/settings/" + name);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-  return file.readAll();
-}
-
-// Settings that differ from every default.
-Settings NonDefaultSettings() {
-  Settings s;
-  s.left = 10;
-  s.top = -20;
-  s.width = 1000;
-  s.height = 700;
-  s.sound = false;
-  s.port = 12;
-  s.trigger_rule = 1;
-  s.start_lockout_ms = 4500;
-  s.save_filter_index = 3;
-  s.course_length_m = 2500;
-  s.monitor = 1;
-  s.title = "Landescup Ötztal";
-  s.web_port = 8080;
-  s.web_lan = true;
-  return s;
+QByteArray Fixture(const std::string& name) {
+  return QByteArray::fromStdString(bz::test::FixtureBytes("settings/" + name));
 }
 
 // The keys of the values in a settings file.
@@ -79,7 +59,7 @@ TEST(SettingsFile, IsWrittenByteForByteAsBefore) {
   QString file_name;
   {
     QtSettingsStore store(title);
-    ASSERT_TRUE(WriteSettings(store, NonDefaultSettings()));
+    ASSERT_TRUE(WriteSettings(store, bz::test::NonDefaultSettings()));
     ASSERT_TRUE(store.Sync());
     file_name = store.FileName();
   }
@@ -159,7 +139,7 @@ TEST(SettingsFile, OlderFilesReadAsBefore) {
     const SettingsReadResult r = ReadSettings(store, s);
     EXPECT_TRUE(r.key_exists);
     EXPECT_EQ(r.values_read, c.values_read);
-    Settings expected = NonDefaultSettings();
+    Settings expected = bz::test::NonDefaultSettings();
     c.expected(expected);
     // Values added since the files were written keep their defaults.
     const QSet<QByteArray> older_keys = KeysOf(Fixture("full.conf"));

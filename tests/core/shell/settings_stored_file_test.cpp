@@ -1,48 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_settings_store.h"
+#include "fixture_files.h"
+#include "settings_values.h"
 #include "shell/settings.h"
 
 // What the settings key holds and what is read from it, pinned by files that the program wrote
 // before: an older key must keep reading the same, and a new build must write the same.
 namespace bz {
 namespace {
-
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(BZ_TEST_FIXTURE_FOLDER) + "/settings/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Settings that differ from every default.
-Settings NonDefaultSettings() {
-  Settings s;
-  s.left = 10;
-  s.top = -20;
-  s.width = 1000;
-  s.height = 700;
-  s.sound = false;
-  s.port = 12;
-  s.trigger_rule = 1;
-  s.start_lockout_ms = 4500;
-  s.save_filter_index = 3;
-  s.course_length_m = 2500;
-  s.monitor = 1;
-  s.title = "Landescup Ötztal";
-  s.web_port = 8080;
-  s.web_lan = true;
-  return s;
-}
 
 // The values as the store received them, one "name=value" line each, in the order written.
 std::string WrittenValues(const test::FakeSettingsStore& store) {
@@ -63,9 +35,9 @@ std::string WrittenValues(const test::FakeSettingsStore& store) {
 // The values an earlier build handed to the store, and their order, stay as they were.
 TEST(StoredSettings, WrittenValuesAndTheirOrderMatchTheFileWrittenBefore) {
   test::FakeSettingsStore store;
-  ASSERT_TRUE(WriteSettings(store, NonDefaultSettings()));
+  ASSERT_TRUE(WriteSettings(store, test::NonDefaultSettings()));
   // Values added since come after the earlier ones and are read each on its own.
-  const std::string before = ReadFixture("written-values.txt");
+  const std::string before = test::FixtureBytes("settings/written-values.txt");
   const std::string written = WrittenValues(store);
   EXPECT_EQ(written.substr(0, before.size()), before);
   const size_t earlier_count = static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
@@ -104,12 +76,12 @@ TEST(StoredSettings, AMissingValueStopsTheOrderedReadWhereItAlwaysHas) {
     const std::string& name = kOrderedNames[stop];
     SCOPED_TRACE(name);
     test::FakeSettingsStore store;
-    ASSERT_TRUE(WriteSettings(store, NonDefaultSettings()));
+    ASSERT_TRUE(WriteSettings(store, test::NonDefaultSettings()));
     store.values.erase(name);
 
     Settings s;
     const SettingsReadResult r = ReadSettings(store, s);
-    Settings expected = NonDefaultSettings();
+    Settings expected = test::NonDefaultSettings();
     if (name == "Title") {
       // The title is read last; a missing one is empty.
       EXPECT_EQ(r.values_read, 12);
