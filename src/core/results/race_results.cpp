@@ -113,7 +113,7 @@ RaceResults CollectRaceResults(const ProtocolRows& protocol,
 }
 
 IoResultOf<ProtocolRows> ReadRunFile(const std::string& path) {
-  IoResultOf<std::string> bytes = ReadChosenFileBytes(path, kMaxRunFileBytes);
+  IoResultOf<std::string> bytes = ReadChosenFileBytes(path, kMaxChosenFileBytes);
   if (!bytes) return bytes.error();
   std::optional<ProtocolRows> rows = ParseProtocolFile(*bytes, ProtocolTable::kColCount);
   if (!rows) return IoError{path, kNotTextReason, 0};

@@ -63,11 +63,8 @@ struct RaceResults {
 RaceResults CollectRaceResults(const ProtocolRows& protocol,
                                const std::vector<ProtocolRows>& later_runs);
 
-// A run's protocol file is no larger than a protocol the program opens.
-inline constexpr std::uintmax_t kMaxRunFileBytes = 64u << 20;
-
 // The data rows of a run's protocol file, read as the protocol's own files are read: only a
-// regular file of at most kMaxRunFileBytes, without blocking; else why it cannot be read.
+// regular file of at most kMaxChosenFileBytes, without blocking; else why it cannot be read.
 IoResultOf<ProtocolRows> ReadRunFile(const std::string& path);
 
 // "Die Datei kann nicht als Lauf gelesen werden: " with the reason and the path.

@@ -274,7 +274,7 @@ TEST(ReadRunFile, AFileThatCannotBeAProtocolIsReportedWithItsReason) {
   {
     const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxRunFileBytes) + 1), 0);  // sparse
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxChosenFileBytes) + 1), 0);  // sparse
     ::close(fd);
   }
   struct Case {
