@@ -12,9 +12,12 @@
 
 namespace bz::app {
 
-// Everything below runs on the server thread. The worker only moves bytes: what to answer, whom
-// to hold and whom to close is LiveConnections' to say.
+// The worker runs on the server thread (but for AskToListen and ListenAnswer, Start's side of its
+// call). It only moves bytes: what to answer, whom to hold and whom to close is LiveConnections'
+// to say.
 class LiveResultsWorker : public QObject {
+  Q_OBJECT
+
  public:
   LiveResultsWorker(const TickCounter& ticks, HttpLimits limits,
                     std::shared_ptr<LiveSnapshotBox> box)
@@ -27,6 +30,36 @@ class LiveResultsWorker : public QObject {
       armed_ms_.reset();
       Run(connections_.Tick(clock_.elapsed()));
     });
+  }
+
+  ~LiveResultsWorker() override { std::lock_guard handed_over(box_->mutex); }
+
+  // Start's call, run on this thread: the address and port asked for, the port bound or the
+  // reason why not. They pass under a mutex of our own rather than with the queued call, so that
+  // the thread sanitizer, which does not see into Qt, sees the hand-over too.
+  void AskToListen(const QHostAddress& address, quint16 port) {
+    std::lock_guard lock(call_.mutex);
+    call_.address = address;
+    call_.port = port;
+  }
+  Q_INVOKABLE void ListenAsAsked() {
+    QHostAddress address;
+    quint16 port = 0;
+    {
+      std::lock_guard lock(call_.mutex);
+      address = call_.address;
+      port = call_.port;
+    }
+    QString error;
+    const quint16 bound = Listen(address, port, error);
+    std::lock_guard lock(call_.mutex);
+    call_.bound = bound;
+    call_.error = error;
+  }
+  quint16 ListenAnswer(QString& error) {
+    std::lock_guard lock(call_.mutex);
+    error = call_.error;
+    return call_.bound;
   }
 
   // The port listened on, or 0 with `error` set.
@@ -56,7 +89,7 @@ class LiveResultsWorker : public QObject {
     return server_->serverPort();
   }
 
-  void Close() {
+  Q_INVOKABLE void Close() {
     Run(connections_.CloseAll());
     // The sockets closed are the server's children and go with it at once.
     delete server_;
@@ -65,7 +98,7 @@ class LiveResultsWorker : public QObject {
   }
 
   // Called through a queued call after Publish.
-  void TakePublished() {
+  Q_INVOKABLE void TakePublished() {
     std::shared_ptr<const RaceSnapshot> snapshot;
     {
       std::lock_guard lock(box_->mutex);
@@ -93,7 +126,7 @@ class LiveResultsWorker : public QObject {
       connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { Written(id); });
       connect(socket, &QTcpSocket::disconnected, this,
               [this, id] { Run(connections_.Disconnected(id)); });
-      Run(std::move(accepted.actions));
+      Run(accepted.actions);
       if (!accepted.refused && socket->bytesAvailable() > 0) Read(id);
     }
   }
@@ -160,8 +193,17 @@ class LiveResultsWorker : public QObject {
     }
   }
 
+  struct ListenCall {
+    std::mutex mutex;
+    QHostAddress address;
+    quint16 port = 0;
+    quint16 bound = 0;
+    QString error;
+  };
+
   HttpLimits limits_;
   std::shared_ptr<LiveSnapshotBox> box_;
+  ListenCall call_;
   LiveConnections connections_;
   QTcpServer* server_ = nullptr;
   QTimer* wake_ = nullptr;
@@ -183,24 +225,26 @@ LiveResultsServer::LiveResultsServer(const TickCounter& ticks, HttpLimits limits
 
 LiveResultsServer::~LiveResultsServer() {
   Stop();
+  {
+    // The worker is deleted on its thread when it ends, after everything this thread did with it:
+    // the box's mutex says so where the thread sanitizer cannot see Qt's own hand-over.
+    std::lock_guard handed_over(box_->mutex);
+  }
   thread_.quit();
   thread_.wait();
 }
 
 QString LiveResultsServer::Start(const QHostAddress& address, quint16 port) {
+  worker_->AskToListen(address, port);
+  QMetaObject::invokeMethod(worker_, "ListenAsAsked", Qt::BlockingQueuedConnection);
   QString error;
-  quint16 bound = 0;
-  QMetaObject::invokeMethod(
-      worker_, [&] { bound = worker_->Listen(address, port, error); },
-      Qt::BlockingQueuedConnection);
-  port_ = bound;
+  port_ = worker_->ListenAnswer(error);
   return error;
 }
 
 void LiveResultsServer::Stop() {
   if (port_ == 0) return;
-  QMetaObject::invokeMethod(
-      worker_, [this] { worker_->Close(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(worker_, "Close", Qt::BlockingQueuedConnection);
   port_ = 0;
 }
 
@@ -210,9 +254,9 @@ void LiveResultsServer::Publish(std::shared_ptr<const RaceSnapshot> snapshot) {
     box_->pending = std::move(snapshot);
   }
   if (box_->wake_posted.exchange(true)) return;
-  LiveResultsWorker* worker = worker_;
-  QMetaObject::invokeMethod(
-      worker, [worker] { worker->TakePublished(); }, Qt::QueuedConnection);
+  // By name, so that no call object of ours crosses to the server thread: the snapshot goes
+  // through the box's mutex alone.
+  QMetaObject::invokeMethod(worker_, "TakePublished", Qt::QueuedConnection);
 }
 
 int LiveResultsServer::ConnectionCount() const {
@@ -224,3 +268,5 @@ qint64 LiveResultsServer::LargestPendingOutput() const {
 }
 
 }  // namespace bz::app
+
+#include "live_results_server.moc"
