@@ -154,15 +154,25 @@ class LiveResultsWorker : public QObject {
 
   // Carries out the actions in order; a Read may bring more.
   void Run(const LiveActions& actions) {
+    // One text for many streams is copied once: the sockets share the array in their buffers.
+    const std::string* text = nullptr;
+    QByteArray bytes;
+    const auto bytes_of = [&](const LiveAction& action) -> const QByteArray& {
+      if (action.bytes.get() != text) {
+        text = action.bytes.get();
+        bytes = QByteArray(text->data(), static_cast<qsizetype>(text->size()));
+      }
+      return bytes;
+    };
     for (const LiveAction& action : actions) {
       QTcpSocket* socket = Socket(action.connection);
       if (!socket) continue;
       switch (action.kind) {
         case LiveAction::Kind::Send:
-          socket->write(action.bytes.data(), static_cast<qint64>(action.bytes.size()));
+          socket->write(bytes_of(action));
           break;
         case LiveAction::Kind::Finish:
-          socket->write(action.bytes.data(), static_cast<qint64>(action.bytes.size()));
+          socket->write(bytes_of(action));
           socket->disconnectFromHost();
           break;
         case LiveAction::Kind::Close:

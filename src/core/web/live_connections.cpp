@@ -134,7 +134,7 @@ bool LiveConnections::Answer(ConnectionId connection, const HttpRequest& request
     Finish(connection, std::move(response.bytes), now_ms, actions);
     return false;
   }
-  Send(connection, std::move(response.bytes), actions);
+  Send(connection, std::make_shared<const std::string>(std::move(response.bytes)), actions);
   const auto it = clients_.find(connection);
   if (it == clients_.end()) return false;  // dropped: it reads nothing
   if (response.event_stream) {
@@ -147,9 +147,10 @@ bool LiveConnections::Answer(ConnectionId connection, const HttpRequest& request
   return true;
 }
 
-void LiveConnections::Send(ConnectionId connection, std::string bytes, LiveActions& actions) {
+void LiveConnections::Send(ConnectionId connection, std::shared_ptr<const std::string> bytes,
+                           LiveActions& actions) {
   Client& client = clients_.at(connection);
-  client.pending += bytes.size();
+  client.pending += bytes->size();
   if (client.pending > limits_.max_pending_output) {
     Drop(connection, actions);  // what was written goes with the connection
     return;
@@ -161,7 +162,7 @@ void LiveConnections::Send(ConnectionId connection, std::string bytes, LiveActio
 // A stream gets a change at once when its last event has gone out. One still sending is marked
 // behind and gets the state as it then is once it has caught up: a slow phone costs one event of
 // memory, never a queue of them.
-void LiveConnections::SendToStreams(const std::string& event, bool keep_alive, int64_t now_ms,
+void LiveConnections::SendToStreams(std::string event, bool keep_alive, int64_t now_ms,
                                     LiveActions& actions) {
   last_event_ms_ = now_ms;
   std::vector<ConnectionId> streams;
@@ -174,7 +175,8 @@ void LiveConnections::SendToStreams(const std::string& event, bool keep_alive, i
     client.last_progress_ms = now_ms;
     streams.push_back(connection);
   }
-  for (ConnectionId connection : streams) Send(connection, event, actions);
+  const auto shared = std::make_shared<const std::string>(std::move(event));
+  for (ConnectionId connection : streams) Send(connection, shared, actions);
 }
 
 LiveActions LiveConnections::Written(ConnectionId connection, size_t pending, int64_t now_ms) {
@@ -186,7 +188,8 @@ LiveActions LiveConnections::Written(ConnectionId connection, size_t pending, in
   client.pending = pending;
   if (client.behind && pending == 0) {
     client.behind = false;
-    Send(connection, responder_.StateEvent(ticks_.Now()), actions);
+    Send(connection, std::make_shared<const std::string>(responder_.StateEvent(ticks_.Now())),
+         actions);
   }
   return actions;
 }
@@ -306,7 +309,8 @@ std::optional<int64_t> LiveConnections::NextTick() const {
 void LiveConnections::Finish(ConnectionId connection, std::string bytes, int64_t now_ms,
                              LiveActions& actions) {
   Forget(connection);
-  actions.push_back({LiveAction::Kind::Finish, connection, std::move(bytes)});
+  actions.push_back({LiveAction::Kind::Finish, connection,
+                     std::make_shared<const std::string>(std::move(bytes))});
   closing_.insert(connection);
   closing_order_.push_back({connection, now_ms + kFinishCutOffMs});
 }

@@ -32,8 +32,8 @@ struct LiveAction {
   };
   Kind kind;
   ConnectionId connection;
-  std::string bytes;
-  bool operator==(const LiveAction&) const = default;
+  // What Send and Finish write; one event for many streams is one text, shared.
+  std::shared_ptr<const std::string> bytes;
 };
 using LiveActions = std::vector<LiveAction>;
 
@@ -120,9 +120,9 @@ class LiveConnections {
   void ReadRequests(ConnectionId connection, int64_t now_ms, LiveActions& actions);
   bool Answer(ConnectionId connection, const HttpRequest& request, int64_t now_ms,
               LiveActions& actions);
-  void Send(ConnectionId connection, std::string bytes, LiveActions& actions);
-  void SendToStreams(const std::string& event, bool keep_alive, int64_t now_ms,
-                     LiveActions& actions);
+  void Send(ConnectionId connection, std::shared_ptr<const std::string> bytes,
+            LiveActions& actions);
+  void SendToStreams(std::string event, bool keep_alive, int64_t now_ms, LiveActions& actions);
   void Sweep(int64_t now_ms, LiveActions& actions);
   void Finish(ConnectionId connection, std::string bytes, int64_t now_ms, LiveActions& actions);
   void Drop(ConnectionId connection, LiveActions& actions);

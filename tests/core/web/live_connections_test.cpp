@@ -102,9 +102,9 @@ class LiveConnectionsTest : public ::testing::Test {
         case LiveAction::Kind::Send:
         case LiveAction::Kind::Finish:
           ASSERT_FALSE(phone.finishing) << "bytes after the last ones";
-          if (action.bytes.starts_with("HTTP/1.1 ")) phone.answered_ms.push_back(now_);
-          phone.received += action.bytes;
-          phone.unsent += action.bytes.size();
+          if (action.bytes->starts_with("HTTP/1.1 ")) phone.answered_ms.push_back(now_);
+          phone.received += *action.bytes;
+          phone.unsent += action.bytes->size();
           phone.finishing = action.kind == LiveAction::Kind::Finish;
           break;
         case LiveAction::Kind::Close:
