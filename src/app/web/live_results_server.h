@@ -25,8 +25,9 @@ struct LiveSnapshotBox {
 
 // The live results on the network: a small HTTP server on its own thread, one event loop for all
 // connections, so that a slow or hostile client holds neither the UI thread nor a thread of its
-// own. It serves what LiveResponder answers, within HttpLimits: at most 64 connections (more get
-// 503), 4 KiB of request head (431), a connection that sends nothing or stalls its request head
+// own. The rules are LiveConnections', the worker here only moves bytes and carries out its
+// actions. It serves what LiveResponder answers, within HttpLimits: at most 64 connections (more
+// get 503), 4 KiB of request head (431), a connection that sends nothing or stalls its request head
 // for 60 s is closed. An event stream whose client reads slowly is sent the newest state once it
 // has caught up, never a queue of changes; one that takes nothing for 60 s, and any client whose
 // unsent data passes the output limit, is dropped.
