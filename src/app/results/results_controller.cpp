@@ -115,6 +115,8 @@ void ResultsController::ShowWindow() {
   if (!window_) {
     window_ = new ResultsWindow(*this, setup_.owner);
     window_->setObjectName("resultsWindow");
+    // The race keys keep working while the results have the keyboard.
+    window_->addActions(setup_.owner->actions());
   }
   window_->show();
   window_->raise();
