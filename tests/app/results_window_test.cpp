@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "app_fixture.h"
 #include "find_widget.h"
@@ -257,6 +260,43 @@ TEST_F(ResultsWindowTest, ARunFileThatCannotBeReadIsToldAndLeavesTheRunsAsTheyWe
   FindWidget<QCheckBox>(results, "protocolIsLastRunBox")->setChecked(false);
   ASSERT_TRUE(WaitFor([&] { return !Heads(results).contains("2. Lauf"); }));
   EXPECT_EQ(RowOfNumber(results, "4"), -1);
+}
+
+// The body of /api/state from the live results at `port`, asked as a phone asks.
+QByteArray LiveState(quint16 port) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  if (!socket.waitForConnected(2000)) return {};
+  socket.write("GET /api/state HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n");
+  QByteArray answer;
+  while (socket.waitForReadyRead(2000)) answer += socket.readAll();
+  return answer;
+}
+
+TEST_F(ResultsWindowTest, TheLiveResultsCarryTheClassesOnceThereAreAny) {
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+  }
+  {
+    QSettings stored("Tempomark", options_.settings_title);
+    stored.setValue("WebPort", port);
+    stored.setValue("WebLan", 0);
+  }
+  MainWindow& w = Open();
+  ASSERT_NE(w.LiveResults(), nullptr);
+  LoadRacers(3);
+  ASSERT_TRUE(WaitFor([&] { return LiveState(port).contains("\"rows\":[[\"2\""); }));
+  EXPECT_FALSE(LiveState(port).contains("\"classes\""));
+
+  // New classes reach the phones without waiting for the next run.
+  ASSERT_TRUE(w.Results()->SetClasses(TwoClasses()).isEmpty());
+  ASSERT_TRUE(WaitFor([&] {
+    return LiveState(port).contains(
+        "\"classes\":[{\"name\":\"Erwachsene\",\"heading\":\"Erwachsene (3 Teilnehmer)\"");
+  })) << LiveState(port).toStdString();
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ void ResultsController::Invalidate() {
   if (window_ && window_->isVisible()) ScheduleRefresh();
 }
 
+void ResultsController::ChoiceChanged() {
+  Invalidate();
+  if (window_ && window_->isVisible()) window_->ShowMessages();
+  emit choiceChanged();
+}
+
 void ResultsController::ScheduleRefresh() {
   if (refresh_posted_) return;
   refresh_posted_ = true;
@@ -127,8 +133,7 @@ void ResultsController::ShowWindow() {
 QString ResultsController::SetClasses(const ClassTable& table) {
   classes_ = table;
   class_table_load_error_.clear();
-  Invalidate();
-  if (window_ && window_->isVisible()) window_->ShowMessages();
+  ChoiceChanged();
   const QString& path = setup_.class_table_path;
   if (path.isEmpty()) return {};
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -170,16 +175,14 @@ bool ResultsController::ChooseRunFile(int index, const QString& path) {
     file.path = path;
     file.rows = std::move(*rows);
   }
-  Invalidate();
-  if (window_ && window_->isVisible()) window_->ShowMessages();
+  ChoiceChanged();
   return true;
 }
 
 void ResultsController::SetProtocolIsLastRun(bool last) {
   if (last == protocol_is_last_run_) return;
   protocol_is_last_run_ = last;
-  Invalidate();
-  if (window_ && window_->isVisible()) window_->ShowMessages();
+  ChoiceChanged();
 }
 
 QString ResultsController::RunsText() const {

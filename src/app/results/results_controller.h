@@ -106,6 +106,11 @@ class ResultsController : public QObject {
   QString ExportBaseName() const;
   QString DateText() const;
 
+ signals:
+  // The classes or the runs were changed (not the protocol, which has its own notice): the live
+  // results take the new results.
+  void choiceChanged();
+
  private:
   struct RunFile {
     QString path;
@@ -117,6 +122,7 @@ class ResultsController : public QObject {
   };
   void LoadClassTable();
   void Invalidate();
+  void ChoiceChanged();
   void ScheduleRefresh();
   void Refresh();
   void EnsureCurrent();

@@ -127,6 +127,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
       options_.settings_title.isEmpty() ? title : options_.settings_title;
   results_ = new ResultsController({this, &session_.Protocol(), [this] { return settings_.title; },
                                     paths_.title, ClassTableFilePath(settings_title)});
+  connect(results_, &ResultsController::choiceChanged, this, [this] { ScheduleLivePublish(); });
   BuildActions();
   central->installEventFilter(this);
 
