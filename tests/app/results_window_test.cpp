@@ -262,6 +262,26 @@ TEST_F(ResultsWindowTest, ARunFileThatCannotBeReadIsToldAndLeavesTheRunsAsTheyWe
   EXPECT_EQ(RowOfNumber(results, "4"), -1);
 }
 
+TEST_F(ResultsWindowTest, AStarterListsHeadShowsAsAColumnOfTheResults) {
+  MainWindow& w = Open();
+  LoadRacers(3);
+  ASSERT_TRUE(w.Results()->SetClasses(TwoClasses()).isEmpty());
+  // The live results (or anyone) asked for the results before the list came.
+  static_cast<void>(w.Results()->Race());
+  ResultsWindow& results = ShowResults();
+  EXPECT_FALSE(Heads(results).contains("Verein"));
+
+  const QString list = folder_.filePath("starter.txt");
+  {
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Nr.\tName\tVorname\tJahrgang\tVerein\r\n2\tName2\tVorname\t2007\tSC Berg\r\n");
+  }
+  ASSERT_TRUE(w.LoadStarterListFile(list));
+  ASSERT_TRUE(WaitFor([&] { return Heads(results).contains("Verein"); }))
+      << Heads(results).join('|').toStdString();
+}
+
 // The body of /api/state from the live results at `port`, asked as a phone asks.
 QByteArray LiveState(quint16 port) {
   QTcpSocket socket;

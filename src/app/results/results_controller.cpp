@@ -10,6 +10,7 @@
 #include "results/class_table_dialog.h"
 #include "results/class_table_file.h"
 #include "results/results_window.h"
+#include "starters/starter_list.h"
 #include "web/race_snapshot.h"
 
 namespace bz::app {
@@ -23,6 +24,12 @@ QString ClassTableFilePath(const QString& settings_title) {
 ResultsController::ResultsController(ResultsSetup setup)
     : QObject(setup.owner), setup_(std::move(setup)) {
   LoadClassTable();
+  // A starter list renames columns without changing the protocol's rows; the results show the
+  // heads and class rules name columns by them.
+  if (setup_.starters) {
+    setup_.starters->OnSetHead +=
+        [this](StarterList&, int, const std::string&) { ChoiceChanged(); };
+  }
 }
 
 ResultsController::~ResultsController() = default;

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace bz {
 class ProtocolTable;
+class StarterList;
 struct RaceSnapshot;
 }  // namespace bz
 
@@ -34,6 +35,8 @@ struct ResultsSetup {
   std::function<std::string()> race_title;  // the event title, for the lists' header
   std::string app_title;                    // the program's title, for messages and file names
   QString class_table_path;                 // where the class table is kept between days
+  // Its heads name the protocol's columns ("Verein"), which the results show; may be null.
+  StarterList* starters = nullptr;
 };
 
 // Where the class table is kept: beside the settings of `settings_title`, as

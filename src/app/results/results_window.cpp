@@ -73,6 +73,16 @@ ResultsWindow::ResultsWindow(ResultsController& controller, QWidget* parent)
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
   connect(model_, &ClassResultsModel::headingRowsChanged, this, &ResultsWindow::ApplySpans);
+  // Other columns: as wide as the texts in sight (the view measures only the rows it shows).
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    table_->resizeColumnsToContents();
+    // The class headings span the row: the place column is as wide as its head.
+    table_->setColumnWidth(0, table_->horizontalHeader()->sectionSizeHint(0));
+    const int min_width = table_->fontMetrics().horizontalAdvance("1.00,00") + 16;
+    for (int col = 5; col < model_->columnCount(); ++col) {
+      table_->setColumnWidth(col, std::max(table_->columnWidth(col), min_width));
+    }
+  });
   layout->addWidget(table_, 1);
 
   auto* buttons = new QHBoxLayout();

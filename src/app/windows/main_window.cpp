@@ -126,7 +126,8 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   const QString settings_title =
       options_.settings_title.isEmpty() ? title : options_.settings_title;
   results_ = new ResultsController({this, &session_.Protocol(), [this] { return settings_.title; },
-                                    paths_.title, ClassTableFilePath(settings_title)});
+                                    paths_.title, ClassTableFilePath(settings_title),
+                                    &session_.Starters()});
   connect(results_, &ResultsController::choiceChanged, this, [this] { ScheduleLivePublish(); });
   BuildActions();
   central->installEventFilter(this);
