@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -280,6 +281,44 @@ TEST_F(ResultsWindowTest, AStarterListsHeadShowsAsAColumnOfTheResults) {
   ASSERT_TRUE(w.LoadStarterListFile(list));
   ASSERT_TRUE(WaitFor([&] { return Heads(results).contains("Verein"); }))
       << Heads(results).join('|').toStdString();
+}
+
+TEST_F(ResultsWindowTest, TheListIsSavedAsPdfAndAsWebPageUnderTheEventTitle) {
+  MainWindow& w = Open();
+  w.CurrentSettings().title = "Cup: Ötztal/2026";
+  LoadRacers(300);
+  ASSERT_TRUE(w.Results()->SetClasses(TwoClasses()).isEmpty());
+  ResultsWindow& results = ShowResults();
+  // Characters a file name cannot hold everywhere are left out of the offered name.
+  EXPECT_EQ(w.Results()->ExportBaseName(), "Cup Ötztal2026-Ergebnisse");
+
+  const QString pdf = folder_.filePath("liste.pdf");
+  const QString page = folder_.filePath("liste.html");
+  {
+    MessageBoxAnswerer answerer;
+    answerer.ChooseFile(pdf);
+    FindWidget<QPushButton>(results, "pdfResultsButton")->click();
+    answerer.ChooseFile(page);
+    FindWidget<QPushButton>(results, "webPageResultsButton")->click();
+    EXPECT_EQ(answerer.FileDialogs().size(), 2);
+    EXPECT_TRUE(answerer.Texts().isEmpty()) << answerer.Texts().join('\n').toStdString();
+  }
+  const QByteArray pdf_bytes = FileBytes(pdf);
+  EXPECT_TRUE(pdf_bytes.startsWith("%PDF"));
+  // 300 racers in two classes: each class is longer than an A4 page.
+  EXPECT_GE(pdf_bytes.count("/Type /Page\n"), 4);
+  const QByteArray page_bytes = FileBytes(page);
+  EXPECT_TRUE(page_bytes.contains("<H3>Jugend (150 Teilnehmer)</H3>"))
+      << page_bytes.left(800).data();
+  EXPECT_TRUE(page_bytes.contains("Cup: \xD6tztal/2026"));  // ISO-8859-1, as the protocol's page
+
+  // A folder that is missing: neither is claimed written.
+  const QString missing = folder_.filePath("fehlt/liste");
+  EXPECT_TRUE(w.Results()
+                  ->WriteWebPageTo(missing + ".html")
+                  .startsWith("Die Webseite konnte nicht geschrieben werden:"));
+  QPdfWriter writer(missing + ".pdf");
+  EXPECT_FALSE(w.Results()->PaintTo(writer));
 }
 
 // The body of /api/state from the live results at `port`, asked as a phone asks.
