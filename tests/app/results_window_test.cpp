@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "app_fixture.h"
 #include "find_widget.h"

@@ -152,6 +152,8 @@ void ResultsController::EditClasses() {
   QWidget* parent = window_ ? static_cast<QWidget*>(window_) : setup_.owner;
   ClassTableDialog dialog(*this, parent);
   dialog.setObjectName("classTableDialog");
+  // The dialog is modal: the race keys work in it as in the main window.
+  dialog.addActions(setup_.owner->actions());
   dialog.exec();
 }
 
