@@ -4,7 +4,8 @@
 # both lanes running with the display window shown) the program's CPU use in
 # percent of one core and its wake-ups per second.
 #   bench/app_figures.sh [path/to/Bergzeit2x]
-# After the program, the same figures for bench/wakeup_floor: the least that 100 wake-ups a
+# After the program, a stop's UI-thread CPU on a 5,000-row protocol without and with the results
+# window open (bench/results_window_figures), then the same figures for bench/wakeup_floor: the least that 100 wake-ups a
 # second cost on this machine, bare and through Qt.
 # Environment:
 #   SECONDS_PER_PHASE  length of each measured phase (default 10)
@@ -125,6 +126,15 @@ if kill -0 "$pid" 2>/dev/null; then
   kill -KILL "$pid"
 fi
 wait "$pid" || true
+
+# A stop on a 5,000-row protocol: the UI thread's CPU without and with the results window open,
+# measured in the same run on this display (bench/results_window_figures).
+stop_figures=${RESULTS_WINDOW_FIGURES:-$(dirname "$exe")/../../bench/results_window_figures}
+if [ -x "$stop_figures" ]; then
+  "$stop_figures" 20 2>/dev/null
+else
+  echo "a stop with the results window: not measured, $stop_figures is not built"
+fi
 
 # What any program that refreshes every 10 ms costs on this machine, measured the same way, so
 # that the figures above can be read against it (a virtual machine charges much for a wake-up).

@@ -65,6 +65,15 @@ void Paint(QPainter& p, ToolbarGlyph glyph) {
       p.drawLine(QPointF(5, 5), QPointF(15, 15));
       p.drawLine(QPointF(15, 5), QPointF(5, 15));
       break;
+    case ToolbarGlyph::Results:  // a podium: second, first, third
+      p.setPen(QPen(QColor(90, 60, 0), 1));
+      p.setBrush(QColor(230, 180, 40));
+      p.drawRect(QRectF(7.5, 4.5, 5, 13));
+      p.setBrush(QColor(200, 200, 210));
+      p.drawRect(QRectF(2.5, 8.5, 5, 9));
+      p.setBrush(QColor(205, 127, 50));
+      p.drawRect(QRectF(12.5, 11.5, 5, 6));
+      break;
   }
 }
 

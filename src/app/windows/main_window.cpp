@@ -19,6 +19,7 @@
 #include <ctime>
 
 #include "platform/qt_locale.h"
+#include "results/results_controller.h"
 #include "serial/posix_serial_device.h"
 #include "shell/confirmation.h"
 #include "shell/date_panel.h"
@@ -122,6 +123,12 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   ApplyIndicator(Barrier::Start);
   ApplyIndicator(Barrier::Finish);
 
+  const QString settings_title =
+      options_.settings_title.isEmpty() ? title : options_.settings_title;
+  results_ = new ResultsController({this, &session_.Protocol(), [this] { return settings_.title; },
+                                    paths_.title, ClassTableFilePath(settings_title),
+                                    &session_.Starters()});
+  connect(results_, &ResultsController::choiceChanged, this, [this] { ScheduleLivePublish(); });
   BuildActions();
   central->installEventFilter(this);
 
@@ -168,6 +175,7 @@ void MainWindow::ConnectSession() {
   session_.Protocol().OnActionsChanged += [this](ProtocolTable&) { ApplyProtocolActions(); };
   session_.Protocol().OnChanged += [this](ProtocolTable&) {
     if (grid_view_) grid_view_->Refresh();
+    if (results_) results_->ProtocolChanged();
   };
   session_.OnBackupStateChanged += [this](RaceSession&, const IoResult& result) {
     if (backup_failed_mark_) backup_failed_mark_->ShowResult(result);
@@ -283,6 +291,7 @@ void MainWindow::BuildActions() {
   add("Lock LS1", Qt::Key_F11, [this] { session_.Barriers().ToggleArmed(Barrier::Start); });
   add("Lock LS2", Qt::Key_F12, [this] { session_.Barriers().ToggleArmed(Barrier::Finish); });
   add("Impulse", QKeySequence(Qt::CTRL | Qt::Key_J), [this] { ShowJournal(); });
+  add("Ergebnisse", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { results_->ShowWindow(); });
 }
 
 void MainWindow::ShowJournal() {

@@ -41,6 +41,7 @@ class SortGridView;
 class SpeedButtonWidget;
 class YesNoDialog;
 class LiveResultsServer;
+class ResultsController;
 
 // Where the program finds its files and keeps its settings; tests point these
 // at temporary folders.
@@ -65,7 +66,8 @@ struct MainWindowOptions {
 //   startNumberBox, familyNameEdit, firstNameEdit, birthYearBox, freeFieldEdit,
 //   openStarterListButton, previousStarterButton, starterPositionLabel, nextStarterButton
 //   protocolToolbar    with saveProtocolButton, openProtocolButton, spreadsheetButton,
-//                      documentButton, webPageButton, printButton, clearProtocolButton
+//                      documentButton, webPageButton, printButton, clearProtocolButton,
+//                      resultsButton
 //   protocolGrid, dateLabel, helpButton, settingsButton, backupFailedMark
 //   settingsDialog, displayWindow, confirmationDialog   the windows it owns
 //   helpWindow         once the help was opened
@@ -125,6 +127,8 @@ class MainWindow : public QMainWindow {
   ModemLineMonitor& ComPort() { return session_.BarrierPort(); }
   // The live results on the network while WebPort is set and the port could be taken; else null.
   LiveResultsServer* LiveResults() { return live_server_.get(); }
+  // The results by class and their window "Ergebnisse" (Ctrl+E, resultsButton).
+  ResultsController* Results() const { return results_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -252,6 +256,7 @@ class MainWindow : public QMainWindow {
   BackupFailedMark* backup_failed_mark_ = nullptr;
   BackupStart backup_start_;
   QList<QAction*> actions_;
+  ResultsController* results_ = nullptr;
   // Last: destroyed first, so that an export still running ends while everything it uses lives.
   std::unique_ptr<OfficeExportRunner> office_exports_;
 };

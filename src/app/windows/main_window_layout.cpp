@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "results/results_controller.h"
 #include "widgets/backup_failed_mark.h"
 #include "widgets/barrier_port_lost_mark.h"
 #include "widgets/hidpi_pixmap.h"
@@ -362,7 +363,7 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   auto make = [&](const char* name, int index, ToolbarGlyph glyph, const QString& hint) {
     auto* b = new SpeedButtonWidget(panel);
     b->setObjectName(name);
-    b->setGeometry(96 + index * 40, 4, 38, 28);
+    b->setGeometry(96 + index * 35, 4, 34, 28);
     b->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
     b->Model().SetAlignment(CaptionAlignment::taCenter);
     b->SetGlyph(ToolbarGlyphStrip(glyph));
@@ -380,6 +381,9 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   web_page_button_ = make("webPageButton", 4, ToolbarGlyph::Web, "Als Webseite");
   print_button_ = make("printButton", 5, ToolbarGlyph::Print, "Drucken");
   clear_button_ = make("clearProtocolButton", 6, ToolbarGlyph::Clear, "L\xC3\xB6schen (F8)");
+  SpeedButtonWidget* results =
+      make("resultsButton", 7, ToolbarGlyph::Results, "Ergebnisse (Strg+E)");
+  connect(results, &SpeedButtonWidget::clicked, this, [this] { results_->ShowWindow(); });
   connect(clear_button_, &SpeedButtonWidget::clicked, this,
           [this] { session_.Protocol().ClearProtocol(); });
   connect(save_button_, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });

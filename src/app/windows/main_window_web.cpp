@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QUdpSocket>
 
+#include "results/results_controller.h"
 #include "web/lan_address.h"
 #include "web/live_results_server.h"
 #include "web/qr_code_image.h"
@@ -122,8 +123,10 @@ void MainWindow::ScheduleLivePublish() {
 
 void MainWindow::PublishLiveResults() {
   if (!live_server_) return;
-  live_server_->Publish(std::make_shared<const RaceSnapshot>(
-      TakeRaceSnapshot(session_, settings_.title, paths_.title, ++live_version_)));
+  RaceSnapshot snapshot =
+      TakeRaceSnapshot(session_, settings_.title, paths_.title, ++live_version_);
+  if (results_) results_->AddClassResults(snapshot);
+  live_server_->Publish(std::make_shared<const RaceSnapshot>(std::move(snapshot)));
 }
 
 }  // namespace bz::app

@@ -2,6 +2,7 @@
 
 #include "protocol/escaped_text.h"
 #include "protocol/run_time_text.h"
+#include "results/class_ranking.h"
 
 namespace bz {
 namespace {
@@ -44,7 +45,70 @@ constexpr std::string_view kPageScript = R"JS(
   }
   function setText(id, text) { document.getElementById(id).textContent = text; }
   function cell(row, i) { return i < row.length ? row[i] : ''; }
+  var last = null;
+  var chosen = '';
+  var select = document.getElementById('klasse');
+  select.addEventListener('change', function () {
+    chosen = select.value;
+    if (last) render(last);
+  });
+  function addRow(body, texts) {
+    var tr = document.createElement('tr');
+    texts.forEach(function (text) {
+      var td = document.createElement('td');
+      td.textContent = text;
+      tr.appendChild(td);
+    });
+    body.appendChild(tr);
+  }
+  function setHead(texts) {
+    var head = document.createElement('thead');
+    head.id = 'head';
+    var tr = document.createElement('tr');
+    texts.forEach(function (text) {
+      var th = document.createElement('th');
+      th.textContent = text;
+      tr.appendChild(th);
+    });
+    head.appendChild(tr);
+    var old = document.getElementById('head');
+    old.parentNode.replaceChild(head, old);
+  }
+  // The results by class: the choice offers every class; the chosen one (or all) is shown.
+  function renderClasses(s, body) {
+    var names = s.classes.map(function (c) { return c.name; });
+    var offered = [];
+    for (var i = 1; i < select.options.length; i++) offered.push(select.options[i].value);
+    if (offered.join('\n') !== names.join('\n')) {
+      while (select.options.length > 1) select.remove(1);
+      names.forEach(function (name) {
+        var option = document.createElement('option');
+        option.value = name;
+        option.textContent = name;
+        select.appendChild(option);
+      });
+    }
+    if (names.indexOf(chosen) < 0) chosen = '';
+    select.value = chosen;
+    setHead(['Platz', 'Nr.', 'Name', 'Gesamt', 'Rückstand']);
+    s.classes.forEach(function (c) {
+      if (chosen !== '' && c.name !== chosen) return;
+      var tr = document.createElement('tr');
+      tr.className = 'klasse';
+      var td = document.createElement('td');
+      td.colSpan = 5;
+      td.textContent = c.heading;
+      tr.appendChild(td);
+      body.appendChild(tr);
+      var n = c.head.length;
+      c.rows.forEach(function (row) {
+        addRow(body, [cell(row, 0), cell(row, 1), (cell(row, 2) + ' ' + cell(row, 3)).trim(),
+                      cell(row, n - 2), cell(row, n - 1)]);
+      });
+    });
+  }
   function render(s) {
+    last = s;
     setText('title', s.title);
     document.title = s.title;
     s.lanes.forEach(function (lane, i) {
@@ -59,17 +123,16 @@ constexpr std::string_view kPageScript = R"JS(
     var body = document.createElement('tbody');
     body.id = 'rows';
     var runs = 0;
+    var byClass = !!(s.classes && s.classes.length);
+    document.getElementById('choice').style.display = byClass ? '' : 'none';
+    document.getElementById('head').parentNode.className = byClass ? 'classes' : '';
+    if (byClass) renderClasses(s, body);
+    else setHead([cell(s.head, 8), cell(s.head, 0), cell(s.head, 1), cell(s.head, 7)]);
     s.rows.forEach(function (row) {
       if (cell(row, 0) === '') return;
       runs++;
-      var tr = document.createElement('tr');
-      [cell(row, 8), cell(row, 0), (cell(row, 1) + ' ' + cell(row, 2)).trim(), cell(row, 7)]
-          .forEach(function (text) {
-            var td = document.createElement('td');
-            td.textContent = text;
-            tr.appendChild(td);
-          });
-      body.appendChild(tr);
+      if (!byClass) addRow(body, [cell(row, 8), cell(row, 0),
+                                  (cell(row, 1) + ' ' + cell(row, 2)).trim(), cell(row, 7)]);
     });
     var old = document.getElementById('rows');
     old.parentNode.replaceChild(body, old);
@@ -114,8 +177,43 @@ table { border-collapse: collapse; width: 100%; margin-top: 10px; font-size: 0.9
 th { background: #91B5FF; text-align: left; }
 th, td { border: 1px solid #808080; padding: 3px 4px; }
 td:first-child, td:nth-child(2), td:last-child { text-align: right; white-space: nowrap; }
+table.classes td:nth-child(4) { text-align: right; white-space: nowrap; }
+tr.klasse td { background: #DDE8FF; font-weight: bold; text-align: left; }
+#choice { margin-top: 10px; }
+#choice select { font-size: 1em; max-width: 100%; }
 .foot { font-size: 0.75em; color: #666; margin-top: 6px; }
 )CSS";
+
+bool HasClasses(const RaceSnapshot& snapshot) {
+  return snapshot.class_race && snapshot.class_results;
+}
+
+// The classes with racers, in the table's order.
+std::vector<const ClassStanding*> ShownClasses(const RaceSnapshot& snapshot) {
+  std::vector<const ClassStanding*> shown;
+  if (!HasClasses(snapshot)) return shown;
+  for (const ClassStanding& standing : snapshot.class_results->classes) {
+    if (!standing.entries.empty()) shown.push_back(&standing);
+  }
+  return shown;
+}
+
+// The cells the phone page shows of a class's line: place, number, name, total (or the reason for
+// not being placed) and the time behind.
+std::vector<std::string> PhoneCells(const std::vector<std::string>& cells) {
+  std::string name = Cell(cells, 2);
+  const std::string first = Cell(cells, 3);
+  if (!first.empty()) name += (name.empty() ? "" : " ") + first;
+  const size_t n = cells.size();
+  return {Cell(cells, 0), Cell(cells, 1), name, n >= 2 ? cells[n - 2] : std::string(),
+          n >= 1 ? cells[n - 1] : std::string()};
+}
+
+void AppendRowCells(std::string& out, const std::vector<std::string>& cells) {
+  out += "<tr>";
+  for (const std::string& text : cells) out += "<td>" + HtmlText(text) + "</td>";
+  out += "</tr>\n";
+}
 
 }  // namespace
 
@@ -129,6 +227,26 @@ std::string ProtocolRowsJson(const RaceSnapshot& snapshot) {
     AppendJsonArray(out, snapshot.rows[r]);
   }
   out += ']';
+  if (HasClasses(snapshot)) {
+    const RaceResults& race = *snapshot.class_race;
+    const std::vector<std::string> head = ClassTableHeads(race);
+    out += ",\"classes\":[";
+    bool first_class = true;
+    for (const ClassStanding* standing : ShownClasses(snapshot)) {
+      if (!first_class) out += ',';
+      first_class = false;
+      out += "{\"name\":" + JsonString(standing->name) +
+             ",\"heading\":" + JsonString(ClassHeadingText(*standing)) + ",\"head\":";
+      AppendJsonArray(out, head);
+      out += ",\"rows\":[";
+      for (size_t e = 0; e < standing->entries.size(); ++e) {
+        if (e > 0) out += ',';
+        AppendJsonArray(out, ClassEntryTexts(race, standing->entries[e]));
+      }
+      out += "]}";
+    }
+    out += ']';
+  }
   return out;
 }
 
@@ -175,20 +293,40 @@ std::string LivePageHtml(const RaceSnapshot& snapshot, uint32_t now_tick) {
            "</div><div class=\"label\">Start-Nr. <span class=\"nr\" id=\"nr" + n + "\">" +
            HtmlText(lane.start_number) + "</span></div></div>\n";
   }
-  out += "</div>\n<table>\n<thead><tr>";
+  out += "</div>\n";
+  // With classes: the choice of class (filled by the script), and all classes until one is chosen.
+  const std::vector<const ClassStanding*> classes = ShownClasses(snapshot);
+  const bool by_class = HasClasses(snapshot);
+  out += std::string("<div id=\"choice\"") + (by_class ? "" : " style=\"display:none\"") +
+         "><label>Klasse: <select id=\"klasse\"><option value=\"\">Alle Klassen</option>";
+  for (const ClassStanding* standing : classes) {
+    out += "<option value=\"" + HtmlText(standing->name) + "\">" + HtmlText(standing->name) +
+           "</option>";
+  }
+  out += std::string("</select></label></div>\n<table") + (by_class ? " class=\"classes\"" : "") +
+         ">\n<thead id=\"head\"><tr>";
   const std::vector<std::string> head =
       snapshot.rows.empty() ? std::vector<std::string>() : snapshot.rows.front();
-  for (const std::string& text : {Cell(head, kRankColumn), Cell(head, kNumberColumn),
-                                  Cell(head, kFamilyColumn), Cell(head, kTimeColumn)}) {
-    out += "<th>" + HtmlText(text) + "</th>";
-  }
+  const std::vector<std::string> shown_head =
+      by_class ? std::vector<std::string>{"Platz", "Nr.", "Name", "Gesamt", "Rückstand"}
+               : std::vector<std::string>{Cell(head, kRankColumn), Cell(head, kNumberColumn),
+                                          Cell(head, kFamilyColumn), Cell(head, kTimeColumn)};
+  for (const std::string& text : shown_head) out += "<th>" + HtmlText(text) + "</th>";
   out += "</tr></thead>\n<tbody id=\"rows\">\n";
+  for (const ClassStanding* standing : classes) {
+    out += "<tr class=\"klasse\"><td colspan=\"5\">" + HtmlText(ClassHeadingText(*standing)) +
+           "</td></tr>\n";
+    for (const ClassEntry& entry : standing->entries) {
+      AppendRowCells(out, PhoneCells(ClassEntryTexts(*snapshot.class_race, entry)));
+    }
+  }
   size_t runs = 0;
   for (size_t r = 1; r < snapshot.rows.size(); ++r) {
     const std::vector<std::string>& row = snapshot.rows[r];
     // The grid keeps a row without a start number for the next entry; phones are not shown it.
     if (Cell(row, kNumberColumn).empty()) continue;
     ++runs;
+    if (by_class) continue;
     std::string name = Cell(row, kFamilyColumn);
     const std::string first = Cell(row, kFirstColumn);
     if (!first.empty()) name += (name.empty() ? "" : " ") + first;

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "protocol/protocol_rows.h"
+#include "results/class_ranking.h"
+#include "results/race_results.h"
 
 namespace bz {
 
@@ -27,6 +30,10 @@ struct RaceSnapshot {
   std::string app_title;  // the application title, for the protocol web page
   std::array<LaneSnapshot, 2> lanes;
   ProtocolRows rows;  // row 0 the column heads
+  // The results by class when the race has classes, else null; shared with the results window,
+  // never changed once taken.
+  std::shared_ptr<const RaceResults> class_race;
+  std::shared_ptr<const ClassResults> class_results;
 };
 
 // A lane's time at `now_tick`: running on from the start tick while it runs, the final time when
