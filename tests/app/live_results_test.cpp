@@ -221,8 +221,8 @@ void ConfirmSettings(MainWindow& w, int web_port, const QString& title) {
   SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
   QTimer::singleShot(0, &w, [dialog, web_port, title] {
     ASSERT_TRUE(dialog->isVisible());
-    FindWidget<QSpinBox>(*dialog, "seWebPort")->setValue(web_port);
-    FindWidget<QLineEdit>(*dialog, "eTitle")->setText(title);
+    FindWidget<QSpinBox>(*dialog, "livePortBox")->setValue(web_port);
+    FindWidget<QLineEdit>(*dialog, "titleEdit")->setText(title);
     QTest::mouseClick(FindWidget<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
     if (dialog->isVisible()) dialog->reject();
   });

@@ -129,7 +129,8 @@ void MainWindow::SettingsCommand() {
   const int monitor_count = static_cast<int>(QGuiApplication::screens().size());
   const SettingsDialogValues values = settings_dialog_->Values();
   const int32_t stored_monitor = settings_.monitor;
-  const CfgApplyResult result = ApplyCfgDialog(settings_, ok, values, monitor_count, locale_);
+  const SettingsApplyResult result =
+      ApplySettingsDialog(settings_, ok, values, monitor_count, locale_);
   settings_ = result.settings;
   // A stored monitor that is missing today and was not replaced by a choice stays stored.
   if (ClampMonitor(stored_monitor, monitor_count) != stored_monitor &&
@@ -138,29 +139,32 @@ void MainWindow::SettingsCommand() {
   }
   session_.SetCourseLengthM(settings_.course_length_m);
 
-  for (const CfgAction& action : result.actions) {
+  for (const SettingsAction& action : result.actions) {
     switch (action.kind) {
-      case CfgAction::Kind::ApplyTitle:
+      case SettingsAction::Kind::ApplyTitle:
         display_->SetTitle(QString::fromStdString(settings_.title));
         ScheduleLivePublish();
         break;
-      case CfgAction::Kind::RestartWebServer:
+      case SettingsAction::Kind::RestartWebServer:
         StartLiveResults();
         break;
-      case CfgAction::Kind::PlaceDisplay:
+      case SettingsAction::Kind::PlaceDisplay:
         PlaceDisplayWindow();
         break;
-      case CfgAction::Kind::ShowError:
+      case SettingsAction::Kind::ShowError:
         QMessageBox::critical(this, QString::fromStdString(paths_.title),
                               QString::fromStdString(action.text));
         break;
-      case CfgAction::Kind::SetStartLockout:
+      case SettingsAction::Kind::SetStartLockout:
         session_.Barriers().SetStartLockoutMs(settings_.start_lockout_ms);
         break;
-      case CfgAction::Kind::ClosePort:
+      case SettingsAction::Kind::ApplyToRace:
+        session_.ApplySettings(settings_);
+        break;
+      case SettingsAction::Kind::ClosePort:
         session_.CloseBarrierPort();
         break;
-      case CfgAction::Kind::OpenPort: {
+      case SettingsAction::Kind::OpenPort: {
         session_.SetTriggerRule(settings_.trigger_rule);
         const uint8_t port = settings_.port;
         // The line settles before the port opens again; the program keeps
@@ -169,7 +173,7 @@ void MainWindow::SettingsCommand() {
                            [this, port] { ReopenComPort(port); });
         break;
       }
-      case CfgAction::Kind::FocusMainPanel:
+      case SettingsAction::Kind::FocusMainPanel:
         activateWindow();
         race_panel_->setFocus(Qt::OtherFocusReason);
         break;

@@ -89,9 +89,12 @@ class RaceSession {
   ImpulseRecorder& Recorder() { return recorder_; }
   ImpulseCorrections& Corrections() { return corrections_; }
 
-  // Takes over sound, trigger rule, start lock-out and course length from the settings.
+  // Takes over the values whose rows' effects belong to the race (sound, trigger rule, start
+  // lock-out, course length; see ApplySetting) from the settings.
   void ApplySettings(const Settings& settings);
-  // Puts what the session may have changed (sound, trigger rule, start lock-out) back.
+  // Carries out one effect with its row's value; the window's effects change nothing here.
+  void ApplySetting(SettingsEffect effect, int32_t value);
+  // Puts what the race may have changed itself (sound, start lock-out) back.
   void StoreSettings(Settings& settings) const;
   int CourseLengthM() const { return course_length_m_; }
   void SetCourseLengthM(int metres) { course_length_m_ = metres; }
@@ -136,6 +139,8 @@ class RaceSession {
   IoResult Finish();
 
  private:
+  // The race's own value of an effect it may change; nullopt for the others.
+  std::optional<int32_t> HeldSetting(SettingsEffect effect) const;
   void ConfigureBarrierPort();
   void ScheduleBackup();
   void SubmitBackup();
