@@ -271,20 +271,15 @@ void RaceSession::TakeBackupResult(const IoResult& result) {
 // command, is kept as a copy on the writer's thread.
 void RaceSession::KeepBackupCopy() {
   if (!backup_ || finished_) return;
-  if (backup_scheduled_) SubmitBackup();
+  if (backup_after_command_.Pending()) SubmitBackup();
   backup_->KeepCopy();
 }
 
 // A command changes the protocol several times; the table is handed to the backup writer once,
 // after the command, and written on the writer's own thread.
 void RaceSession::ScheduleBackup() {
-  if (backup_scheduled_ || !backup_ || finished_) return;
-  backup_scheduled_ = true;
-  seams_.ui.Post([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (alive.expired()) return;
-    backup_scheduled_ = false;
-    if (backup_ && !finished_) SubmitBackup();
-  });
+  if (!backup_ || finished_) return;
+  backup_after_command_.Schedule();
 }
 
 void RaceSession::SubmitBackup() {

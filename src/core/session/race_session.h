@@ -9,6 +9,7 @@
 #include "journal/impulse_corrections.h"
 #include "journal/impulse_journal.h"
 #include "journal/impulse_recorder.h"
+#include "platform/after_command.h"
 #include "platform/io_result.h"
 #include "platform/locale.h"
 #include "platform/sound.h"
@@ -173,7 +174,10 @@ class RaceSession {
   bool barrier_port_lost_ = false;
   std::unique_ptr<BackupWriter> backup_;
   std::optional<IoError> backup_failure_;
-  bool backup_scheduled_ = false;
+  // The backup once the command that changed the race has returned (ScheduleBackup).
+  AfterCommand backup_after_command_{seams_.ui, [this] {
+                                       if (backup_ && !finished_) SubmitBackup();
+                                     }};
   IoResult journal_file_result_ = IoResult::Ok();
   bool finished_ = false;
   std::string boot_id_;  // this boot's, read by LoadBackup
