@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
   // An export still running gets a little time to finish its document. An office that no longer
   // answers must not keep the program, and with it the backup's lock, alive: it ends without
   // waiting for the export's thread.
-  const bool exports_ended = window.OfficeExportEndsWithin(kOfficeExportGrace);
+  const bool exports_ended = window.OfficeExports().EndsWithin(kOfficeExportGrace);
   // An office started without windows for the save dialog's document ends with the program,
   // whatever became of its export; one with windows is the user's.
   bz::app::EndHiddenOffices();

@@ -100,7 +100,7 @@ class LiveResultsTest : public MainWindowTest {
 
 TEST_F(LiveResultsTest, AStartAndAStopReachTheStateAndTheEventStream) {
   MainWindow& w = OpenServing(FreeLoopbackPort());
-  ASSERT_NE(w.LiveResults(), nullptr);
+  ASSERT_NE(w.LiveResults().Server(), nullptr);
   EXPECT_EQ(FindWidget<QLabel>(w, "liveAddressLabel")->text(),
             QString("Live: http://127.0.0.1:%1/").arg(port_));
   EXPECT_FALSE(FindWidget<QLabel>(w, "liveQrCode")->pixmap().isNull());
@@ -190,7 +190,8 @@ TEST_F(LiveResultsTest, FullConnectionsAndASlowClientLeaveTheClocksAndKeysWorkin
     if (sent < head.size()) slow.Send(head.mid(sent++, 1));
   });
   drip.start(20);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.LiveResults()->ConnectionCount() == 64; }, 5000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return w.LiveResults().Server()->ConnectionCount() == 64; }, 5000));
 
   // One more is refused at once instead of waiting.
   Client extra(port_, Loopback(21));
@@ -210,7 +211,8 @@ TEST_F(LiveResultsTest, FullConnectionsAndASlowClientLeaveTheClocksAndKeysWorkin
 
   // A freed place serves the next client.
   idle.pop_back();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.LiveResults()->ConnectionCount() == 63; }, 5000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return w.LiveResults().Server()->ConnectionCount() == 63; }, 5000));
   Client next(port_, Loopback(22));
   ASSERT_TRUE(next.Connected());
   EXPECT_TRUE(next.Get("/api/state").contains("\"finished\":true"));
@@ -221,8 +223,8 @@ void ConfirmSettings(MainWindow& w, int web_port, const QString& title) {
   SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
   QTimer::singleShot(0, &w, [dialog, web_port, title] {
     ASSERT_TRUE(dialog->isVisible());
-    FindWidget<QSpinBox>(*dialog, "seWebPort")->setValue(web_port);
-    FindWidget<QLineEdit>(*dialog, "eTitle")->setText(title);
+    FindWidget<QSpinBox>(*dialog, "livePortBox")->setValue(web_port);
+    FindWidget<QLineEdit>(*dialog, "titleEdit")->setText(title);
     QTest::mouseClick(FindWidget<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
     if (dialog->isVisible()) dialog->reject();
   });
@@ -233,7 +235,7 @@ TEST_F(LiveResultsTest, APortInUseIsReportedAndTheRaceGoesOn) {
   QTcpServer occupier;
   ASSERT_TRUE(occupier.listen(QHostAddress::LocalHost, 0));
   MainWindow& w = OpenServing(occupier.serverPort());
-  EXPECT_EQ(w.LiveResults(), nullptr);
+  EXPECT_EQ(w.LiveResults().Server(), nullptr);
   const QLabel* label = FindWidget<QLabel>(w, "liveAddressLabel");
   EXPECT_TRUE(label->isVisible());
   EXPECT_EQ(label->text(),
@@ -245,7 +247,7 @@ TEST_F(LiveResultsTest, APortInUseIsReportedAndTheRaceGoesOn) {
   // Once the port is free, OK in the settings starts them without a change of the port.
   occupier.close();
   ConfirmSettings(w, port_, "Cup");
-  ASSERT_NE(w.LiveResults(), nullptr);
+  ASSERT_NE(w.LiveResults().Server(), nullptr);
   EXPECT_EQ(label->text(), QString("Live: http://127.0.0.1:%1/").arg(port_));
   Client client(port_);
   ASSERT_TRUE(client.Connected());
@@ -254,11 +256,11 @@ TEST_F(LiveResultsTest, APortInUseIsReportedAndTheRaceGoesOn) {
 
 TEST_F(LiveResultsTest, TheSettingsDialogTurnsThemOnAndOff) {
   MainWindow& w = Open();
-  ASSERT_EQ(w.LiveResults(), nullptr);
+  ASSERT_EQ(w.LiveResults().Server(), nullptr);
   const quint16 port = FreeLoopbackPort();
   ConfirmSettings(w, port, "Cup");
-  ASSERT_NE(w.LiveResults(), nullptr);
-  EXPECT_EQ(w.LiveResults()->Port(), port);
+  ASSERT_NE(w.LiveResults().Server(), nullptr);
+  EXPECT_EQ(w.LiveResults().Server()->Port(), port);
   EXPECT_TRUE(FindWidget<QLabel>(w, "liveAddressLabel")->isVisible());
   EXPECT_TRUE(FindWidget<QLabel>(w, "liveQrCode")->isVisible());
   EXPECT_EQ(QSettings("Tempomark", options_.settings_title).value("WebPort").toInt(), port);
@@ -272,7 +274,7 @@ TEST_F(LiveResultsTest, TheSettingsDialogTurnsThemOnAndOff) {
   EXPECT_TRUE(events.WaitFor("\"title\":\"Cup \\u0026 Co\""));
 
   ConfirmSettings(w, 0, "Cup");
-  EXPECT_EQ(w.LiveResults(), nullptr);
+  EXPECT_EQ(w.LiveResults().Server(), nullptr);
   EXPECT_TRUE(events.WaitClosed());
   EXPECT_FALSE(FindWidget<QLabel>(w, "liveAddressLabel")->isVisible());
   EXPECT_FALSE(FindWidget<QLabel>(w, "liveQrCode")->isVisible());
@@ -280,7 +282,7 @@ TEST_F(LiveResultsTest, TheSettingsDialogTurnsThemOnAndOff) {
 
 TEST_F(LiveResultsTest, OffByDefault) {
   MainWindow& w = Open();
-  EXPECT_EQ(w.LiveResults(), nullptr);
+  EXPECT_EQ(w.LiveResults().Server(), nullptr);
   EXPECT_FALSE(FindWidget<QLabel>(w, "liveAddressLabel")->isVisible());
   EXPECT_FALSE(FindWidget<QLabel>(w, "liveQrCode")->isVisible());
 }

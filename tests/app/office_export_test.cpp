@@ -51,8 +51,8 @@ class OfficeExportTest : public MainWindowTest {
   }
 
   bool WaitForExportEnd() {
-    for (int i = 0; i < 500 && window_->OfficeExportRunning(); ++i) QTest::qWait(10);
-    return !window_->OfficeExportRunning();
+    for (int i = 0; i < 500 && window_->OfficeExports().Running(); ++i) QTest::qWait(10);
+    return !window_->OfficeExports().Running();
   }
 
   static bool Contains(const std::vector<std::string>& log, const std::string& line) {
@@ -66,7 +66,7 @@ TEST_F(OfficeExportTest, TheSpreadsheetButtonExportsBesideTheRaceWithTheWaitCurs
   Key(Qt::Key_F5);  // a racer on the course: a protocol row
   Click("spreadsheetButton");
   // The office has not answered yet: the wait cursor shows and the race keys still work.
-  EXPECT_TRUE(w.OfficeExportRunning());
+  EXPECT_TRUE(w.OfficeExports().Running());
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   Key(Qt::Key_F5);
@@ -156,7 +156,7 @@ TEST_F(OfficeExportTest, TheSaveCommandsDocumentTypeSaysWhenNothingWasSaved) {
   MainWindow& w = Open();
   MessageBoxAnswerer answerer;
   const QString path = folder_.filePath("protokoll.doc");
-  w.ExportDocument(DocumentExportMode::kHidden, path);
+  w.OfficeExports().ExportDocument(DocumentExportMode::kHidden, path);
   office->Open();
   ASSERT_TRUE(WaitForExportEnd());
   QTest::qWait(50);

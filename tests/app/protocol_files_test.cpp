@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, AStarterListFillsTheRacerAndPresetsTheLanes) {
     file.write(QByteArray::fromStdString(bz::test::FixtureBytes("starterliste-60.txt")));
   }
   MainWindow& w = Open();
-  ASSERT_TRUE(w.LoadStarterListFile(list));
+  ASSERT_TRUE(w.ProtocolFiles().LoadStarterListFile(list));
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFree1, 0), "Verein");
   EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 1);
   EXPECT_EQ(w.Lane(2).CurrentStartNumber(), 2);
@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, AStarterFileThatCannotBeOpenedKeepsThePreviousList) {
       if (auto* box = qobject_cast<QMessageBox*>(top)) box->accept();
     }
   });
-  EXPECT_FALSE(w.LoadStarterListFile(folder_.filePath("missing.txt")));
+  EXPECT_FALSE(w.ProtocolFiles().LoadStarterListFile(folder_.filePath("missing.txt")));
   EXPECT_EQ(w.Starters().Lines().size(), 0u);
 }
 
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, OpeningAFifoIsRefusedAtOnceAndKeepsTheProtocol) {
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
   MessageBoxAnswerer boxes;
   // Reading it would wait for a writer for ever, and this test with it.
-  EXPECT_FALSE(w.OpenProtocolFile(fifo));
+  EXPECT_FALSE(w.ProtocolFiles().OpenProtocolFile(fifo));
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_TRUE(boxes.Texts().first().contains(fifo));
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "1");
@@ -114,11 +114,11 @@ TEST_F(MainWindowTest, AStarterListThatIsAFifoIsRefusedAtOnceWithTheReason) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("5\tMeier\r\n");
   }
-  ASSERT_TRUE(w.LoadStarterListFile(list));
+  ASSERT_TRUE(w.ProtocolFiles().LoadStarterListFile(list));
   const QString fifo = folder_.filePath("starter-fifo.txt");
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
   MessageBoxAnswerer boxes;
-  EXPECT_FALSE(w.LoadStarterListFile(fifo));
+  EXPECT_FALSE(w.ProtocolFiles().LoadStarterListFile(fifo));
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_EQ(boxes.Texts().first(), "Die Datei \"" + fifo +
                                        "\" kann nicht geöffnet werden.\n\nDas ist keine "
@@ -145,8 +145,8 @@ TEST_F(MainWindowTest, ABinaryFileIsRefusedAndTheBackupStillReadsBack) {
     Key(Qt::Key_F9);  // nobody on the course: the next start asks nothing
     const QString program = WriteTestFile(folder_, "programm.txt", bz::test::BinaryBytes());
     MessageBoxAnswerer boxes;
-    EXPECT_FALSE(w.OpenProtocolFile(program));
-    EXPECT_FALSE(w.LoadStarterListFile(program));
+    EXPECT_FALSE(w.ProtocolFiles().OpenProtocolFile(program));
+    EXPECT_FALSE(w.ProtocolFiles().LoadStarterListFile(program));
     ASSERT_EQ(boxes.Texts().size(), 2);
     for (const QString& text : boxes.Texts()) {
       EXPECT_TRUE(text.contains(program)) << text.toStdString();
@@ -168,14 +168,14 @@ TEST_F(MainWindowTest, AUnicodeTextExportOfASpreadsheetOpensAsProtocolAndStarter
   const QString list = WriteTestFile(
       folder_, "starter.txt",
       bz::test::Utf16Bytes(u"Nr.\tName\tVorname\r\n7\t\u00D6hlinger\tMarie\r\n", false));
-  ASSERT_TRUE(w.LoadStarterListFile(list));
+  ASSERT_TRUE(w.ProtocolFiles().LoadStarterListFile(list));
   EXPECT_EQ(w.Starters().Lines(), std::vector<std::string>{"7\t\xC3\x96hlinger\tMarie"});
   EXPECT_EQ(w.Lane(1).CurrentStartNumber(), 7);
 
   const QString protocol = WriteTestFile(
       folder_, "protokoll.txt",
       bz::test::Utf16Bytes(u"7\t\u00D6hlinger\tMarie\t2001\t \t \t58,8\t1.01,22\t1\t\r\n", true));
-  ASSERT_TRUE(w.OpenProtocolFile(protocol));
+  ASSERT_TRUE(w.ProtocolFiles().OpenProtocolFile(protocol));
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFamilyName, 1), "\xC3\x96hlinger");
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kTime, 1), "1.01,22");
 }
@@ -185,16 +185,16 @@ TEST_F(MainWindowTest, AFailedTextSaveTellsThePathAndTheReason) {
   Key(Qt::Key_F5);
   const QString path = folder_.filePath("fehlt/protokoll.txt");
   MessageBoxAnswerer boxes;
-  EXPECT_FALSE(w.SaveProtocolText(path));
+  EXPECT_FALSE(w.ProtocolFiles().SaveProtocolText(path));
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_TRUE(boxes.Texts().first().contains(path));
   // The system's reason in German: "Die Datei oder der Ordner fehlt".
   EXPECT_TRUE(boxes.Texts().first().contains(QString::fromStdString(SystemErrorText(ENOENT))));
   // A save that works gives no message and a file that reads back.
   const QString good = folder_.filePath("protokoll.txt");
-  EXPECT_TRUE(w.SaveProtocolText(good));
+  EXPECT_TRUE(w.ProtocolFiles().SaveProtocolText(good));
   EXPECT_EQ(boxes.Texts().size(), 1);
-  EXPECT_TRUE(w.OpenProtocolFile(good));
+  EXPECT_TRUE(w.ProtocolFiles().OpenProtocolFile(good));
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kStartNumber, 1), "1");
 }
 

@@ -47,7 +47,7 @@ class ProtocolPrintoutTest : public MainWindowTest {
     printer.setPageOrientation(QPageLayout::Portrait);
     const QString pdf = folder_.filePath(name);
     printer.setOutputFileName(pdf);
-    w.PrintProtocolTo(printer);
+    w.ProtocolFiles().PrintProtocolTo(printer);
     // To look at the pages: BZ_PRINTOUT_COPY names a folder that keeps a copy.
     const QString keep = qEnvironmentVariable("BZ_PRINTOUT_COPY");
     if (!keep.isEmpty()) {

@@ -50,7 +50,7 @@ TEST_F(SerialPortTest, AMissingPortIsIgnoredAndTheIndicatorsStayVisible) {
 // Confirms the settings dialog with the port entry `entry` chosen.
 void ChoosePort(MainWindow& w, int entry) {
   SettingsDialog* dialog = FindWidget<SettingsDialog>(w, "settingsDialog");
-  QComboBox* port_box = FindWidget<QComboBox>(*dialog, "cbPort");
+  QComboBox* port_box = FindWidget<QComboBox>(*dialog, "barrierPortBox");
   QPushButton* ok_button = FindWidget<QPushButton>(*dialog, "okButton");
   QTimer::singleShot(0, &w, [dialog, port_box, ok_button, entry] {
     ASSERT_TRUE(dialog->isVisible());

@@ -33,13 +33,13 @@ QString Num(QString text) {
 // The settings dialog's controls, found by their object names.
 struct DialogControls {
   explicit DialogControls(const SettingsDialog& d)
-      : course_length_edit(FindWidget<FloatSpinEdit>(d, "sfeLen")),
-        port_box(FindWidget<QComboBox>(d, "cbPort")),
-        trigger_rule_box(FindWidget<QComboBox>(d, "cbAlg")),
-        lockout_seconds_edit(FindWidget<FloatSpinEdit>(d, "seWait")),
+      : course_length_edit(FindWidget<FloatSpinEdit>(d, "courseLengthEdit")),
+        port_box(FindWidget<QComboBox>(d, "barrierPortBox")),
+        trigger_rule_box(FindWidget<QComboBox>(d, "triggerRuleBox")),
+        lockout_seconds_edit(FindWidget<FloatSpinEdit>(d, "startLockoutEdit")),
         monitor_label(FindWidget<QLabel>(d, "monitorLabel")),
-        monitor_box(FindWidget<QComboBox>(d, "cbMonitor")),
-        title_edit(FindWidget<QLineEdit>(d, "eTitle")),
+        monitor_box(FindWidget<QComboBox>(d, "monitorBox")),
+        title_edit(FindWidget<QLineEdit>(d, "titleEdit")),
         ok_button(FindWidget<QPushButton>(d, "okButton")),
         cancel_button(FindWidget<QPushButton>(d, "cancelButton")) {}
 

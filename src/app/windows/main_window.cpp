@@ -1,7 +1,5 @@
 #include "windows/main_window.h"
 
-#include "web/live_results_server.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,6 +30,7 @@
 #include "windows/help_window.h"
 #include "windows/journal_window.h"
 #include "windows/lane_frame.h"
+#include "windows/public_display_window.h"
 #include "windows/yes_no_dialog.h"
 
 namespace bz::app {
@@ -55,7 +54,6 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
       session_(SessionSeams(), SessionOptions()) {
   const QString title = QString::fromStdString(paths_.title);
   setWindowTitle(QString::fromStdString(paths_.caption));
-  settings_.title = "* * *";
 
   ConnectSession();
 
@@ -86,6 +84,33 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
             session_.Protocol().SetEditedCell(col, row, text);
           });
 
+  // The flows whose widgets exist now; each connects the widgets it is given.
+  settings_flow_ =
+      std::make_unique<SettingsController>(session_, locale_, paths_.title, this, race_panel_);
+  barrier_port_ = std::make_unique<BarrierPortController>(session_, start_barrier_indicator_,
+                                                          finish_barrier_indicator_);
+  office_exports_ = std::make_unique<OfficeExportController>(
+      session_, settings_flow_->Current(), paths_.WordTemplatePath, options_.office_automation,
+      ui_dispatcher_,
+      OfficeExportController::Widgets{.main_window = this,
+                                      .spreadsheet_button = spreadsheet_button_,
+                                      .document_button = document_button_});
+  protocol_files_ = std::make_unique<ProtocolFilesController>(
+      session_, settings_flow_->Current(), paths_, file_type_names_, options_.executable_path,
+      options_.user_data_folder, *office_exports_,
+      ProtocolFilesController::Widgets{
+          .main_window = this,
+          .save_button = save_button_,
+          .open_button = open_button_,
+          .web_page_button = web_page_button_,
+          .print_button = print_button_,
+          .open_starters_button = open_starters_button_,
+          .previous_starter_button = previous_starter_button_,
+          .next_starter_button = next_starter_button_,
+          .starter_position_label = starter_position_label_,
+          .start_number_box = start_number_box_,
+      });
+
   file_type_names_ =
       DetermineFileTypeNames([](const std::string& mime) -> std::optional<std::string> {
         const QMimeType type = QMimeDatabase().mimeTypeForName(QString::fromStdString(mime));
@@ -111,33 +136,71 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   yes_no_->setObjectName("confirmationDialog");
   // The backup first: a second running program must end before it touches a port or a file.
   backup_start_ = session_.LoadBackup();
+  // A second running program leaves the settings to the first.
+  const bool first_program = backup_start_.kind != BackupStart::Kind::kOtherInstance;
+  settings_flow_->SetStoreWritable(first_program);
   // A barrier port that cannot be opened leaves the keys and buttons working.
-  if (backup_start_.kind != BackupStart::Kind::kOtherInstance) {
-    session_.OpenBarrierPort(settings_.port);
-  }
+  if (first_program) barrier_port_->Open(CurrentSettings().port);
 
   // Stop and reset are as the race left them (disabled on a fresh start); the accident waits
   // until the operator selects a row.
   session_.Race().SetCommandButton(CommandButton::Accident, false);
   for (int b = 0; b < 4; ++b) ApplyCommandButton(static_cast<CommandButton>(b));
-  ApplyIndicator(Barrier::Start);
-  ApplyIndicator(Barrier::Finish);
+  barrier_port_->ShowIndicators();
 
   const QString settings_title =
       options_.settings_title.isEmpty() ? title : options_.settings_title;
   results_ = new ResultsController({this, &session_.Protocol(), [this] { return settings_.title; },
                                     paths_.title, ClassTableFilePath(settings_title),
                                     &session_.Starters()});
-  connect(results_, &ResultsController::choiceChanged, this, [this] { ScheduleLivePublish(); });
   BuildActions();
   central->installEventFilter(this);
 
   // The windows that live as long as the main window, in their order.
-  CreateSettingsDialog();
-  CreateDisplayWindow();
+  settings_flow_->CreateDialog(com_port_mask_);
+  auto* display = new PublicDisplayWindow(this);
+  display->setObjectName("displayWindow");
+  // The race keys of the main window also work while the display has the keyboard focus (after
+  // Ctrl+M on a single monitor).
+  display->addActions(actions());
+  display_ = std::make_unique<DisplayController>(
+      session_, CurrentSettings(),
+      DisplayController::Widgets{.main_window = this,
+                                 .display = display,
+                                 .show_icon = show_display_icon_,
+                                 .hide_icon = hide_display_icon_,
+                                 .lane1_frame = lane_frame1_,
+                                 .lane2_frame = lane_frame2_});
   BuildLiveResultsPanel(central);
+  live_results_ =
+      std::make_unique<LiveResultsController>(session_, CurrentSettings(), paths_.title, ticks_,
+                                              ui_dispatcher_, live_address_label_, live_qr_label_);
+  ConnectControllers();
+  live_results_->Start();
   LayOutCentral();
   grid_view_->Refresh();
+}
+
+void MainWindow::ConnectControllers() {
+  SettingsController* settings = settings_flow_.get();
+  live_results_->SetSnapshotAddition(
+      [this](RaceSnapshot& snapshot) { results_->AddClassResults(snapshot); });
+  connect(results_, &ResultsController::choiceChanged, live_results_.get(),
+          &LiveResultsController::SchedulePublish);
+  connect(settings, &SettingsController::titleChanged, this, [this] {
+    display_->ShowTitle();
+    live_results_->SchedulePublish();
+  });
+  connect(settings, &SettingsController::displayMonitorChanged, display_.get(),
+          &DisplayController::Place);
+  connect(settings, &SettingsController::liveResultsChanged, live_results_.get(),
+          &LiveResultsController::Start);
+  connect(settings, &SettingsController::confirmed, live_results_.get(),
+          &LiveResultsController::StartIfDown);
+  connect(settings, &SettingsController::barrierPortClosing, barrier_port_.get(),
+          &BarrierPortController::Close);
+  connect(settings, &SettingsController::barrierPortChosen, barrier_port_.get(),
+          &BarrierPortController::OpenAfter);
 }
 
 MainWindow::~MainWindow() {
@@ -169,7 +232,9 @@ RaceSessionOptions MainWindow::SessionOptions() {
 
 // The widgets follow the session.
 void MainWindow::ConnectSession() {
-  ConnectStarterList();
+  session_.Starters().OnSetHead += [this](StarterList&, int, const std::string&) {
+    if (grid_view_) grid_view_->Refresh();
+  };
   session_.Race().OnButtonChanged +=
       [this](RaceControl&, CommandButton b) { ApplyCommandButton(b); };
   session_.Protocol().OnActionsChanged += [this](ProtocolTable&) { ApplyProtocolActions(); };
@@ -180,26 +245,19 @@ void MainWindow::ConnectSession() {
   session_.OnBackupStateChanged += [this](RaceSession&, const IoResult& result) {
     if (backup_failed_mark_) backup_failed_mark_->ShowResult(result);
   };
-  session_.Barriers().OnIndicatorChanged +=
-      [this](LightBarriers&, Barrier b) { ApplyIndicator(b); };
-  session_.Barriers().OnIndicatorsVisibleChanged += [this](LightBarriers& l) {
-    start_barrier_indicator_->setVisible(l.IndicatorsVisible());
-    finish_barrier_indicator_->setVisible(l.IndicatorsVisible());
-  };
 }
 
 void MainWindow::ReadSettingsAtStart() {
   const QString settings_title = options_.settings_title.isEmpty()
                                      ? QString::fromStdString(paths_.title)
                                      : options_.settings_title;
-  store_ = std::make_unique<QtSettingsStore>(settings_title);
-  const SettingsReadResult read = ReadSettings(*store_, settings_);
+  const SettingsReadResult read = settings_flow_->ReadAtStart(settings_title);
+  const Settings& settings = CurrentSettings();
   if (read.WasRead(&Settings::height)) {
-    setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
+    setGeometry(settings.left, settings.top, settings.width, settings.height);
   } else {
-    resize(settings_.width, settings_.height);
+    resize(settings.width, settings.height);
   }
-  session_.ApplySettings(settings_);
   // A stored monitor that is missing today (the projector not yet plugged in) stays stored; the
   // display falls back to monitor 0 where it is placed.
   FitOntoScreens();
@@ -223,7 +281,7 @@ void MainWindow::FitOntoScreens() {
 void MainWindow::Shutdown(EndMode mode) {
   if (shut_down_) return;
   shut_down_ = true;
-  live_server_.reset();  // no client waits on the way out
+  if (live_results_) live_results_->Stop();  // no client waits on the way out
   // A name still being typed belongs into the last backup. The grid then takes no more input:
   // its widget outlives the protocol it shows, and a focus change while the window goes must not
   // reach the protocol any more.
@@ -234,23 +292,11 @@ void MainWindow::Shutdown(EndMode mode) {
   // The port first, so that a change it still dispatches reaches the protocol; then the last
   // backup, waiting until it is on the disk.
   const IoResult last_backup = session_.Finish();
-  if (!last_backup) ReportFailedLastBackup(last_backup.error(), mode);
-  WriteSettingsNow();
-  store_.reset();
-}
-
-void MainWindow::WriteSettingsNow() {
-  const QRect bounds = geometry();
-  settings_.left = bounds.left();
-  settings_.top = bounds.top();
-  settings_.width = bounds.width();
-  settings_.height = bounds.height();
-  session_.StoreSettings(settings_);
-  // A second running program leaves the settings to the first.
-  if (store_ && backup_start_.kind != BackupStart::Kind::kOtherInstance &&
-      WriteSettings(*store_, settings_)) {
-    static_cast<void>(store_->Sync());
+  if (!last_backup) {
+    protocol_files_->ReportFailedLastBackup(last_backup.error(), mode == EndMode::kTellOperator);
   }
+  settings_flow_->WriteNow();
+  settings_flow_->CloseStore();
 }
 
 QAction* MainWindow::Action(const QString& caption) const {
@@ -282,9 +328,9 @@ void MainWindow::BuildActions() {
   bind_command(session_.Race().reset_command, Qt::Key_F7);
   bind_command(session_.Race().accident_command, Qt::Key_F10);
   add("New", Qt::Key_F8, [this] { session_.Protocol().ClearProtocol(); });
-  add("Modus", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ToggleDisplay(); });
+  add("Modus", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { display_->Toggle(); });
   add("H&ilfe", QKeySequence(Qt::ALT | Qt::Key_I), [this] { ShowHelp(); });
-  add("Einstellungen", Qt::Key_F2, [this] { SettingsCommand(); });
+  add("Einstellungen", Qt::Key_F2, [this] { settings_flow_->Command(); });
   add("Hilfe", Qt::Key_F1, [this] { ShowHelp(); });
   add("Zeile entfernen", QKeySequence(Qt::CTRL | Qt::Key_0),
       [this] { session_.Protocol().DeleteProtocolRow(); });
@@ -390,12 +436,6 @@ void MainWindow::ApplyProtocolActions() {
   web_page_button_->SetButtonEnabled(b.can_open_web_page);
   print_button_->SetButtonEnabled(b.can_print);
   clear_button_->SetButtonEnabled(b.can_clear);
-}
-
-void MainWindow::ApplyIndicator(Barrier barrier) {
-  IndicatorImage* image =
-      barrier == Barrier::Start ? start_barrier_indicator_ : finish_barrier_indicator_;
-  if (image) image->SetPicture(session_.Barriers().Mark(barrier));
 }
 
 }  // namespace bz::app

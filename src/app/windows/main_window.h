@@ -4,12 +4,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
-#include <chrono>
-#include <functional>
 #include <memory>
 
-#include "office/document_export.h"
-#include "office/office_export_runner.h"
+#include "controllers/barrier_port_controller.h"
+#include "controllers/display_controller.h"
+#include "controllers/live_results_controller.h"
+#include "controllers/office_export_controller.h"
+#include "controllers/protocol_files_controller.h"
+#include "controllers/settings_controller.h"
 #include "platform/automation.h"
 #include "platform/locale.h"
 #include "platform/qt_settings_store.h"
@@ -27,7 +29,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QTimer;
 
 namespace bz::app {
@@ -40,7 +41,6 @@ class LaneFrame;
 class SortGridView;
 class SpeedButtonWidget;
 class YesNoDialog;
-class LiveResultsServer;
 class ResultsController;
 
 // Where the program finds its files and keeps its settings; tests point these
@@ -56,8 +56,18 @@ struct MainWindowOptions {
   std::shared_ptr<AutomationProvider> office_automation;
 };
 
-// The operator's window: it shows the race session (lanes, race control, light barriers,
-// protocol, starter list) in widgets, keeps the settings and owns the other windows.
+// The operator's window: it builds and lays out the widgets that show the race session (lanes,
+// race control, light barriers, protocol, starter list), and hands each flow to its controller
+// (src/app/controllers), which it creates and connects:
+//   SettingsController       the settings, the settings dialog, writing them back
+//   ProtocolFilesController  save, open, web page, print, the starter list, the failed last backup
+//   OfficeExportController   the spreadsheet and document exports
+//   LiveResultsController    the live results server, its snapshots and its address
+//   DisplayController        the display window on the audience's monitor
+//   BarrierPortController    the light barriers' serial port and their indicators
+// A new flow gets its own controller the same way: constructed in the constructor once the
+// widgets it is given exist, connected in ConnectControllers(), reachable for tests by an
+// accessor.
 //
 // Object names of its controls (tests find them by these):
 //   raceKeysPanel      the left panel; it takes the focus for the race keys
@@ -89,7 +99,7 @@ class MainWindow : public QMainWindow {
 
   // The settings and the race session, for the tests and the other windows.
   const AppPaths& Paths() const { return paths_; }
-  Settings& CurrentSettings() { return settings_; }
+  Settings& CurrentSettings() { return settings_flow_->Current(); }
   RaceSession& Session() { return session_; }
   ProtocolTable& Protocol() { return session_.Protocol(); }
   RaceControl& Race() { return session_.Race(); }
@@ -103,30 +113,15 @@ class MainWindow : public QMainWindow {
   // ends at once when another running program keeps the backup (nothing is written then).
   const BackupStart& BackupAtStart() const { return backup_start_; }
   StarterList& Starters() { return session_.Starters(); }
-  // Loads a starter list file as the open button does after its dialog.
-  bool LoadStarterListFile(const QString& path);
-  // Saves the protocol as text / opens a protocol file as the toolbar buttons do after their
-  // dialogs; false (after telling the operator) when that fails.
-  bool SaveProtocolText(const QString& path);
-  // The office exports (main_window_office.cpp) run beside the UI thread on copies of the
-  // protocol; false when one is still running.
-  void ExportSpreadsheet();
-  void ExportDocumentShown();
-  void ExportDocument(DocumentExportMode mode, const QString& path);
-  bool OfficeExportRunning() const { return office_exports_ && office_exports_->Busy(); }
-  // On the way out: waits at most `limit` for an export the office is still working on; false
-  // when it has not returned by then.
-  bool OfficeExportEndsWithin(std::chrono::milliseconds limit) {
-    return !office_exports_ || office_exports_->WaitForRunningWork(limit);
-  }
-  bool OpenProtocolFile(const QString& path);
-  // Writes the web page and opens (tag 0) or prints (tag 1) it; false when it cannot be written.
-  std::string WebPagePath() const;
-  // The printout of the print button, after its dialog.
-  void PrintProtocolTo(QPrinter& printer) const;
   ModemLineMonitor& ComPort() { return session_.BarrierPort(); }
-  // The live results on the network while WebPort is set and the port could be taken; else null.
-  LiveResultsServer* LiveResults() { return live_server_.get(); }
+
+  // The controllers of the flows.
+  SettingsController& SettingsFlow() { return *settings_flow_; }
+  ProtocolFilesController& ProtocolFiles() { return *protocol_files_; }
+  OfficeExportController& OfficeExports() { return *office_exports_; }
+  LiveResultsController& LiveResults() { return *live_results_; }
+  DisplayController& Display() { return *display_; }
+  BarrierPortController& BarrierPort() { return *barrier_port_; }
   // The results by class and their window "Ergebnisse" (Ctrl+E, resultsButton).
   ResultsController* Results() const { return results_; }
 
@@ -143,84 +138,40 @@ class MainWindow : public QMainWindow {
   void BuildCommandButtons(QWidget* parent);
   void BuildRacerFields(QWidget* parent);
   void BuildProtocolToolbar(QWidget* parent);
+  void BuildLiveResultsPanel(QWidget* top_bar);
   void BuildActions();
+  // The controllers follow each other: the settings tell the display, the live results and the
+  // barrier port what changed.
+  void ConnectControllers();
   void ReadSettingsAtStart();
   // Centres the window on the primary screen, fitted, when it meets no screen.
   void FitOntoScreens();
-  // Writes every setting to the store and puts it on the disk.
-  void WriteSettingsNow();
   void LayOutCentral();
   void ApplyResizeRule(int grid_client_width);
   void UpdateDatePanel();
   void ApplyCommandButton(CommandButton button);
   void ApplyProtocolActions();
-  void ApplyIndicator(Barrier barrier);
   void ShowHelp();
   void ShowJournal();
-  // The last backup could not be written (main_window_files.cpp).
-  void ReportFailedLastBackup(const IoError& error, EndMode mode);
-  // Protocol files, web page and the starter list (main_window_files.cpp).
-  void ConnectStarterList();
-  void SaveProtocol();
-  AutomationProvider& Automation(const QString& program_folder);
-  bool RunOfficeExport(std::function<void()> work, std::function<void()> done);
-  void OpenProtocol();
-  // Where the protocol dialogs start.
-  QString ProtocolFolder() const;
-  void OpenWebPage();
-  void PrintWebPage();
-  // Writes the web page; false (after telling the operator) when it cannot be written.
-  bool WriteWebPage(QString& written_path);
-  void LoadStarterList();
-  void RefreshStarterControls();
-  void ReopenComPort(uint8_t port);
-  // The settings dialog and the display window (main_window_display.cpp).
-  void CreateSettingsDialog();
-  void CreateDisplayWindow();
-  void SettingsCommand();  // F2, "Einstellungen", the settings button
-  void ToggleDisplay();    // Ctrl+M
-  // Display window and settings dialog (main_window_display.cpp).
-  void ShowDisplay();
-  void PlaceDisplayWindow();
-  // The monitor the display uses: the stored one while present, else monitor 0.
-  int DisplayMonitor() const;
-  // A monitor came or went: the display window and the monitor picture follow.
-  void ScreensChanged();
-  void ShowDisplayClicked();
-  void HideDisplayClicked();
-  // The live results on the network (main_window_web.cpp).
-  void BuildLiveResultsPanel(QWidget* top_bar);
-  void ConnectLiveResults();
-  // Starts, restarts or stops the server after WebPort and WebLan; shows its address or why not.
-  void StartLiveResults();
-  // After a change of the race: one snapshot once the command is done.
-  void ScheduleLivePublish();
-  void PublishLiveResults();
-  std::unique_ptr<LiveResultsServer> live_server_;
-  QLabel* live_address_label_ = nullptr;
-  QLabel* live_qr_label_ = nullptr;
-  uint64_t live_version_ = 0;
-  bool live_publish_posted_ = false;
-  class SettingsDialog* settings_dialog_ = nullptr;
-  class PublicDisplayWindow* display_ = nullptr;
-  class TvImage* show_display_icon_ = nullptr;
-  class TvImage* hide_display_icon_ = nullptr;
-  // The display was closed because its monitor went away; it comes back with the monitor.
-  bool display_waits_for_monitor_ = false;
 
   MainWindowOptions options_;
   Locale locale_;
   AppPaths paths_;
-  Settings settings_;
   FileTypeNames file_type_names_;
   uint32_t com_port_mask_ = 0;
-  std::unique_ptr<QtSettingsStore> store_;
   // The platform the race session runs on, then the session itself.
   SteadyTickCounter ticks_;
   QtTimerService timers_;
   QtSoundPlayer sound_;
   WidgetRacerFields racer_fields_;
   QtUiDispatcher ui_dispatcher_;
+  // The controllers, created once their widgets exist; destroyed after the session, whose
+  // signals reach them.
+  std::unique_ptr<SettingsController> settings_flow_;
+  std::unique_ptr<BarrierPortController> barrier_port_;
+  std::unique_ptr<ProtocolFilesController> protocol_files_;
+  std::unique_ptr<DisplayController> display_;
+  std::unique_ptr<LiveResultsController> live_results_;
   RaceSession session_;
   bool shut_down_ = false;
 
@@ -230,6 +181,8 @@ class MainWindow : public QMainWindow {
   std::array<SpeedButtonWidget*, 4> command_buttons_{};
   IndicatorImage* start_barrier_indicator_ = nullptr;
   IndicatorImage* finish_barrier_indicator_ = nullptr;
+  class TvImage* show_display_icon_ = nullptr;
+  class TvImage* hide_display_icon_ = nullptr;
   QLabel* date_label_ = nullptr;
   QTimer* date_timer_ = nullptr;
   QComboBox* start_number_box_ = nullptr;
@@ -248,17 +201,18 @@ class MainWindow : public QMainWindow {
   SpeedButtonWidget* previous_starter_button_ = nullptr;
   SpeedButtonWidget* next_starter_button_ = nullptr;
   QLabel* starter_position_label_ = nullptr;
+  QLabel* live_address_label_ = nullptr;
+  QLabel* live_qr_label_ = nullptr;
   SortGridView* grid_view_ = nullptr;
   YesNoDialog* yes_no_ = nullptr;
   QPointer<HelpWindow> help_window_;
   QPointer<JournalWindow> journal_window_;
-  QString last_protocol_folder_;
   BackupFailedMark* backup_failed_mark_ = nullptr;
   BackupStart backup_start_;
   QList<QAction*> actions_;
   ResultsController* results_ = nullptr;
   // Last: destroyed first, so that an export still running ends while everything it uses lives.
-  std::unique_ptr<OfficeExportRunner> office_exports_;
+  std::unique_ptr<OfficeExportController> office_exports_;
 };
 
 }  // namespace bz::app

@@ -27,6 +27,8 @@ namespace bz::app {
 
 namespace {
 
+constexpr int kLiveQrSize = 66;
+
 const char* const kMakerAddress = "https://www.tempomark.de";
 
 // A text that opens the maker's web site when clicked.
@@ -199,13 +201,11 @@ void MainWindow::BuildLeftPanel(QWidget* parent) {
   show_display_icon_->move(132, 310);
   show_display_icon_->setToolTip("Strg+M");
   show_display_icon_->setVisible(QGuiApplication::screens().size() > 1);
-  connect(show_display_icon_, &TvImage::clicked, this, [this] { ShowDisplayClicked(); });
   hide_display_icon_ = new TvImage(true, race_panel_);
   hide_display_icon_->setObjectName("hideDisplayIcon");
   hide_display_icon_->move(show_display_icon_->x(), 310);
   hide_display_icon_->setToolTip("Strg+M");
   hide_display_icon_->setVisible(false);
-  connect(hide_display_icon_, &TvImage::clicked, this, [this] { HideDisplayClicked(); });
 
   BuildCommandButtons(race_panel_);
   BuildRacerFields(race_panel_);
@@ -267,14 +267,10 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
   start_barrier_indicator_->setObjectName("startBarrierIndicator");
   start_barrier_indicator_->move(521, 198);
   start_barrier_indicator_->setToolTip(kStartIndicatorHint);
-  connect(start_barrier_indicator_, &IndicatorImage::clicked, this,
-          [this] { session_.Barriers().ToggleArmed(Barrier::Start); });
   finish_barrier_indicator_ = new IndicatorImage(parent);
   finish_barrier_indicator_->setObjectName("finishBarrierIndicator");
   finish_barrier_indicator_->move(691, 198);
   finish_barrier_indicator_->setToolTip(kFinishIndicatorHint);
-  connect(finish_barrier_indicator_, &IndicatorImage::clicked, this,
-          [this] { session_.Barriers().ToggleArmed(Barrier::Finish); });
   // Where the indicators stand: they are hidden while the mark shows.
   auto* lost_mark = new BarrierPortLostMark(session_, parent);
   lost_mark->move(521, 198);
@@ -325,7 +321,6 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
       "Starterliste \xC3\xB6"
       "ffnen");
   open_starters_button_ = open_list;
-  connect(open_list, &SpeedButtonWidget::clicked, this, [this] { LoadStarterList(); });
   previous_starter_button_ = new SpeedButtonWidget(parent);
   previous_starter_button_->setObjectName("previousStarterButton");
   previous_starter_button_->setGeometry(406, 150, 28, 25);
@@ -343,14 +338,6 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   next_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
   previous_starter_button_->SetButtonEnabled(false);
   next_starter_button_->SetButtonEnabled(false);
-  connect(previous_starter_button_, &SpeedButtonWidget::clicked, this,
-          [this] { session_.Starters().StepStarters(-1); });
-  connect(next_starter_button_, &SpeedButtonWidget::clicked, this,
-          [this] { session_.Starters().StepStarters(1); });
-  // Closing the drop-down list selects the chosen racer.
-  connect(start_number_box_, &QComboBox::activated, this, [this](int index) {
-    if (session_.Starters().OffersDropDown()) session_.Starters().ChooseEntry(index);
-  });
 }
 
 void MainWindow::BuildProtocolToolbar(QWidget* parent) {
@@ -386,12 +373,6 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   connect(results, &SpeedButtonWidget::clicked, this, [this] { results_->ShowWindow(); });
   connect(clear_button_, &SpeedButtonWidget::clicked, this,
           [this] { session_.Protocol().ClearProtocol(); });
-  connect(save_button_, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });
-  connect(open_button_, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });
-  connect(web_page_button_, &SpeedButtonWidget::clicked, this, [this] { OpenWebPage(); });
-  connect(spreadsheet_button_, &SpeedButtonWidget::clicked, this, [this] { ExportSpreadsheet(); });
-  connect(document_button_, &SpeedButtonWidget::clicked, this, [this] { ExportDocumentShown(); });
-  connect(print_button_, &SpeedButtonWidget::clicked, this, [this] { PrintWebPage(); });
   // The impulse journal, left of the toolbar's caption.
   auto* journal = new QToolButton(panel);
   journal->setObjectName("journalButton");
@@ -402,6 +383,23 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
   journal->setCursor(Qt::PointingHandCursor);
   connect(journal, &QToolButton::clicked, this, [this] { ShowJournal(); });
   ApplyProtocolActions();
+}
+
+// The live results' address in the top bar and its QR code right of the stop button; shown
+// while the live results run (LiveResultsController).
+void MainWindow::BuildLiveResultsPanel(QWidget* top_bar) {
+  live_address_label_ = new QLabel(top_bar);
+  live_address_label_->setObjectName("liveAddressLabel");
+  live_address_label_->setFixedSize(200, 38);
+  live_address_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  live_address_label_->setWordWrap(true);
+  live_address_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  live_address_label_->hide();
+  live_qr_label_ = new QLabel(race_panel_);
+  live_qr_label_->setObjectName("liveQrCode");
+  live_qr_label_->resize(kLiveQrSize, kLiveQrSize);
+  live_qr_label_->setAlignment(Qt::AlignCenter);
+  live_qr_label_->hide();
 }
 
 }  // namespace bz::app

@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <algorithm>
+#include <type_traits>
 
 #include "serial/com_port_names.h"
 #include "widgets/float_spin_edit.h"
@@ -79,16 +80,16 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   setFont(dialog_font);
 
   // The course length in kilometres.
-  auto* label2 = MakeLabel("", 12, 10, this);
+  auto* course_length_label = MakeLabel("", 12, 10, this);
   course_length_edit_ = new FloatSpinEdit(locale.decimal_separator, this);
-  course_length_edit_->setObjectName("sfeLen");
+  course_length_edit_->setObjectName("courseLengthEdit");
   course_length_edit_->setGeometry(87, 5, 62, 22);
   course_length_edit_->setToolTip("Km");
   {
     SpinFloatEdit& m = course_length_edit_->Model();
-    m.SetDigits(kLengthField.digits);
-    m.SetMax(kLengthField.max);
-    m.SetMin(kLengthField.min);
+    m.SetDigits(kCourseLengthField.digits);
+    m.SetMax(kCourseLengthField.max);
+    m.SetMin(kCourseLengthField.min);
     m.SetValue(1.0);
     m.SetIncrement(0.1L);
   }
@@ -101,7 +102,7 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   // Wide enough for "COM13 (ttyACM0)": the rule's box beside it takes no more than "Ein" and
   // "Aus" need.
   port_box_ = DropDownList(29, 17, 115, barrier_group_);
-  port_box_->setObjectName("cbPort");
+  port_box_->setObjectName("barrierPortBox");
   port_box_->setToolTip("START (4-6), STOPP (7-8)");
   port_box_->setMaxVisibleItems(10);
   port_entries_ = BuildPortList(
@@ -111,11 +112,11 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   FitListToEntries(port_box_);
 
   // Drawn over the group's frame line, like a second caption.
-  auto* label6 = MakeLabel("Algorithmus:", 130, 0, barrier_group_);
-  label6->setAutoFillBackground(true);
+  auto* trigger_rule_label = MakeLabel("Algorithmus:", 130, 0, barrier_group_);
+  trigger_rule_label->setAutoFillBackground(true);
   trigger_rule_box_ = DropDownList(146, 17, 44, barrier_group_);
-  trigger_rule_box_->setObjectName("cbAlg");
-  for (std::string_view entry : kAlgEntries) {
+  trigger_rule_box_->setObjectName("triggerRuleBox");
+  for (std::string_view entry : kTriggerRuleEntries) {
     trigger_rule_box_->addItem(
         QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
   }
@@ -123,13 +124,13 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
 
   RightLabel("Start-Sperrzeit:", 18, 44, 69, barrier_group_);
   lockout_seconds_edit_ = new FloatSpinEdit(locale.decimal_separator, barrier_group_);
-  lockout_seconds_edit_->setObjectName("seWait");
+  lockout_seconds_edit_->setObjectName("startLockoutEdit");
   lockout_seconds_edit_->setGeometry(90, 40, 58, 22);
   {
     SpinFloatEdit& m = lockout_seconds_edit_->Model();
-    m.SetDigits(kWaitField.digits);
-    m.SetMax(kWaitField.max);
-    m.SetMin(kWaitField.min);
+    m.SetDigits(kLockoutField.digits);
+    m.SetMax(kLockoutField.max);
+    m.SetMin(kLockoutField.min);
     m.SetValue(5.0);
     m.SetIncrement(0.1L);
   }
@@ -139,55 +140,74 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   monitor_label_ = RightLabel("Multimonitor:", 8, 106, 59, this);
   monitor_label_->setObjectName("monitorLabel");
   monitor_box_ = DropDownList(72, 103, 129, this);
-  monitor_box_->setObjectName("cbMonitor");
+  monitor_box_->setObjectName("monitorBox");
   MakeLabel("Titel:", 8, 129, this);
-  title_edit_ = new QLineEdit(this);
-  title_edit_->setObjectName("eTitle");
-  title_edit_->setGeometry(32, 126, 168, 21);
+  auto* title_edit = new QLineEdit(this);
+  title_edit->setObjectName("titleEdit");
+  title_edit->setGeometry(32, 126, 168, 21);
+  Bind(&Settings::title, title_edit);
 
   // The live results on the network, under the existing fields: a port (0 = off) and whether
   // other machines may connect.
   MakeLabel("Web:", 8, 157, this);
-  web_port_box_ = new QSpinBox(this);
-  web_port_box_->setObjectName("seWebPort");
-  web_port_box_->setGeometry(32, 154, 66, 21);
-  constexpr const SettingsRow& web_port = SettingsRowOf(&Settings::web_port);
-  web_port_box_->setRange(web_port.min, web_port.max);
-  web_port_box_->setSpecialValueText("Aus");
-  web_port_box_->setToolTip("Port der Live-Ergebnisse (0 = aus)");
-  web_lan_box_ = new QCheckBox("im Netzwerk", this);
-  web_lan_box_->setObjectName("cbWebLan");
-  web_lan_box_->setGeometry(104, 154, 100, 21);
-  web_lan_box_->setToolTip("Alle Netzwerke statt nur dieser Rechner");
+  auto* live_port_box = new QSpinBox(this);
+  live_port_box->setObjectName("livePortBox");
+  live_port_box->setGeometry(32, 154, 66, 21);
+  live_port_box->setSpecialValueText("Aus");
+  live_port_box->setToolTip("Port der Live-Ergebnisse (0 = aus)");
+  Bind(&Settings::web_port, live_port_box);
+  auto* live_on_network_box = new QCheckBox("im Netzwerk", this);
+  live_on_network_box->setObjectName("liveOnNetworkBox");
+  live_on_network_box->setGeometry(104, 154, 100, 21);
+  live_on_network_box->setToolTip("Alle Netzwerke statt nur dieser Rechner");
+  Bind(&Settings::web_lan, live_on_network_box);
 
   // The buttons on the bottom edge, 7 pixels above it.
   const int buttons_top = kClientHeight - 7 - 25;
-  ok_btn_ = new QPushButton("OK", this);
-  ok_btn_->setObjectName("okButton");
-  ok_btn_->setGeometry(16, buttons_top, 81, 25);
-  ok_btn_->setDefault(true);
-  cancel_btn_ = new QPushButton("Abbrechen", this);
-  cancel_btn_->setObjectName("cancelButton");
-  cancel_btn_->setGeometry(112, buttons_top, 81, 25);
-  connect(ok_btn_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel_btn_, &QPushButton::clicked, this, &QDialog::reject);
+  ok_button_ = new QPushButton("OK", this);
+  ok_button_->setObjectName("okButton");
+  ok_button_->setGeometry(16, buttons_top, 81, 25);
+  ok_button_->setDefault(true);
+  cancel_button_ = new QPushButton("Abbrechen", this);
+  cancel_button_->setObjectName("cancelButton");
+  cancel_button_->setGeometry(112, buttons_top, 81, 25);
+  connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
 
   connect(port_box_, &QComboBox::currentIndexChanged, this, [this] { OnPortChosen(); });
 
   // Creation: the lock-out time reads from the left; the caption last.
   lockout_seconds_edit_->Model().SetAlignment(EditAlignment::taLeftJustify);
-  label2->setText(QString::fromUtf8("Streckenl\xC3\xA4nge:"));
-  label2->adjustSize();
+  course_length_label->setText(QString::fromUtf8("Streckenl\xC3\xA4nge:"));
+  course_length_label->adjustSize();
   OnPortChosen();
   setTabOrder(course_length_edit_, port_box_);
   setTabOrder(port_box_, trigger_rule_box_);
   setTabOrder(trigger_rule_box_, lockout_seconds_edit_);
   setTabOrder(lockout_seconds_edit_, monitor_box_);
-  setTabOrder(monitor_box_, title_edit_);
-  setTabOrder(title_edit_, web_port_box_);
-  setTabOrder(web_port_box_, web_lan_box_);
-  setTabOrder(web_lan_box_, ok_btn_);
-  setTabOrder(ok_btn_, cancel_btn_);
+  setTabOrder(monitor_box_, title_edit);
+  setTabOrder(title_edit, live_port_box);
+  setTabOrder(live_port_box, live_on_network_box);
+  setTabOrder(live_on_network_box, ok_button_);
+  setTabOrder(ok_button_, cancel_button_);
+}
+
+void SettingsDialog::Bind(std::string Settings::*field, QLineEdit* edit) {
+  bindings_.emplace_back(std::pair{field, edit});
+}
+
+void SettingsDialog::Bind(bool Settings::*field, QCheckBox* box) {
+  bindings_.emplace_back(std::pair{field, box});
+}
+
+void SettingsDialog::Bind(int32_t Settings::*field, QSpinBox* box) {
+  const SettingsRow* row = nullptr;
+  for (const SettingsRow& r : kSettingsTable) {
+    if (r.field == SettingsField(field)) row = &r;
+  }
+  Q_ASSERT(row != nullptr);  // every field has its row (settings.h)
+  box->setRange(row->min, row->max);
+  bindings_.emplace_back(std::pair{field, box});
 }
 
 void SettingsDialog::OnPortChosen() {
@@ -198,30 +218,56 @@ void SettingsDialog::OnPortChosen() {
 
 void SettingsDialog::SetFields(const SettingsDialogFields& fields, int32_t monitor) {
   port_box_->setCurrentIndex(fields.port_index);
-  trigger_rule_box_->setEnabled(fields.alg_enabled);
-  lockout_seconds_edit_->setEnabled(fields.wait_enabled);
-  trigger_rule_box_->setCurrentIndex(fields.alg_index);
-  lockout_seconds_edit_->Model().SetValue(fields.wait_seconds);
-  course_length_edit_->Model().SetValue(fields.length_km);
-  title_edit_->setText(QString::fromStdString(fields.title));
-  web_port_box_->setValue(fields.web_port);
-  web_lan_box_->setChecked(fields.web_lan);
+  trigger_rule_box_->setEnabled(fields.trigger_rule_enabled);
+  lockout_seconds_edit_->setEnabled(fields.lockout_enabled);
+  trigger_rule_box_->setCurrentIndex(fields.trigger_rule_index);
+  lockout_seconds_edit_->Model().SetValue(fields.lockout_seconds);
+  course_length_edit_->Model().SetValue(fields.course_length_km);
+  shown_ = fields.shown;
+  for (const Binding& binding : bindings_) {
+    std::visit(
+        [this](const auto& bound) {
+          const auto& [field, control] = bound;
+          using Control = std::remove_cvref_t<decltype(*control)>;
+          if constexpr (std::is_same_v<Control, QLineEdit>) {
+            control->setText(QString::fromStdString(shown_.*field));
+          } else if constexpr (std::is_same_v<Control, QCheckBox>) {
+            control->setChecked(shown_.*field);
+          } else {
+            control->setValue(shown_.*field);
+          }
+        },
+        binding);
+  }
   monitor_ = monitor;
 }
 
 SettingsDialogValues SettingsDialog::Values() const {
   SettingsDialogValues v;
+  v.edited = shown_;
+  for (const Binding& binding : bindings_) {
+    std::visit(
+        [&v](const auto& bound) {
+          const auto& [field, control] = bound;
+          using Control = std::remove_cvref_t<decltype(*control)>;
+          if constexpr (std::is_same_v<Control, QLineEdit>) {
+            v.edited.*field = control->text().toStdString();
+          } else if constexpr (std::is_same_v<Control, QCheckBox>) {
+            v.edited.*field = control->isChecked();
+          } else {
+            v.edited.*field = control->value();
+          }
+        },
+        binding);
+  }
   v.port_index = port_box_->currentIndex();
   if (v.port_index >= 0 && static_cast<size_t>(v.port_index) < port_entries_.size()) {
     v.port_entry = port_entries_[static_cast<size_t>(v.port_index)];
   }
-  v.alg_index = trigger_rule_box_->currentIndex();
-  v.wait_seconds = static_cast<double>(lockout_seconds_edit_->Model().Value());
-  v.length_text = course_length_edit_->Model().Text();
+  v.trigger_rule_index = trigger_rule_box_->currentIndex();
+  v.lockout_seconds = static_cast<double>(lockout_seconds_edit_->Model().Value());
+  v.course_length_text = course_length_edit_->Model().Text();
   v.monitor_index = monitor_box_->isEnabled() ? monitor_box_->currentIndex() : 0;
-  v.title = title_edit_->text().toStdString();
-  v.web_port = web_port_box_->value();
-  v.web_lan = web_lan_box_->isChecked();
   return v;
 }
 

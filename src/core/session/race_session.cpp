@@ -128,15 +128,48 @@ std::string RaceSession::BarrierPortName() const {
 }
 
 void RaceSession::ApplySettings(const Settings& settings) {
-  race_.SetSoundEnabled(settings.sound);
-  SetTriggerRule(settings.trigger_rule);
-  barriers_.SetStartLockoutMs(settings.start_lockout_ms);
-  course_length_m_ = settings.course_length_m;
+  for (const SettingsRow& row : kSettingsTable) {
+    if (row.effect != SettingsEffect::None) ApplySetting(row.effect, SettingsNumber(settings, row));
+  }
+}
+
+void RaceSession::ApplySetting(SettingsEffect effect, int32_t value) {
+  switch (effect) {
+    case SettingsEffect::Sound:
+      race_.SetSoundEnabled(value != 0);
+      break;
+    case SettingsEffect::TriggerRule:
+      SetTriggerRule(value);
+      break;
+    case SettingsEffect::StartLockout:
+      barriers_.SetStartLockoutMs(value);
+      break;
+    case SettingsEffect::CourseLength:
+      course_length_m_ = value;
+      break;
+    default:
+      break;  // the window's, not the race's
+  }
 }
 
 void RaceSession::StoreSettings(Settings& settings) const {
-  settings.sound = race_.SoundEnabled();
-  settings.start_lockout_ms = static_cast<int32_t>(barriers_.StartLockoutMs());
+  for (const SettingsRow& row : kSettingsTable) {
+    if (const std::optional<int32_t> held = HeldSetting(row.effect)) {
+      SetSettingsNumber(settings, row, *held);
+    }
+  }
+}
+
+std::optional<int32_t> RaceSession::HeldSetting(SettingsEffect effect) const {
+  // Only these change while the race runs; the others are as they were applied.
+  switch (effect) {
+    case SettingsEffect::Sound:
+      return race_.SoundEnabled() ? 1 : 0;
+    case SettingsEffect::StartLockout:
+      return static_cast<int32_t>(barriers_.StartLockoutMs());
+    default:
+      return std::nullopt;
+  }
 }
 
 void RaceSession::SetTriggerRule(int32_t stored_rule) {
@@ -238,20 +271,15 @@ void RaceSession::TakeBackupResult(const IoResult& result) {
 // command, is kept as a copy on the writer's thread.
 void RaceSession::KeepBackupCopy() {
   if (!backup_ || finished_) return;
-  if (backup_scheduled_) SubmitBackup();
+  if (backup_after_command_.Pending()) SubmitBackup();
   backup_->KeepCopy();
 }
 
 // A command changes the protocol several times; the table is handed to the backup writer once,
 // after the command, and written on the writer's own thread.
 void RaceSession::ScheduleBackup() {
-  if (backup_scheduled_ || !backup_ || finished_) return;
-  backup_scheduled_ = true;
-  seams_.ui.Post([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (alive.expired()) return;
-    backup_scheduled_ = false;
-    if (backup_ && !finished_) SubmitBackup();
-  });
+  if (!backup_ || finished_) return;
+  backup_after_command_.Schedule();
 }
 
 void RaceSession::SubmitBackup() {

@@ -9,6 +9,7 @@
 #include "journal/impulse_corrections.h"
 #include "journal/impulse_journal.h"
 #include "journal/impulse_recorder.h"
+#include "platform/after_command.h"
 #include "platform/io_result.h"
 #include "platform/locale.h"
 #include "platform/sound.h"
@@ -89,9 +90,12 @@ class RaceSession {
   ImpulseRecorder& Recorder() { return recorder_; }
   ImpulseCorrections& Corrections() { return corrections_; }
 
-  // Takes over sound, trigger rule, start lock-out and course length from the settings.
+  // Takes over the values whose rows' effects belong to the race (sound, trigger rule, start
+  // lock-out, course length; see ApplySetting) from the settings.
   void ApplySettings(const Settings& settings);
-  // Puts what the session may have changed (sound, trigger rule, start lock-out) back.
+  // Carries out one effect with its row's value; the window's effects change nothing here.
+  void ApplySetting(SettingsEffect effect, int32_t value);
+  // Puts what the race may have changed itself (sound, start lock-out) back.
   void StoreSettings(Settings& settings) const;
   int CourseLengthM() const { return course_length_m_; }
   void SetCourseLengthM(int metres) { course_length_m_ = metres; }
@@ -136,6 +140,8 @@ class RaceSession {
   IoResult Finish();
 
  private:
+  // The race's own value of an effect it may change; nullopt for the others.
+  std::optional<int32_t> HeldSetting(SettingsEffect effect) const;
   void ConfigureBarrierPort();
   void ScheduleBackup();
   void SubmitBackup();
@@ -168,7 +174,10 @@ class RaceSession {
   bool barrier_port_lost_ = false;
   std::unique_ptr<BackupWriter> backup_;
   std::optional<IoError> backup_failure_;
-  bool backup_scheduled_ = false;
+  // The backup once the command that changed the race has returned (ScheduleBackup).
+  AfterCommand backup_after_command_{seams_.ui, [this] {
+                                       if (backup_ && !finished_) SubmitBackup();
+                                     }};
   IoResult journal_file_result_ = IoResult::Ok();
   bool finished_ = false;
   std::string boot_id_;  // this boot's, read by LoadBackup

@@ -37,14 +37,7 @@ bool ReadRow(const SettingsStore& store, const SettingsRow& row, Settings& setti
           const std::optional<int32_t> stored = store.ReadInteger(key);
           if (!stored) return false;
           const std::optional<int32_t> n = InRange(row, *stored);
-          if (!n) return true;
-          if constexpr (std::is_same_v<Value, bool>) {
-            settings.*member = *n != 0;
-          } else if constexpr (std::is_same_v<Value, uint8_t>) {
-            settings.*member = static_cast<uint8_t>(*n & 0xFF);
-          } else {
-            settings.*member = *n;
-          }
+          if (n) SetSettingsNumber(settings, row, *n);
           return true;
         }
       },
@@ -87,6 +80,38 @@ SettingsReadResult ReadSettings(const SettingsStore& store, Settings& settings) 
     ReadRow(store, kSettingsTable[kSettingsReadOrder[i]], settings);
   }
   return result;
+}
+
+int32_t SettingsNumber(const Settings& settings, const SettingsRow& row) {
+  return std::visit(
+      [&](auto member) -> int32_t {
+        using Value = std::remove_cvref_t<decltype(settings.*member)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          return 0;
+        } else {
+          return static_cast<int32_t>(settings.*member);
+        }
+      },
+      row.field);
+}
+
+void SetSettingsNumber(Settings& settings, const SettingsRow& row, int32_t value) {
+  std::visit(
+      [&](auto member) {
+        using Value = std::remove_cvref_t<decltype(settings.*member)>;
+        if constexpr (std::is_same_v<Value, bool>) {
+          settings.*member = value != 0;
+        } else if constexpr (std::is_same_v<Value, uint8_t>) {
+          settings.*member = static_cast<uint8_t>(value & 0xFF);
+        } else if constexpr (std::is_same_v<Value, int32_t>) {
+          settings.*member = value;
+        }
+      },
+      row.field);
+}
+
+bool SettingsValueDiffers(const Settings& a, const Settings& b, const SettingsRow& row) {
+  return std::visit([&](auto member) { return a.*member != b.*member; }, row.field);
 }
 
 int32_t ClampMonitor(int32_t monitor, int monitor_count) {

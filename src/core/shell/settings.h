@@ -54,6 +54,22 @@ enum class SettingsOutOfRange {
   UseDefault,  // the row's default
 };
 
+// What follows in the running program when a value changes (the stored file always follows).
+// The race session carries out the effects on the race with the row's value (ApplySettings)
+// and puts back what the race changed itself (StoreSettings); the settings dialog turns the
+// others into its steps, in the order of SettingsAction::Kind.
+enum class SettingsEffect {
+  None,            // read where it is used, when it is used
+  Sound,           // race control's sounds on or off
+  TriggerRule,     // the light barriers' trigger rule
+  StartLockout,    // the start barrier's lock-out time
+  CourseLength,    // the course length the speeds are computed from
+  BarrierPort,     // the barrier port is closed and opened again
+  DisplayTitle,    // the display window's title panel and the live page show the title
+  DisplayMonitor,  // the display window is placed again
+  LiveResults,     // the live results server starts again on the new address
+};
+
 // A value's place in the ordered read, or kReadOnItsOwn.
 inline constexpr int kReadOnItsOwn = -1;
 
@@ -75,6 +91,7 @@ struct SettingsRow {
   int32_t min = kNoMin;  // stored numbers outside [min, max] are handled by out_of_range
   int32_t max = kNoMax;
   SettingsOutOfRange out_of_range = SettingsOutOfRange::Clamp;
+  SettingsEffect effect = SettingsEffect::None;
 };
 
 // Every persisted value, in the order in which they are written.
@@ -91,7 +108,11 @@ inline constexpr std::array kSettingsTable = {
                 .read_place = 3,
                 .default_number = Settings::kMinHeight,
                 .min = Settings::kMinHeight},
-    SettingsRow{.key = "Port", .field = &Settings::port, .read_place = 5, .default_number = 0},
+    SettingsRow{.key = "Port",
+                .field = &Settings::port,
+                .read_place = 5,
+                .default_number = 0,
+                .effect = SettingsEffect::BarrierPort},
     // Only 1 ("Aus") names the other rule; anything else would leave both barriers dead.
     SettingsRow{.key = "Alg",
                 .field = &Settings::trigger_rule,
@@ -99,14 +120,20 @@ inline constexpr std::array kSettingsTable = {
                 .default_number = 0,
                 .min = 0,
                 .max = 1,
-                .out_of_range = SettingsOutOfRange::UseDefault},
-    SettingsRow{.key = "Sound", .field = &Settings::sound, .read_place = 4, .default_number = 1},
+                .out_of_range = SettingsOutOfRange::UseDefault,
+                .effect = SettingsEffect::TriggerRule},
+    SettingsRow{.key = "Sound",
+                .field = &Settings::sound,
+                .read_place = 4,
+                .default_number = 1,
+                .effect = SettingsEffect::Sound},
     SettingsRow{.key = "WaitStart",
                 .field = &Settings::start_lockout_ms,
                 .read_place = 7,
                 .default_number = 3000,
                 .min = 1,
-                .out_of_range = SettingsOutOfRange::KeepHeld},
+                .out_of_range = SettingsOutOfRange::KeepHeld,
+                .effect = SettingsEffect::StartLockout},
     SettingsRow{.key = "FilterInd",
                 .field = &Settings::save_filter_index,
                 .read_place = 8,
@@ -116,25 +143,34 @@ inline constexpr std::array kSettingsTable = {
                 .field = &Settings::course_length_m,
                 .read_place = 9,
                 .default_number = 0,
-                .min = 0},
+                .min = 0,
+                .effect = SettingsEffect::CourseLength},
     // Kept as stored even when that monitor is missing today; ClampMonitor where it is used.
-    SettingsRow{.key = "Monitor", .field = &Settings::monitor, .read_place = 10},
-    SettingsRow{
-        .key = "Title", .field = &Settings::title, .read_place = 11, .default_text = "* * *"},
+    SettingsRow{.key = "Monitor",
+                .field = &Settings::monitor,
+                .read_place = 10,
+                .effect = SettingsEffect::DisplayMonitor},
+    SettingsRow{.key = "Title",
+                .field = &Settings::title,
+                .read_place = 11,
+                .default_text = "* * *",
+                .effect = SettingsEffect::DisplayTitle},
     SettingsRow{.key = "WebPort",
                 .field = &Settings::web_port,
                 .read_place = kReadOnItsOwn,
                 .default_number = 0,
                 .min = 0,
                 .max = kMaxWebPort,
-                .out_of_range = SettingsOutOfRange::UseDefault},
+                .out_of_range = SettingsOutOfRange::UseDefault,
+                .effect = SettingsEffect::LiveResults},
     SettingsRow{.key = "WebLan",
                 .field = &Settings::web_lan,
                 .read_place = kReadOnItsOwn,
                 .default_number = 0,
                 .min = 0,
                 .max = 1,
-                .out_of_range = SettingsOutOfRange::UseDefault},
+                .out_of_range = SettingsOutOfRange::UseDefault,
+                .effect = SettingsEffect::LiveResults},
 };
 
 // How many values take part in the ordered read.
@@ -221,6 +257,13 @@ consteval const SettingsRow& SettingsRowOf(T Settings::*member) {
   }
   throw "a field of Settings without a row in kSettingsTable";
 }
+
+// A number, flag or byte of `settings` as the store holds it; `row` names no text.
+int32_t SettingsNumber(const Settings& settings, const SettingsRow& row);
+// Sets a number, flag or byte of `settings` as ReadSettings would from an in-range value.
+void SetSettingsNumber(Settings& settings, const SettingsRow& row, int32_t value);
+// Whether the row's value differs between the two.
+bool SettingsValueDiffers(const Settings& a, const Settings& b, const SettingsRow& row);
 
 // What ReadSettings found. Reading stops at the first missing or non-numeric
 // number, so the values read are always a leading part of the ordered read.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <variant>
 
 #include "shell/decimal_text.h"
 #include "shell/rounding.h"
@@ -73,6 +74,7 @@ SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
                                            const std::vector<std::string>& port_entries,
                                            const Locale& locale) {
   SettingsDialogFields f;
+  f.shown = settings;
   if (settings.port != 0) {
     const std::string name = "COM" + std::to_string(settings.port);
     for (size_t i = 1; i < port_entries.size(); ++i) {
@@ -83,68 +85,107 @@ SettingsDialogFields PrepareSettingsDialog(const Settings& settings,
       }
     }
   }
-  f.alg_enabled = PortOptionsEnabled(f.port_index);
-  f.wait_enabled = f.alg_enabled;
-  const int alg_count = static_cast<int>(std::size(kAlgEntries));
-  f.alg_index = (settings.trigger_rule >= 0 && settings.trigger_rule < alg_count)
-                    ? settings.trigger_rule
-                    : -1;
-  f.wait_seconds = ClampToField(settings.start_lockout_ms / 1000.0, kWaitField);
-  f.wait_text = FormatFixed(f.wait_seconds, kWaitField.digits, locale.decimal_separator);
-  f.length_km = ClampToField(settings.course_length_m / 1000.0, kLengthField);
-  f.length_text = FormatFixed(f.length_km, kLengthField.digits, locale.decimal_separator);
-  f.title = settings.title;
-  f.web_port = settings.web_port;
-  f.web_lan = settings.web_lan;
+  f.trigger_rule_enabled = PortOptionsEnabled(f.port_index);
+  f.lockout_enabled = f.trigger_rule_enabled;
+  const int rule_count = static_cast<int>(std::size(kTriggerRuleEntries));
+  f.trigger_rule_index = (settings.trigger_rule >= 0 && settings.trigger_rule < rule_count)
+                             ? settings.trigger_rule
+                             : -1;
+  f.lockout_seconds = ClampToField(settings.start_lockout_ms / 1000.0, kLockoutField);
+  f.lockout_text = FormatFixed(f.lockout_seconds, kLockoutField.digits, locale.decimal_separator);
+  f.course_length_km = ClampToField(settings.course_length_m / 1000.0, kCourseLengthField);
+  f.course_length_text =
+      FormatFixed(f.course_length_km, kCourseLengthField.digits, locale.decimal_separator);
   return f;
 }
 
-CfgApplyResult ApplyCfgDialog(const Settings& settings, bool ok, const SettingsDialogValues& values,
-                              int monitor_count, const Locale& locale) {
-  using Kind = CfgAction::Kind;
-  CfgApplyResult r{settings, {}};
+std::optional<SettingsAction::Kind> ActionOfEffect(SettingsEffect effect) {
+  using Kind = SettingsAction::Kind;
+  switch (effect) {
+    case SettingsEffect::None:
+      return std::nullopt;
+    case SettingsEffect::Sound:
+    case SettingsEffect::TriggerRule:
+    case SettingsEffect::CourseLength:
+      return Kind::ApplyToRace;
+    case SettingsEffect::StartLockout:
+      return Kind::SetStartLockout;
+    case SettingsEffect::BarrierPort:
+      return Kind::OpenPort;
+    case SettingsEffect::DisplayTitle:
+      return Kind::ApplyTitle;
+    case SettingsEffect::DisplayMonitor:
+      return Kind::PlaceDisplay;
+    case SettingsEffect::LiveResults:
+      return Kind::RestartWebServer;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Takes every row whose edited value differs, numbers held to their row's range; the steps of
+// the rows that changed follow, each once and after the steps already in `actions`.
+void TakeEditedRows(const Settings& before, const Settings& edited, SettingsApplyResult& r) {
+  for (const SettingsRow& row : kSettingsTable) {
+    if (!SettingsValueDiffers(edited, before, row)) continue;
+    if (const auto* text = std::get_if<std::string Settings::*>(&row.field)) {
+      r.settings.** text = edited.**text;
+    } else {
+      SetSettingsNumber(r.settings, row, std::clamp(SettingsNumber(edited, row), row.min, row.max));
+    }
+    if (!SettingsValueDiffers(r.settings, before, row)) continue;
+    const std::optional<SettingsAction::Kind> kind = ActionOfEffect(row.effect);
+    if (!kind) continue;
+    const bool listed = std::any_of(r.actions.begin(), r.actions.end(),
+                                    [&](const SettingsAction& a) { return a.kind == *kind; });
+    if (!listed) r.actions.push_back({*kind, {}, 0});
+  }
+}
+
+}  // namespace
+
+SettingsApplyResult ApplySettingsDialog(const Settings& settings, bool ok,
+                                        const SettingsDialogValues& values, int monitor_count,
+                                        const Locale& locale) {
+  using Kind = SettingsAction::Kind;
+  SettingsApplyResult r{settings, {}};
   if (!ok) {
     r.actions.push_back({Kind::FocusMainPanel, {}, 0});
     return r;
   }
 
-  r.settings.title = values.title;
-  r.actions.push_back({Kind::ApplyTitle, values.title, 0});
-
-  r.settings.monitor = ClampMonitor(values.monitor_index, monitor_count);
+  // The title panel and the display's place follow every OK, changed or not.
+  r.actions.push_back({Kind::ApplyTitle, values.edited.title, 0});
   r.actions.push_back({Kind::PlaceDisplay, {}, 0});
+  TakeEditedRows(settings, values.edited, r);
+  r.settings.monitor = ClampMonitor(values.monitor_index, monitor_count);
 
-  constexpr const SettingsRow& web_port = SettingsRowOf(&Settings::web_port);
-  r.settings.web_port = std::clamp(values.web_port, web_port.min, web_port.max);
-  r.settings.web_lan = values.web_lan;
-  if (r.settings.web_port != settings.web_port || r.settings.web_lan != settings.web_lan) {
-    r.actions.push_back({Kind::RestartWebServer, {}, 0});
-  }
-
-  const std::optional<double> km = ParseDecimal(values.length_text, locale.decimal_separator);
+  const std::optional<double> km =
+      ParseDecimal(values.course_length_text, locale.decimal_separator);
   if (!km) {
-    r.actions.push_back({Kind::ShowError,
-                         "'" + values.length_text + "' ist kein g\xC3\xBCltiger Gleitkommawert",
-                         0});
+    r.actions.push_back(
+        {Kind::ShowError,
+         "'" + values.course_length_text + "' ist kein g\xC3\xBCltiger Gleitkommawert", 0});
     r.actions.push_back({Kind::FocusMainPanel, {}, 0});
     return r;
   }
   // The field keeps its text within its range; a text that slipped past it
   // (such as "0,0" confirmed with Enter) is held to the range, so the course
   // never becomes shorter than 100 m.
-  r.settings.course_length_m = RoundHalfEven(ClampToField(*km, kLengthField) * 1000.0);
+  r.settings.course_length_m = RoundHalfEven(ClampToField(*km, kCourseLengthField) * 1000.0);
 
   r.settings.start_lockout_ms =
-      RoundHalfEven(ClampToField(values.wait_seconds, kWaitField) * 1000.0);
+      RoundHalfEven(ClampToField(values.lockout_seconds, kLockoutField) * 1000.0);
   r.actions.push_back({Kind::SetStartLockout, {}, 0});
 
   r.actions.push_back({Kind::ClosePort, {}, 0});
   r.settings.port = 0;
   if (values.port_index > 0) {
     r.settings.port = static_cast<uint8_t>(PortNumberOfEntry(values.port_entry));
-    const int alg_count = static_cast<int>(std::size(kAlgEntries));
-    if (values.alg_index >= 0 && values.alg_index < alg_count)
-      r.settings.trigger_rule = values.alg_index;
+    const int rule_count = static_cast<int>(std::size(kTriggerRuleEntries));
+    if (values.trigger_rule_index >= 0 && values.trigger_rule_index < rule_count)
+      r.settings.trigger_rule = values.trigger_rule_index;
     if (r.settings.port != 0) r.actions.push_back({Kind::OpenPort, {}, kPortReopenDelayMs});
   }
 

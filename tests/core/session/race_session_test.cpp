@@ -481,5 +481,31 @@ TEST_F(RaceSessionTest, TheBarrierPortRaisesDtrAndRtsAndDropsReceivedBytes) {
   EXPECT_TRUE(line_->last_settings()->discard_input);
 }
 
+// The session takes over the values that belong to the race and gives back what the race changed
+// itself; the other values are not its to change.
+TEST_F(RaceSessionTest, TheSettingsOfTheRaceGoInAndComeBack) {
+  StartSession();
+  Settings settings;
+  settings.sound = false;
+  settings.trigger_rule = 1;
+  settings.start_lockout_ms = 4500;
+  settings.course_length_m = 2300;
+  settings.title = "Cup";
+  session_->ApplySettings(settings);
+  EXPECT_FALSE(session_->Race().SoundEnabled());
+  EXPECT_EQ(session_->Barriers().Rule(), TriggerRuleFromStored(1));
+  EXPECT_EQ(session_->Barriers().StartLockoutMs(), 4500u);
+  EXPECT_EQ(session_->CourseLengthM(), 2300);
+
+  session_->Race().SetSoundEnabled(true);
+  session_->Barriers().SetStartLockoutMs(2000);
+  Settings stored = settings;
+  session_->StoreSettings(stored);
+  Settings expected = settings;
+  expected.sound = true;
+  expected.start_lockout_ms = 2000;
+  EXPECT_EQ(stored, expected);
+}
+
 }  // namespace
 }  // namespace bz

@@ -12,11 +12,11 @@
 namespace bz {
 namespace {
 
-using Kind = CfgAction::Kind;
+using Kind = SettingsAction::Kind;
 
-std::vector<Kind> Kinds(const std::vector<CfgAction>& actions) {
+std::vector<Kind> Kinds(const std::vector<SettingsAction>& actions) {
   std::vector<Kind> kinds;
-  for (const CfgAction& a : actions) kinds.push_back(a.kind);
+  for (const SettingsAction& a : actions) kinds.push_back(a.kind);
   return kinds;
 }
 
@@ -81,28 +81,28 @@ TEST(SettingsDialogPrepare, FieldsFromSettings) {
   s.title = "Vereinsmeisterschaft";
   SettingsDialogFields f = PrepareSettingsDialog(s, ports, german);
   EXPECT_EQ(f.port_index, 2);
-  EXPECT_TRUE(f.alg_enabled);
-  EXPECT_TRUE(f.wait_enabled);
-  EXPECT_EQ(f.alg_index, 1);
-  EXPECT_EQ(f.wait_text, "3,0");
-  EXPECT_DOUBLE_EQ(f.wait_seconds, 3.0);
-  EXPECT_EQ(f.length_text, "2,50");
-  EXPECT_DOUBLE_EQ(f.length_km, 2.5);
-  EXPECT_EQ(f.title, "Vereinsmeisterschaft");
+  EXPECT_TRUE(f.trigger_rule_enabled);
+  EXPECT_TRUE(f.lockout_enabled);
+  EXPECT_EQ(f.trigger_rule_index, 1);
+  EXPECT_EQ(f.lockout_text, "3,0");
+  EXPECT_DOUBLE_EQ(f.lockout_seconds, 3.0);
+  EXPECT_EQ(f.course_length_text, "2,50");
+  EXPECT_DOUBLE_EQ(f.course_length_km, 2.5);
+  EXPECT_EQ(f.shown.title, "Vereinsmeisterschaft");
 
   struct PortCase {
     uint8_t port;
     int index;
   };
   // COM12 carries its device; a port not listed (also 1 as prefix of 12)
-  // and no port select "Kein", which disables cbAlg and seWait.
+  // and no port select "Kein", which disables the trigger rule and the start lock-out.
   const PortCase port_cases[] = {{12, 3}, {1, 1}, {2, 0}, {0, 0}, {120, 0}};
   for (const PortCase& c : port_cases) {
     s.port = c.port;
     f = PrepareSettingsDialog(s, ports, german);
     EXPECT_EQ(f.port_index, c.index) << int(c.port);
-    EXPECT_EQ(f.alg_enabled, c.index > 0);
-    EXPECT_EQ(f.wait_enabled, c.index > 0);
+    EXPECT_EQ(f.trigger_rule_enabled, c.index > 0);
+    EXPECT_EQ(f.lockout_enabled, c.index > 0);
   }
 
   // The fields clamp into their ranges; Alg naming no entry selects none.
@@ -110,13 +110,13 @@ TEST(SettingsDialogPrepare, FieldsFromSettings) {
   s.course_length_m = 50;
   s.trigger_rule = 2;
   f = PrepareSettingsDialog(s, ports, german);
-  EXPECT_EQ(f.wait_text, "600,0");
-  EXPECT_EQ(f.length_text, "0,10");
-  EXPECT_EQ(f.alg_index, -1);
+  EXPECT_EQ(f.lockout_text, "600,0");
+  EXPECT_EQ(f.course_length_text, "0,10");
+  EXPECT_EQ(f.trigger_rule_index, -1);
   Locale english;
   english.decimal_separator = '.';
   s.course_length_m = 999000;
-  EXPECT_EQ(PrepareSettingsDialog(s, ports, english).length_text, "999.00");
+  EXPECT_EQ(PrepareSettingsDialog(s, ports, english).course_length_text, "999.00");
 }
 
 TEST(SettingsDialogPrepare, EnablingFollowsPortIndex) {
@@ -137,14 +137,14 @@ class SettingsDialogApply : public ::testing::Test {
     before.title = "Alt";
     values.port_index = 2;
     values.port_entry = "COM3";
-    values.alg_index = 1;
-    values.wait_seconds = 3.0;
-    values.length_text = "1,00";
+    values.trigger_rule_index = 1;
+    values.lockout_seconds = 3.0;
+    values.course_length_text = "1,00";
     values.monitor_index = 0;
-    values.title = "Alt";
+    values.edited = before;
   }
-  CfgApplyResult Apply(bool ok = true, int monitors = 1) {
-    return ApplyCfgDialog(before, ok, values, monitors, Locale::German());
+  SettingsApplyResult Apply(bool ok = true, int monitors = 1) {
+    return ApplySettingsDialog(before, ok, values, monitors, Locale::German());
   }
   Settings before;
   SettingsDialogValues values;
@@ -153,19 +153,19 @@ class SettingsDialogApply : public ::testing::Test {
 TEST_F(SettingsDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
   values.port_index = 3;
   values.port_entry = "COM12 (ttyUSB7)";
-  values.alg_index = 0;
-  values.wait_seconds = 4.5;
-  values.length_text = "2,50";
+  values.trigger_rule_index = 0;
+  values.lockout_seconds = 4.5;
+  values.course_length_text = "2,50";
   values.monitor_index = 1;
-  values.title = "Neu";
-  const CfgApplyResult r = Apply(true, 2);
+  values.edited.title = "Neu";
+  const SettingsApplyResult r = Apply(true, 2);
   EXPECT_EQ(r.settings.title, "Neu");
   EXPECT_EQ(r.settings.monitor, 1);
   EXPECT_EQ(r.settings.course_length_m, 2500);
   EXPECT_EQ(r.settings.start_lockout_ms, 4500);
   EXPECT_EQ(r.settings.port, 12);
   EXPECT_EQ(r.settings.trigger_rule, 0);
-  const std::vector<CfgAction> expected = {
+  const std::vector<SettingsAction> expected = {
       {Kind::ApplyTitle, "Neu", 0}, {Kind::PlaceDisplay, "", 0}, {Kind::SetStartLockout, "", 0},
       {Kind::ClosePort, "", 0},     {Kind::OpenPort, "", 50},    {Kind::FocusMainPanel, "", 0},
   };
@@ -173,13 +173,13 @@ TEST_F(SettingsDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
 
   // The same port is closed and opened again even when nothing changed.
   values = {};
+  values.edited = before;
   values.port_index = 2;
   values.port_entry = "COM3";
-  values.alg_index = 1;
-  values.wait_seconds = 3.0;
-  values.length_text = "1,00";
-  values.title = "Alt";
-  const CfgApplyResult same = Apply();
+  values.trigger_rule_index = 1;
+  values.lockout_seconds = 3.0;
+  values.course_length_text = "1,00";
+  const SettingsApplyResult same = Apply();
   EXPECT_EQ(same.settings, before);
   EXPECT_EQ(Kinds(same.actions),
             (std::vector<Kind>{Kind::ApplyTitle, Kind::PlaceDisplay, Kind::SetStartLockout,
@@ -189,8 +189,8 @@ TEST_F(SettingsDialogApply, OkAppliesEverythingInOrderAndReopensThePort) {
 TEST_F(SettingsDialogApply, KeinClosesThePortAndKeepsAlg) {
   values.port_index = 0;
   values.port_entry = "Kein";
-  values.alg_index = 0;  // disabled box, not taken
-  const CfgApplyResult r = Apply();
+  values.trigger_rule_index = 0;  // disabled box, not taken
+  const SettingsApplyResult r = Apply();
   EXPECT_EQ(r.settings.port, 0);
   EXPECT_EQ(r.settings.trigger_rule, 1);
   EXPECT_EQ(Kinds(r.actions),
@@ -210,39 +210,69 @@ TEST_F(SettingsDialogApply, TheLivePortRestartsTheServerOnlyWhenItChanged) {
        {Case{0, false, 0, false}, Case{8080, false, 8080, true}, Case{0, true, 0, true},
         Case{70000, false, 65535, true}, Case{-5, false, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.port << " " << c.lan);
-    values.web_port = c.port;
-    values.web_lan = c.lan;
-    values.length_text = "1,00";
-    const CfgApplyResult r = Apply();
+    values.edited.web_port = c.port;
+    values.edited.web_lan = c.lan;
+    values.course_length_text = "1,00";
+    const SettingsApplyResult r = Apply();
     EXPECT_EQ(r.settings.web_port, c.want_port);
     EXPECT_EQ(r.settings.web_lan, c.lan);
     const std::vector<Kind> kinds = Kinds(r.actions);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::RestartWebServer), c.restarts ? 1 : 0);
   }
   // Taken over even when the course length is refused.
-  values.web_port = 8081;
-  values.length_text = "abc";
+  values.edited.web_port = 8081;
+  values.course_length_text = "abc";
   EXPECT_EQ(Apply().settings.web_port, 8081);
 }
 
+// Every value the dialog shows as it is: a changed one is taken, and the step of its row's
+// effect follows once (the title's and the monitor's follow every OK anyway).
+TEST_F(SettingsDialogApply, EveryChangedValueShownAsItIsIsTakenWithItsStepOnce) {
+  // These have fields of their own in the dialog, with rules of their own (tests above).
+  const SettingsField own_fields[] = {&Settings::port, &Settings::trigger_rule,
+                                      &Settings::start_lockout_ms, &Settings::course_length_m,
+                                      &Settings::monitor};
+  for (const SettingsRow& row : kSettingsTable) {
+    if (std::find(std::begin(own_fields), std::end(own_fields), row.field) !=
+        std::end(own_fields)) {
+      continue;
+    }
+    SCOPED_TRACE(std::string(row.key));
+    values.edited = before;
+    if (const auto* text = std::get_if<std::string Settings::*>(&row.field)) {
+      values.edited.** text += " neu";
+    } else {
+      const int32_t held = SettingsNumber(before, row);
+      const bool flag = std::holds_alternative<bool Settings::*>(row.field);
+      SetSettingsNumber(values.edited, row, flag ? !held : held < row.max ? held + 1 : held - 1);
+    }
+    const SettingsApplyResult r = Apply();
+    EXPECT_FALSE(SettingsValueDiffers(r.settings, values.edited, row));
+    const std::optional<Kind> step = ActionOfEffect(row.effect);
+    if (!step) continue;
+    const std::vector<Kind> kinds = Kinds(r.actions);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), *step), 1);
+  }
+}
+
 TEST_F(SettingsDialogApply, CancelChangesNothingAndReturnsFocus) {
-  values.title = "Neu";
-  values.length_text = "5,00";
+  values.edited.title = "Neu";
+  values.course_length_text = "5,00";
   values.port_index = 0;
-  const CfgApplyResult r = Apply(false);
+  const SettingsApplyResult r = Apply(false);
   EXPECT_EQ(r.settings, before);
-  EXPECT_EQ(r.actions, (std::vector<CfgAction>{{Kind::FocusMainPanel, "", 0}}));
+  EXPECT_EQ(r.actions, (std::vector<SettingsAction>{{Kind::FocusMainPanel, "", 0}}));
 }
 
 TEST_F(SettingsDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
   for (const char* text : {"abc", "", "2.50", "1,2,3", "-", ","}) {
     SCOPED_TRACE(text);
-    values.length_text = text;
-    values.title = "Neu";
+    values.course_length_text = text;
+    values.edited.title = "Neu";
     values.monitor_index = 1;
-    values.wait_seconds = 9.0;
+    values.lockout_seconds = 9.0;
     values.port_index = 0;
-    const CfgApplyResult r = Apply(true, 2);
+    const SettingsApplyResult r = Apply(true, 2);
     EXPECT_EQ(r.settings.title, "Neu");
     EXPECT_EQ(r.settings.monitor, 1);
     EXPECT_EQ(r.settings.course_length_m, 1000);
@@ -252,16 +282,16 @@ TEST_F(SettingsDialogApply, LengthTextThatIsNoNumberStopsAfterTitleAndMonitor) {
     EXPECT_EQ(r.actions[0].kind, Kind::ApplyTitle);
     EXPECT_EQ(r.actions[1].kind, Kind::PlaceDisplay);
     EXPECT_EQ(r.actions[2],
-              (CfgAction{Kind::ShowError,
-                         "'" + std::string(text) + "' ist kein gültiger Gleitkommawert", 0}));
+              (SettingsAction{Kind::ShowError,
+                              "'" + std::string(text) + "' ist kein gültiger Gleitkommawert", 0}));
     EXPECT_EQ(r.actions[3].kind, Kind::FocusMainPanel);
   }
 }
 
 TEST_F(SettingsDialogApply, LengthAndWaitConversion) {
   struct Case {
-    const char* length_text;
-    double wait_seconds;
+    const char* course_length_text;
+    double lockout_seconds;
     int32_t length;
     int32_t wait;
   };
@@ -277,10 +307,10 @@ TEST_F(SettingsDialogApply, LengthAndWaitConversion) {
       {"5000", 3.0, 999000, 3000},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.length_text);
-    values.length_text = c.length_text;
-    values.wait_seconds = c.wait_seconds;
-    const CfgApplyResult r = Apply();
+    SCOPED_TRACE(c.course_length_text);
+    values.course_length_text = c.course_length_text;
+    values.lockout_seconds = c.lockout_seconds;
+    const SettingsApplyResult r = Apply();
     EXPECT_EQ(r.settings.course_length_m, c.length);
     EXPECT_EQ(r.settings.start_lockout_ms, c.wait);
   }
@@ -302,13 +332,13 @@ TEST_F(SettingsDialogApply, PreparedFieldsRoundTrip) {
       before.course_length_m = length;
       before.start_lockout_ms = wait;
       const SettingsDialogFields f = PrepareSettingsDialog(before, ports, Locale::German());
-      values.length_text = f.length_text;
-      values.wait_seconds = *ParseDecimal(f.wait_text, ',');
+      values.course_length_text = f.course_length_text;
+      values.lockout_seconds = *ParseDecimal(f.lockout_text, ',');
       values.port_index = f.port_index;
       values.port_entry = ports[static_cast<size_t>(f.port_index)];
-      values.alg_index = f.alg_index;
-      values.title = f.title;
-      const CfgApplyResult r = Apply();
+      values.trigger_rule_index = f.trigger_rule_index;
+      values.edited = f.shown;
+      const SettingsApplyResult r = Apply();
       EXPECT_EQ(r.settings, before) << length << " " << wait;
     }
   }

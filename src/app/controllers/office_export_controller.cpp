@@ -1,15 +1,16 @@
-// The office exports of the protocol toolbar and of the save dialog's document type.
+#include "controllers/office_export_controller.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QWidget>
 
-#include "office/document_export.h"
 #include "office/spreadsheet_export.h"
 #include "platform/office_module.h"
 #include "protocol/date_time_file_name.h"
-#include "windows/main_window.h"
+#include "widgets/speed_button_widget.h"
 
 namespace bz::app {
 
@@ -22,16 +23,34 @@ QString DocumentFolder() {
 }
 }  // namespace
 
-AutomationProvider& MainWindow::Automation(const QString& program_folder) {
-  if (options_.office_automation) return *options_.office_automation;
+OfficeExportController::OfficeExportController(RaceSession& session, const Settings& settings,
+                                               std::string template_path,
+                                               std::shared_ptr<AutomationProvider> automation,
+                                               UiDispatcher& ui, Widgets widgets)
+    : session_(session),
+      settings_(settings),
+      template_path_(std::move(template_path)),
+      automation_(std::move(automation)),
+      ui_(ui),
+      window_(widgets.main_window) {
+  connect(widgets.spreadsheet_button, &SpeedButtonWidget::clicked, this,
+          [this] { ExportSpreadsheet(); });
+  connect(widgets.document_button, &SpeedButtonWidget::clicked, this,
+          [this] { ExportDocumentShown(); });
+}
+
+OfficeExportController::~OfficeExportController() = default;
+
+AutomationProvider& OfficeExportController::Automation(const QString& program_folder) {
+  if (automation_) return *automation_;
   return OfficeAutomation(program_folder);
 }
 
-bool MainWindow::RunOfficeExport(std::function<void()> work, std::function<void()> done) {
-  if (!office_exports_) office_exports_ = std::make_unique<OfficeExportRunner>(ui_dispatcher_);
+bool OfficeExportController::Run(std::function<void()> work, std::function<void()> done) {
+  if (!runner_) runner_ = std::make_unique<OfficeExportRunner>(ui_);
   // The export works on its own copies; the window may be gone when it ends.
-  QPointer<MainWindow> window(this);
-  const bool started = office_exports_->Start(std::move(work), [window, done = std::move(done)] {
+  QPointer<QWidget> window = window_;
+  const bool started = runner_->Start(std::move(work), [window, done = std::move(done)] {
     QApplication::restoreOverrideCursor();
     if (window) done();
   });
@@ -39,11 +58,11 @@ bool MainWindow::RunOfficeExport(std::function<void()> work, std::function<void(
   return started;
 }
 
-void MainWindow::ExportSpreadsheet() {
+void OfficeExportController::ExportSpreadsheet() {
   auto error = std::make_shared<std::string>();
   const ProtocolRows rows = session_.Protocol().AllRows();
   const QString program_folder = QCoreApplication::applicationDirPath();
-  RunOfficeExport(
+  Run(
       [this, rows, error, program_folder] {
         // No spreadsheet application at all: nothing happens and nothing is said.
         try {
@@ -54,35 +73,33 @@ void MainWindow::ExportSpreadsheet() {
       },
       [this, error] {
         if (!error->empty()) {
-          QMessageBox::critical(this, windowTitle(), QString::fromStdString(*error));
+          QMessageBox::critical(window_, window_->windowTitle(), QString::fromStdString(*error));
         }
       });
 }
 
-void MainWindow::ExportDocument(DocumentExportMode mode, const QString& path) {
+void OfficeExportController::ExportDocument(DocumentExportMode mode, const QString& path) {
   DocumentExportRequest request{.mode = mode,
-                                .template_path = paths_.WordTemplatePath,
+                                .template_path = template_path_,
                                 .file_name = path.toStdString(),
                                 .title = settings_.title,
                                 .rows = session_.Protocol().AllRows()};
   auto result = std::make_shared<DocumentExportResult>();
   const QString program_folder = QCoreApplication::applicationDirPath();
-  RunOfficeExport(
-      [this, request = std::move(request), result, program_folder] {
-        *result = ExportToDocument(Automation(program_folder), request);
-      },
+  Run([this, request = std::move(request), result,
+       program_folder] { *result = ExportToDocument(Automation(program_folder), request); },
       [this, mode, path, result] {
         // The button's export shows its result in the word processor; the save command says
         // when nothing was saved.
         if (mode == DocumentExportMode::kHidden && !result->saved) {
-          QMessageBox::critical(this, windowTitle(),
+          QMessageBox::critical(window_, window_->windowTitle(),
                                 "Das Protokoll konnte nicht gespeichert werden:\n" + path + "\n\n" +
                                     QString::fromStdString(result->error));
         }
       });
 }
 
-void MainWindow::ExportDocumentShown() {
+void OfficeExportController::ExportDocumentShown() {
   const QString name = QString::fromStdString(CurrentDateTimeFileName()) + ".doc";
   ExportDocument(DocumentExportMode::kShow, QDir(DocumentFolder()).filePath(name));
 }

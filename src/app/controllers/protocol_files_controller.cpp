@@ -1,31 +1,27 @@
-// The protocol on disk: the automatic backup, saving and loading, the web
-// page, and the starter list.
+#include "controllers/protocol_files_controller.h"
+
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 
+#include "controllers/office_export_controller.h"
 #include "protocol/date_time_file_name.h"
 #include "protocol/file_io.h"
 #include "protocol/protocol_file.h"
 #include "protocol/text_encoding.h"
 #include "protocol/web_page.h"
-#include "shell/file_type_names.h"
 #include "shell/save_dialog_choice.h"
-#include "widgets/sort_grid_view.h"
 #include "widgets/speed_button_widget.h"
-#include "windows/main_window.h"
 #include "windows/protocol_printout.h"
 
 namespace bz::app {
@@ -43,45 +39,70 @@ QStringList QtFilters(const std::string& filter) {
 
 }  // namespace
 
-QString MainWindow::ProtocolFolder() const {
+ProtocolFilesController::ProtocolFilesController(RaceSession& session, Settings& settings,
+                                                 const AppPaths& paths,
+                                                 const FileTypeNames& file_type_names,
+                                                 QString executable_path, QString user_data_folder,
+                                                 OfficeExportController& office_exports,
+                                                 Widgets widgets)
+    : session_(session),
+      settings_(settings),
+      paths_(paths),
+      file_type_names_(file_type_names),
+      executable_path_(std::move(executable_path)),
+      user_data_folder_(std::move(user_data_folder)),
+      office_exports_(office_exports),
+      w_(widgets) {
+  session_.Starters().OnChanged += [this](StarterList&) { RefreshStarterControls(); };
+  connect(w_.save_button, &SpeedButtonWidget::clicked, this, [this] { SaveProtocol(); });
+  connect(w_.open_button, &SpeedButtonWidget::clicked, this, [this] { OpenProtocol(); });
+  connect(w_.web_page_button, &SpeedButtonWidget::clicked, this, [this] { OpenWebPage(); });
+  connect(w_.print_button, &SpeedButtonWidget::clicked, this, [this] { PrintWebPage(); });
+  connect(w_.open_starters_button, &SpeedButtonWidget::clicked, this,
+          [this] { LoadStarterList(); });
+  connect(w_.previous_starter_button, &SpeedButtonWidget::clicked, this,
+          [this] { session_.Starters().StepStarters(-1); });
+  connect(w_.next_starter_button, &SpeedButtonWidget::clicked, this,
+          [this] { session_.Starters().StepStarters(1); });
+  // Closing the drop-down list selects the chosen racer.
+  connect(w_.start_number_box, &QComboBox::activated, this, [this](int index) {
+    if (session_.Starters().OffersDropDown()) session_.Starters().ChooseEntry(index);
+  });
+}
+
+QString ProtocolFilesController::ProtocolFolder() const {
   // The program folder is read-only once installed: the folder last used, else the documents.
   if (!last_protocol_folder_.isEmpty()) return last_protocol_folder_;
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void MainWindow::ConnectStarterList() {
-  session_.Starters().OnSetHead += [this](StarterList&, int, const std::string&) {
-    if (grid_view_) grid_view_->Refresh();
-  };
-  session_.Starters().OnChanged += [this](StarterList&) { RefreshStarterControls(); };
-}
-
-void MainWindow::RefreshStarterControls() {
-  if (!previous_starter_button_) return;
-  previous_starter_button_->SetButtonEnabled(session_.Starters().CanStepBack());
-  next_starter_button_->SetButtonEnabled(session_.Starters().CanStepForward());
-  starter_position_label_->setText(QString::fromStdString(session_.Starters().PositionText()));
-  starter_position_label_->setEnabled(session_.Starters().PositionEnabled());
+void ProtocolFilesController::RefreshStarterControls() {
+  if (!w_.previous_starter_button) return;
+  w_.previous_starter_button->SetButtonEnabled(session_.Starters().CanStepBack());
+  w_.next_starter_button->SetButtonEnabled(session_.Starters().CanStepForward());
+  w_.starter_position_label->setText(QString::fromStdString(session_.Starters().PositionText()));
+  w_.starter_position_label->setEnabled(session_.Starters().PositionEnabled());
   // The drop-down lists one entry per racer, once a list is loaded.
-  const QString shown = start_number_box_->currentText();
+  const QString shown = w_.start_number_box->currentText();
   QStringList entries;
   for (const std::string& entry : session_.Starters().Entries())
     entries << QString::fromStdString(entry);
   QStringList current;
-  for (int i = 0; i < start_number_box_->count(); ++i) current << start_number_box_->itemText(i);
+  for (int i = 0; i < w_.start_number_box->count(); ++i)
+    current << w_.start_number_box->itemText(i);
   if (current != entries) {
-    const QSignalBlocker block(start_number_box_);
-    start_number_box_->clear();
-    if (session_.Starters().OffersDropDown()) start_number_box_->addItems(entries);
-    start_number_box_->setEditText(shown);
+    const QSignalBlocker block(w_.start_number_box);
+    w_.start_number_box->clear();
+    if (session_.Starters().OffersDropDown()) w_.start_number_box->addItems(entries);
+    w_.start_number_box->setEditText(shown);
   }
 }
 
-bool MainWindow::LoadStarterListFile(const QString& path) {
+bool ProtocolFilesController::LoadStarterListFile(const QString& path) {
   const std::string file = path.toStdString();
   const IoResult loaded = session_.Starters().LoadFromFile(file);
   if (!loaded) {
-    QMessageBox::warning(this, windowTitle(),
+    QMessageBox::warning(w_.main_window, w_.main_window->windowTitle(),
                          QString::fromStdString(StarterList::OpenErrorText(loaded.error())));
     return false;
   }
@@ -89,13 +110,14 @@ bool MainWindow::LoadStarterListFile(const QString& path) {
   return true;
 }
 
-void MainWindow::LoadStarterList() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString::fromStdString(paths_.program_folder), "Tabstopp-getrennt (*.txt)");
+void ProtocolFilesController::LoadStarterList() {
+  const QString path = QFileDialog::getOpenFileName(w_.main_window, QString(),
+                                                    QString::fromStdString(paths_.program_folder),
+                                                    "Tabstopp-getrennt (*.txt)");
   if (!path.isEmpty()) LoadStarterListFile(path);
 }
 
-void MainWindow::SaveProtocol() {
+void ProtocolFilesController::SaveProtocol() {
   // The document needs its template; without one the dialog does not offer the type.
   const bool document_available =
       QFileInfo(QString::fromStdString(paths_.WordTemplatePath)).isFile();
@@ -107,7 +129,7 @@ void MainWindow::SaveProtocol() {
     const qsizetype index = filters.indexOf(filter);
     return index < 0 ? SaveFileType::Text : entries[static_cast<size_t>(index)].type;
   };
-  QFileDialog dialog(this);
+  QFileDialog dialog(w_.main_window);
   dialog.setObjectName("saveProtocolDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDirectory(ProtocolFolder());
@@ -134,11 +156,12 @@ void MainWindow::SaveProtocol() {
                                               type_of(chosen_filter), document_available);
   switch (target.type) {
     case SaveFileType::Document:
-      ExportDocument(DocumentExportMode::kHidden, QString::fromStdString(target.path));
+      office_exports_.ExportDocument(DocumentExportMode::kHidden,
+                                     QString::fromStdString(target.path));
       break;
     case SaveFileType::WebPage:
       if (!WriteProtocolWebPage(target.path, paths_.title, session_.Protocol().AllRows())) {
-        QMessageBox::critical(this, windowTitle(),
+        QMessageBox::critical(w_.main_window, w_.main_window->windowTitle(),
                               QString::fromStdString(WebPageWriteErrorText(target.path)));
       }
       break;
@@ -148,11 +171,11 @@ void MainWindow::SaveProtocol() {
   }
 }
 
-bool MainWindow::SaveProtocolText(const QString& path) {
+bool ProtocolFilesController::SaveProtocolText(const QString& path) {
   const IoResult saved = WriteProtocolFile(path.toStdString(), session_.Protocol().AllRows());
   if (saved) return true;
   // The old file, if any, is still whole.
-  QMessageBox::critical(this, windowTitle(),
+  QMessageBox::critical(w_.main_window, w_.main_window->windowTitle(),
                         "Das Protokoll konnte nicht gespeichert werden:\n" + path + "\n\n" +
                             QString::fromStdString(saved.error().Describe()));
   return false;
@@ -160,24 +183,24 @@ bool MainWindow::SaveProtocolText(const QString& path) {
 
 // The write that matters most: without it the protocol lives only in this window. The operator
 // learns where and why before the program ends, and may keep the protocol elsewhere.
-void MainWindow::ReportFailedLastBackup(const IoError& error, EndMode mode) {
+void ProtocolFilesController::ReportFailedLastBackup(const IoError& error, bool tell_operator) {
   const QString text = "Die letzte Sicherung konnte nicht geschrieben werden:\n" +
                        QString::fromStdString(error.path) + "\n\n" +
                        QString::fromStdString(error.reason);
-  if (mode == EndMode::kQuiet) {
+  if (!tell_operator) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return;
   }
   for (;;) {
-    QMessageBox box(QMessageBox::Critical, windowTitle(),
+    QMessageBox box(QMessageBox::Critical, w_.main_window->windowTitle(),
                     text + "\n\nDas Protokoll an anderer Stelle speichern?", QMessageBox::NoButton,
-                    this);
+                    w_.main_window);
     QPushButton* save = box.addButton("Speichern unter...", QMessageBox::AcceptRole);
     box.addButton("Beenden", QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.exec();
     if (box.clickedButton() != save) return;
-    QFileDialog dialog(this);
+    QFileDialog dialog(w_.main_window);
     dialog.setObjectName("saveLastBackupDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDirectory(ProtocolFolder());
@@ -191,21 +214,22 @@ void MainWindow::ReportFailedLastBackup(const IoError& error, EndMode mode) {
   }
 }
 
-void MainWindow::OpenProtocol() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), ProtocolFolder(), QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
+void ProtocolFilesController::OpenProtocol() {
+  const QString path =
+      QFileDialog::getOpenFileName(w_.main_window, QString(), ProtocolFolder(),
+                                   QtFilters(OpenDialogFilter(file_type_names_)).join(";;"));
   if (path.isEmpty()) return;
   last_protocol_folder_ = QFileInfo(path).absolutePath();
   OpenProtocolFile(path);
 }
 
-bool MainWindow::OpenProtocolFile(const QString& path) {
+bool ProtocolFilesController::OpenProtocolFile(const QString& path) {
   // A FIFO or a device would block the program, a huge file would be read whole: both are
   // refused before anything is read. A file that cannot be read leaves the protocol as it was.
   const IoResultOf<std::string> bytes =
       ReadChosenFileBytes(path.toStdString(), kMaxChosenFileBytes);
   if (!bytes) {
-    QMessageBox::warning(this, windowTitle(),
+    QMessageBox::warning(w_.main_window, w_.main_window->windowTitle(),
                          "Die Datei kann nicht als Protokoll geöffnet werden:\n" + path + "\n\n" +
                              QString::fromStdString(bytes.error().Describe()));
     return false;
@@ -213,7 +237,7 @@ bool MainWindow::OpenProtocolFile(const QString& path) {
   const std::optional<ProtocolRows> rows =
       ParseProtocolFile(*bytes, session_.Protocol().Grid().ColCount());
   if (!rows) {
-    QMessageBox::warning(this, windowTitle(),
+    QMessageBox::warning(w_.main_window, w_.main_window->windowTitle(),
                          "Die Datei kann nicht als Protokoll geöffnet werden:\n" + path + "\n\n" +
                              QString::fromUtf8(kNotTextReason));
     return false;
@@ -222,17 +246,16 @@ bool MainWindow::OpenProtocolFile(const QString& path) {
   return true;
 }
 
-std::string MainWindow::WebPagePath() const {
+std::string ProtocolFilesController::WebPagePath() const {
   // The executable's name with ".html", in the current folder.
-  return DefaultWebPageName(QFileInfo(options_.executable_path).fileName().toStdString());
+  return DefaultWebPageName(QFileInfo(executable_path_).fileName().toStdString());
 }
 
-bool MainWindow::WriteWebPage(QString& written_path) {
-  const IoResultOf<std::string> written =
-      WriteProtocolWebPageOrFallBack(WebPagePath(), options_.user_data_folder.toStdString(),
-                                     paths_.title, session_.Protocol().AllRows());
+bool ProtocolFilesController::WriteWebPage(QString& written_path) {
+  const IoResultOf<std::string> written = WriteProtocolWebPageOrFallBack(
+      WebPagePath(), user_data_folder_.toStdString(), paths_.title, session_.Protocol().AllRows());
   if (!written) {
-    QMessageBox::critical(this, windowTitle(),
+    QMessageBox::critical(w_.main_window, w_.main_window->windowTitle(),
                           QString::fromStdString(WebPageWriteErrorText(written.error().path)));
     return false;
   }
@@ -242,21 +265,21 @@ bool MainWindow::WriteWebPage(QString& written_path) {
   return true;
 }
 
-void MainWindow::OpenWebPage() {
+void ProtocolFilesController::OpenWebPage() {
   QString page;
   if (WriteWebPage(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
-void MainWindow::PrintWebPage() {
+void ProtocolFilesController::PrintWebPage() {
   QString page;
   if (!WriteWebPage(page)) return;
   QPrinter printer;
-  QPrintDialog dialog(&printer, this);
+  QPrintDialog dialog(&printer, w_.main_window);
   if (dialog.exec() != QDialog::Accepted) return;
   PrintProtocolTo(printer);
 }
 
-void MainWindow::PrintProtocolTo(QPrinter& printer) const {
+void ProtocolFilesController::PrintProtocolTo(QPrinter& printer) const {
   // Painted rather than the page handed to a text document: that one cannot scale the page's
   // column widths, which add up to 145 %, and prints one digit a line.
   PrintProtocol(printer, QString::fromStdString(paths_.title), session_.Protocol().AllRows());
