@@ -279,7 +279,7 @@ TEST_F(ResultsWindowTest, AStarterListsHeadShowsAsAColumnOfTheResults) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Nr.\tName\tVorname\tJahrgang\tVerein\r\n2\tName2\tVorname\t2007\tSC Berg\r\n");
   }
-  ASSERT_TRUE(w.LoadStarterListFile(list));
+  ASSERT_TRUE(w.ProtocolFiles().LoadStarterListFile(list));
   ASSERT_TRUE(WaitFor([&] { return Heads(results).contains("Verein"); }))
       << Heads(results).join('|').toStdString();
 }
@@ -346,7 +346,7 @@ TEST_F(ResultsWindowTest, TheLiveResultsCarryTheClassesOnceThereAreAny) {
     stored.setValue("WebLan", 0);
   }
   MainWindow& w = Open();
-  ASSERT_NE(w.LiveResults(), nullptr);
+  ASSERT_NE(w.LiveResults().Server(), nullptr);
   LoadRacers(3);
   ASSERT_TRUE(WaitFor([&] { return LiveState(port).contains("\"rows\":[[\"2\""); }));
   EXPECT_FALSE(LiveState(port).contains("\"classes\""));

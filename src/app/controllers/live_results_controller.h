@@ -9,9 +9,9 @@
 #include "platform/after_command.h"
 #include "platform/tick_counter.h"
 #include "platform/ui_dispatcher.h"
-#include "web/race_snapshot.h"
 #include "session/race_session.h"
 #include "shell/settings.h"
+#include "web/race_snapshot.h"
 
 class QLabel;
 
