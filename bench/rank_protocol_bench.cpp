@@ -2,6 +2,8 @@
 // the places, as every stop does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,20 +33,39 @@ std::vector<std::vector<std::string>> RandomRace(int rows) {
 
 void BM_RankProtocol(benchmark::State& state) {
   const auto rows = RandomRace(static_cast<int>(state.range(0)));
+  std::optional<bz::ProtocolTable> protocol;
   for (auto _ : state) {
     state.PauseTiming();
-    bz::ProtocolTable protocol;
-    protocol.WriteHeads();
-    auto& grid = protocol.Grid();
+    protocol.reset();  // the last table is thrown away outside the measured ranking
+    protocol.emplace();
+    protocol->WriteHeads();
+    auto& grid = protocol->Grid();
     grid.SetRowCount(static_cast<int>(rows.size()) + 1);
     for (size_t r = 0; r < rows.size(); ++r) grid.SetRowTexts(static_cast<int>(r) + 1, rows[r]);
     state.ResumeTiming();
-    protocol.RankProtocol();
+    protocol->RankProtocol();
     benchmark::DoNotOptimize(grid.Cell(8, 1));
   }
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RankProtocol)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor beside it: sorting the race's time texts alone, as plain strings.
+void BM_SortTimeTextsFloor(benchmark::State& state) {
+  const auto rows = RandomRace(static_cast<int>(state.range(0)));
+  std::vector<std::string> times;
+  times.reserve(rows.size());
+  for (const auto& row : rows) times.push_back(row[7]);
+  std::vector<std::string> work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = times;
+    state.ResumeTiming();
+    std::sort(work.begin(), work.end());
+    benchmark::DoNotOptimize(work.front());
+  }
+}
+BENCHMARK(BM_SortTimeTextsFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
