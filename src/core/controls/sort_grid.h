@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/key_sort.h"
 #include "controls/print_options.h"
 #include "platform/color.h"
 #include "platform/locale.h"
@@ -37,6 +38,9 @@ enum class SelectionKey { Shift, Navigation, Other };
 
 // Comparison of two key texts: negative sorts the first one first.
 using CompareFunc = std::function<int(const std::string&, const std::string&)>;
+// The summary of a key text for a custom comparison (see SortKey): it lets the sort compare
+// numbers and call the comparison only where they tie without saying everything.
+using SortKeyFunc = std::function<SortKey(std::string_view)>;
 // Width in pixels of a text as the painter would draw it.
 using TextWidthFunc = std::function<int(const std::string&)>;
 // Width in pixels of a text in the normal or the bold font.
@@ -51,6 +55,7 @@ struct SortSettings {
   SortOrder SortDirection = SortOrder::sdAscending;
   bool UpdateOnSizeChange = false;
   CompareFunc CustomCompare;  // used by ssCustom; reset at the end of every sort
+  SortKeyFunc CustomKey;      // optional with CustomCompare, in its order; reset with it
 };
 
 // Pixel rectangle (Right and Bottom exclusive) or, for selections, a cell range (inclusive).
@@ -461,7 +466,15 @@ class SortGrid {
  private:
   struct SortEntry;
   std::vector<int> SortKeyColumns(int primary) const;
-  void SortPass(std::vector<SortEntry>& entries, SortKind style) const;
+  struct SortPassPlan;
+  std::vector<int> SortByPasses(const std::vector<SortPassPlan>& passes, int data_rows) const;
+  bool SortAllByKeys(const std::vector<SortPassPlan>& passes, int data_rows,
+                     std::vector<int>& order) const;
+  // Reads the pass's column of every data row into `entries` (entry i from the grid row whose
+  // position_of_row is i) and sorts them.
+  void SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pass,
+                const std::vector<int>& position_of_row,
+                std::vector<std::string>& folded_texts) const;
   void CarrySelection(const std::vector<int>& new_rows);
   void SizeChanged(int old_col_count, int old_row_count);
   void RecordSelectedRow(int row);
@@ -497,6 +510,9 @@ class SortGrid {
   int update_depth_ = 0;
   bool saved_update_on_size_change_ = false;
   SortSettings sort_options_;
+  // Scratch of the keyed sort passes, kept so that a ranking does not allocate them every time.
+  mutable std::vector<KeyedPosition> sort_keys_, sort_key_buffer_;
+  mutable std::vector<char> sort_key_exact_;
   GridCoord mouse_down_cell_{0, 0};
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;

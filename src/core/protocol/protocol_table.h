@@ -70,6 +70,8 @@ class ProtocolTable {
   void VoidRunRow();
   void RankProtocol();
   static int CompareRunTimes(const std::string& a, const std::string& b);
+  // The order of CompareRunTimes as a number (see SortKey).
+  static SortKey RunTimeSortKey(std::string_view time);
   void UpdateProtocolActions();
   void ClearProtocol();
   void DeleteProtocolRow();
