@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,19 +30,19 @@ std::vector<std::vector<std::string>> RandomRace(int rows) {
   return out;
 }
 
+// The program keeps one protocol table; before each ranking its rows are loaded again in the
+// race's (unsorted) order.
 void BM_RankProtocol(benchmark::State& state) {
   const auto rows = RandomRace(static_cast<int>(state.range(0)));
-  std::optional<bz::ProtocolTable> protocol;
+  bz::ProtocolTable protocol;
+  protocol.WriteHeads();
+  auto& grid = protocol.Grid();
+  grid.SetRowCount(static_cast<int>(rows.size()) + 1);
   for (auto _ : state) {
     state.PauseTiming();
-    protocol.reset();  // the last table is thrown away outside the measured ranking
-    protocol.emplace();
-    protocol->WriteHeads();
-    auto& grid = protocol->Grid();
-    grid.SetRowCount(static_cast<int>(rows.size()) + 1);
     for (size_t r = 0; r < rows.size(); ++r) grid.SetRowTexts(static_cast<int>(r) + 1, rows[r]);
     state.ResumeTiming();
-    protocol->RankProtocol();
+    protocol.RankProtocol();
     benchmark::DoNotOptimize(grid.Cell(8, 1));
   }
   state.SetComplexityN(state.range(0));
@@ -66,6 +65,26 @@ void BM_SortTimeTextsFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortTimeTextsFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// And the floor of sorting short keys: the time texts' first eight bytes as numbers.
+void BM_SortShortKeysFloor(benchmark::State& state) {
+  const auto rows = RandomRace(static_cast<int>(state.range(0)));
+  std::vector<uint64_t> keys;
+  for (const auto& row : rows) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < row[7].size() ? uint8_t(row[7][i]) : 0);
+    keys.push_back(key);
+  }
+  std::vector<uint64_t> work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = keys;
+    state.ResumeTiming();
+    std::sort(work.begin(), work.end());
+    benchmark::DoNotOptimize(work.front());
+  }
+}
+BENCHMARK(BM_SortShortKeysFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

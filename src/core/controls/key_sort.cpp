@@ -5,33 +5,24 @@
 
 namespace bz {
 
-uint64_t LeadingBytes(std::string_view text, size_t count) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    value <<= 8;
-    if (i < count && i < text.size()) value |= static_cast<unsigned char>(text[i]);
-  }
-  return value;
-}
-
-SortKey BytesSortKey(std::string_view text) {
-  const bool exact = text.size() <= 7;
-  return {LeadingBytes(text, 7) | (exact ? text.size() : 0xFF), exact};
-}
-
 void SortByKey(std::vector<KeyedPosition>& items, std::vector<KeyedPosition>& buffer) {
   if (items.size() < 2) return;
-  std::array<std::array<uint32_t, 256>, 8> counts{};
+  // Six digits of 11 bits: fewer passes over the items than bytes, counts that stay in cache.
+  constexpr int kBits = 11, kDigits = 6;
+  constexpr uint64_t kMask = (1u << kBits) - 1;
+  std::vector<uint32_t> counts(size_t{kDigits} << kBits);
   for (const KeyedPosition& item : items) {
-    for (int b = 0; b < 8; ++b) ++counts[b][(item.key >> (8 * b)) & 0xFF];
+    for (int d = 0; d < kDigits; ++d)
+      ++counts[(size_t{1} * d << kBits) + ((item.key >> (kBits * d)) & kMask)];
   }
   buffer.resize(items.size());
-  for (int b = 0; b < 8; ++b) {
-    auto& count = counts[b];
-    if (count[(items.front().key >> (8 * b)) & 0xFF] == items.size()) continue;  // one value
+  for (int d = 0; d < kDigits; ++d) {
+    uint32_t* count = &counts[size_t{1} * d << kBits];
+    const int shift = kBits * d;
+    if (count[(items.front().key >> shift) & kMask] == items.size()) continue;  // one value
     uint32_t start = 0;
-    for (uint32_t& c : count) start += std::exchange(c, start);
-    for (const KeyedPosition& item : items) buffer[count[(item.key >> (8 * b)) & 0xFF]++] = item;
+    for (size_t v = 0; v <= kMask; ++v) start += std::exchange(count[v], start);
+    for (const KeyedPosition& item : items) buffer[count[(item.key >> shift) & kMask]++] = item;
     items.swap(buffer);
   }
 }

@@ -18,12 +18,31 @@ struct SortKey {
   bool exact = true;
 };
 
+// The first `count` (at most 8) bytes of a text, big-endian, padded with zero bytes.
+inline uint64_t LeadingBytes(std::string_view text, size_t count) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    value <<= 8;
+    if (i < count && i < text.size()) value |= static_cast<unsigned char>(text[i]);
+  }
+  return value;
+}
+
 // A text's first seven bytes, as unsigned bytes, and its length in the last byte: the byte-wise
 // order (a prefix sorts first) for texts of up to seven bytes, exact for these.
-SortKey BytesSortKey(std::string_view text);
+inline SortKey BytesSortKey(std::string_view text) {
+  const bool exact = text.size() <= 7;
+  return {LeadingBytes(text, 7) | (exact ? text.size() : 0xFF), exact};
+}
 
-// The first `count` (at most 8) bytes of a text, big-endian, padded with zero bytes.
-uint64_t LeadingBytes(std::string_view text, size_t count);
+// A BytesSortKey of the text with the letters A to Z folded to lower case.
+inline uint64_t FoldAsciiKeyBytes(uint64_t value) {
+  for (int shift = 8; shift < 64; shift += 8) {
+    const uint64_t c = (value >> shift) & 0xFF;
+    if (c >= 'A' && c <= 'Z') value += uint64_t{'a' - 'A'} << shift;
+  }
+  return value;
+}
 
 struct KeyedPosition {
   uint64_t key = 0;

@@ -44,9 +44,7 @@ struct SortGrid::SortPassPlan {
     return Style == SortKind::ssNormal || Style == SortKind::ssAutomatic ||
            (Style == SortKind::ssCustom && (!Custom || CustomKey));
   }
-  SortKey KeyOf(std::string_view text) const {
-    return Style == SortKind::ssCustom && Custom ? CustomKey(text) : BytesSortKey(text);
-  }
+  bool UsesCustomKey() const { return Style == SortKind::ssCustom && Custom; }
 };
 
 SortGrid::SortGrid(Locale locale) : locale_(std::move(locale)) {
@@ -503,12 +501,14 @@ void SortGrid::SortByColumn(int col) {
       // order[i]: the grid row whose texts go to row i + 1.
       std::vector<int> order;
       if (!SortAllByKeys(passes, data_rows, order)) order = SortByPasses(passes, data_rows);
-      std::vector<std::vector<std::string>> sorted;
+      std::vector<std::vector<std::string>>& sorted = sorted_rows_;
+      sorted.clear();
       sorted.reserve(rows_.size());
       sorted.push_back(std::move(rows_[0]));
       for (int r : order) sorted.push_back(std::move(rows_[r]));
       for (int r = RowCount(); r < StoredRowCount(); ++r) sorted.push_back(std::move(rows_[r]));
       rows_.swap(sorted);
+      sorted.clear();  // the rows moved out
       std::vector<int> new_row_of(data_rows + 1, -1);
       for (int n = 0; n < data_rows; ++n) new_row_of[order[n]] = n + 1;
       FollowRows([&new_row_of, data_rows](int r) { return r <= data_rows ? new_row_of[r] : r; });
@@ -546,8 +546,8 @@ std::vector<int> SortGrid::SortByPasses(const std::vector<SortPassPlan>& passes,
 }
 
 // When every pass orders by a number read from each text and every number decides (see SortKey),
-// the stable passes are one radix sort over these numbers, the last pass's most significant: one
-// sweep down the grid reads all key texts. Returns false (and leaves the work to the passes)
+// the stable passes are one sort by these numbers, the last pass's most significant: one sweep down
+// the grid reads all key texts. Returns false (and leaves the work to the passes)
 // otherwise.
 bool SortGrid::SortAllByKeys(const std::vector<SortPassPlan>& passes, int data_rows,
                              std::vector<int>& order) const {
@@ -557,30 +557,69 @@ bool SortGrid::SortAllByKeys(const std::vector<SortPassPlan>& passes, int data_r
   const size_t count = passes.size();
   const bool descending = sort_options_.SortDirection == SortOrder::sdDescending;
   const bool fold = !sort_options_.SortCaseSensitive;
-  std::vector<uint64_t> keys(static_cast<size_t>(data_rows) * count);
+  std::vector<uint64_t>& keys = sort_key_values_;
+  keys.resize(static_cast<size_t>(data_rows) * count);
   std::string folded;
   constexpr int kAhead = 8;  // the rows lie apart in memory: the next ones are fetched ahead
   for (int r = 1; r <= data_rows; ++r) {
-    if (r + kAhead <= data_rows) __builtin_prefetch(rows_[r + kAhead].data());
+    for (size_t p = 0; r + kAhead <= data_rows && p < count; ++p) {
+      if (passes[p].Col >= 0 && passes[p].Col < col_count_) {
+        __builtin_prefetch(&rows_[r + kAhead][passes[p].Col]);
+      }
+    }
     for (size_t p = 0; p < count; ++p) {
       const int col = passes[p].Col;
       const std::string* text = col >= 0 && col < col_count_ ? &rows_[r][col] : &k_empty;
-      if (fold && HasAsciiUpper(*text)) {
-        folded = *text;
-        FoldAsciiCase(folded);
-        text = &folded;
+      SortKey key;
+      if (passes[p].UsesCustomKey()) {
+        if (fold && HasAsciiUpper(*text)) {
+          folded = *text;
+          FoldAsciiCase(folded);
+          text = &folded;
+        }
+        key = passes[p].CustomKey(*text);
+      } else {
+        key = BytesSortKey(*text);
+        if (fold) key.value = FoldAsciiKeyBytes(key.value);  // an exact key holds the whole text
       }
-      const SortKey key = passes[p].KeyOf(*text);
       if (!key.exact) return false;
       keys[static_cast<size_t>(r - 1) * count + p] = descending ? ~key.value : key.value;
     }
   }
+  // By the sort column first; only rows whose keys there are equal need the further columns.
+  const size_t primary = count - 1;
   std::vector<KeyedPosition>& items = sort_keys_;
   items.resize(static_cast<size_t>(data_rows));
-  for (int i = 0; i < data_rows; ++i) items[i] = {0, static_cast<uint32_t>(i)};
-  for (size_t p = 0; p < count; ++p) {
-    for (KeyedPosition& item : items) item.key = keys[item.position * count + p];
-    SortByKey(items, sort_key_buffer_);
+  for (int i = 0; i < data_rows; ++i) {
+    items[i] = {keys[static_cast<size_t>(i) * count + primary], static_cast<uint32_t>(i)};
+  }
+  SortByKey(items, sort_key_buffer_);
+  auto less = [&](const KeyedPosition& a, const KeyedPosition& b) {
+    for (size_t p = primary; p-- > 0;) {
+      const uint64_t ka = keys[a.position * count + p], kb = keys[b.position * count + p];
+      if (ka != kb) return ka < kb;
+    }
+    return a.position < b.position;  // the previous order
+  };
+  size_t first = 0;
+  while (count > 1 && first < items.size()) {
+    size_t last = first + 1;
+    while (last < items.size() && items[last].key == items[first].key) ++last;
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(last);
+    if (last - first > 64) {
+      // A long run: one stable radix pass per further column, the least significant first.
+      std::vector<KeyedPosition> run(begin, end), buffer;
+      for (size_t p = 0; p < primary; ++p) {
+        for (KeyedPosition& item : run) item.key = keys[item.position * count + p];
+        SortByKey(run, buffer);
+      }
+      for (KeyedPosition& item : run) item.key = items[first].key;
+      std::copy(run.begin(), run.end(), begin);
+    } else if (last - first > 1) {
+      std::sort(begin, end, less);
+    }
+    first = last;
   }
   order.resize(static_cast<size_t>(data_rows));
   for (int i = 0; i < data_rows; ++i) order[i] = static_cast<int>(items[i].position) + 1;

@@ -513,6 +513,8 @@ class SortGrid {
   // Scratch of the keyed sort passes, kept so that a ranking does not allocate them every time.
   mutable std::vector<KeyedPosition> sort_keys_, sort_key_buffer_;
   mutable std::vector<char> sort_key_exact_;
+  mutable std::vector<uint64_t> sort_key_values_;
+  std::vector<std::vector<std::string>> sorted_rows_;
   GridCoord mouse_down_cell_{0, 0};
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;

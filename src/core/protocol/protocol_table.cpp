@@ -165,7 +165,10 @@ void ProtocolTable::WritePlacesByTime() {
   bool ascending = true;
   size_t lead = 0;
   for (int r = 1; r < rows; ++r) {
-    if (r + kAhead < rows) __builtin_prefetch(&grid_.Cell(kTime, r + kAhead));
+    if (r + kAhead < rows) {
+      __builtin_prefetch(&grid_.Cell(kTime, r + kAhead));
+      __builtin_prefetch(&grid_.Cell(kRank, r + kAhead));
+    }
     const std::string& time = grid_.Cell(kTime, r);
     if (IsUnranked(time)) {
       const std::string& place = grid_.Cell(kRank, r);
