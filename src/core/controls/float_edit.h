@@ -11,7 +11,7 @@
 
 namespace bz {
 
-enum class EditAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class EditAlignment { kLeft, kRight, kCenter };
 
 // Keys a float edit looks at before typing.
 enum class EditKey { kUp, kDown, kOther };
@@ -124,7 +124,7 @@ class FloatEdit {
   std::string text_;
   int sel_start_ = 0;
   int sel_length_ = 0;
-  EditAlignment alignment_ = EditAlignment::taRightJustify;
+  EditAlignment alignment_ = EditAlignment::kRight;
   bool read_only_ = false;
   bool auto_select_ = true;
   int digits_ = 1;

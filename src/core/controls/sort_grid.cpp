@@ -35,16 +35,16 @@ struct SortGrid::SortEntry {
 
 // One pass of a sort: its column with the style and comparison its handler chose.
 struct SortGrid::SortPassPlan {
-  int Col = 0;
-  SortKind Style = SortKind::ssNormal;
-  CompareFunc Custom;
-  SortKeyFunc CustomKey;
+  int col = 0;
+  SortKind style = SortKind::kText;
+  CompareFunc custom;
+  SortKeyFunc custom_key;
   // Whether the pass's order is that of a number read from each text.
   bool Keyed() const {
-    return Style == SortKind::ssNormal || Style == SortKind::ssAutomatic ||
-           (Style == SortKind::ssCustom && (!Custom || CustomKey));
+    return style == SortKind::kText || style == SortKind::kAutomatic ||
+           (style == SortKind::kCustom && (!custom || custom_key));
   }
-  bool UsesCustomKey() const { return Style == SortKind::ssCustom && Custom; }
+  bool UsesCustomKey() const { return style == SortKind::kCustom && custom; }
 };
 
 SortGrid::SortGrid(Locale locale) : locale_(std::move(locale)) {
@@ -128,7 +128,7 @@ void SortGrid::ClampCurrentCell() {
 void SortGrid::SizeChanged(int old_col_count, int old_row_count) {
   SetModified(true);
   if (proportional_scroll_bars_) OnScrollBarsChanged(*this);
-  if (sort_options_.UpdateOnSizeChange) SortByColumn(sort_options_.SortCol);
+  if (sort_options_.update_on_size_change) SortByColumn(sort_options_.sort_col);
   if (!NowUpdating()) {
     try {
       GoToCell(0, 1, true);
@@ -271,7 +271,7 @@ void SortGrid::MoveColumn(int from, int to) {
       --c;
     }
   };
-  follow(sort_options_.SortCol);
+  follow(sort_options_.sort_col);
   follow(col_);
 }
 
@@ -280,14 +280,14 @@ void SortGrid::MoveColumn(int from, int to) {
 
 void SortGrid::BeginUpdate() {
   if (update_depth_++ > 0) return;
-  saved_update_on_size_change_ = sort_options_.UpdateOnSizeChange;
-  sort_options_.UpdateOnSizeChange = false;
+  saved_update_on_size_change_ = sort_options_.update_on_size_change;
+  sort_options_.update_on_size_change = false;
   OnBeginUpdate(*this);
 }
 
 void SortGrid::EndUpdate() {
   if (update_depth_ == 0 || --update_depth_ > 0) return;
-  sort_options_.UpdateOnSizeChange = saved_update_on_size_change_;
+  sort_options_.update_on_size_change = saved_update_on_size_change_;
   OnEndUpdate(*this);
 }
 
@@ -302,10 +302,10 @@ SortKind SortGrid::DetectSortStyle(int col) const {
     if (time && !TextToTime(text, locale_)) time = false;
     if (date_time && !TextToDateTime(text, locale_)) date_time = false;
   }
-  if (number) return SortKind::ssNumeric;
-  if (date_time) return SortKind::ssDateTime;
-  if (time) return SortKind::ssTime;
-  return SortKind::ssNormal;
+  if (number) return SortKind::kNumber;
+  if (date_time) return SortKind::kDateTime;
+  if (time) return SortKind::kTime;
+  return SortKind::kText;
 }
 
 int SortGrid::CompareKeys(SortKind style, const std::string& a, const std::string& b) const {
@@ -314,27 +314,27 @@ int SortGrid::CompareKeys(SortKind style, const std::string& a, const std::strin
     return x && y ? CompareValues(*x, *y) : CompareBytes(a, b);
   };
   switch (style) {
-    case SortKind::ssAutomatic:
-    case SortKind::ssNormal:
+    case SortKind::kAutomatic:
+    case SortKind::kText:
       return CompareBytes(a, b);
-    case SortKind::ssNumeric:
+    case SortKind::kNumber:
       return converted([this](const std::string& s) { return TextToFloat(s, locale_); });
-    case SortKind::ssNumericExtended:
+    case SortKind::kEmbeddedNumbers:
       return CompareEmbeddedNumbers(a, b);
-    case SortKind::ssDateTime:
+    case SortKind::kDateTime:
       return converted([this](const std::string& s) { return TextToDateTime(s, locale_); });
-    case SortKind::ssTime:
+    case SortKind::kTime:
       return converted([this](const std::string& s) { return TextToTime(s, locale_); });
-    case SortKind::ssCustom:
+    case SortKind::kCustom:
       // Without a comparison the texts compare byte-wise rather than failing the sort.
-      return sort_options_.CustomCompare ? Sign(sort_options_.CustomCompare(a, b))
-                                         : CompareBytes(a, b);
+      return sort_options_.custom_compare ? Sign(sort_options_.custom_compare(a, b))
+                                          : CompareBytes(a, b);
   }
   return 0;
 }
 
 std::vector<int> SortGrid::SortKeyColumns(int primary) const {
-  std::vector<std::string> entries = SplitCommaText(sort_options_.SecondaryIndex);
+  std::vector<std::string> entries = SplitCommaText(sort_options_.secondary_index);
   const std::string primary_text = std::to_string(primary);
   auto it = std::find(entries.begin(), entries.end(), primary_text);
   if (it != entries.end()) entries.erase(it);
@@ -350,12 +350,12 @@ std::vector<int> SortGrid::SortKeyColumns(int primary) const {
 void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pass,
                         const std::vector<int>& position_of_row,
                         std::vector<std::string>& folded_texts) const {
-  const SortKind style = pass.Style;
-  const int key_col = pass.Col;
-  const bool descending = sort_options_.SortDirection == SortOrder::sdDescending;
+  const SortKind style = pass.style;
+  const int key_col = pass.col;
+  const bool descending = sort_options_.direction == SortOrder::kDescending;
   const int data_rows = static_cast<int>(entries.size());
   const bool in_grid = key_col >= 0 && key_col < col_count_;
-  const bool fold = !sort_options_.SortCaseSensitive;
+  const bool fold = !sort_options_.case_sensitive;
   // One sweep down the grid reads each key text once: its entry, and what `derive` takes from it
   // while the row is at hand (the rows lie apart in memory; the next ones are fetched ahead).
   auto read_keys = [&](auto derive) {
@@ -428,31 +428,31 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pas
   };
   auto read_only = [&] { read_keys([](SortEntry&) {}); };
   switch (style) {
-    case SortKind::ssAutomatic:
-    case SortKind::ssNormal:
+    case SortKind::kAutomatic:
+    case SortKind::kText:
       sort_by_keys(BytesSortKey, CompareBytes);
       break;
-    case SortKind::ssNumeric:
+    case SortKind::kNumber:
       convert_all([this](const std::string& s) { return TextToFloat(s, locale_); });
       sort_with(by_value);
       break;
-    case SortKind::ssDateTime:
+    case SortKind::kDateTime:
       convert_all([this](const std::string& s) { return TextToDateTime(s, locale_); });
       sort_with(by_value);
       break;
-    case SortKind::ssTime:
+    case SortKind::kTime:
       convert_all([this](const std::string& s) { return TextToTime(s, locale_); });
       sort_with(by_value);
       break;
-    case SortKind::ssNumericExtended:
+    case SortKind::kEmbeddedNumbers:
       read_only();
       sort_with([](const SortEntry& a, const SortEntry& b) {
         return CompareEmbeddedNumbers(*a.Key, *b.Key);
       });
       break;
-    case SortKind::ssCustom: {
-      const CompareFunc& custom = pass.Custom;
-      const SortKeyFunc& custom_key = pass.CustomKey;
+    case SortKind::kCustom: {
+      const CompareFunc& custom = pass.custom;
+      const SortKeyFunc& custom_key = pass.custom_key;
       if (!custom) {
         sort_by_keys(BytesSortKey, CompareBytes);
       } else if (custom_key) {
@@ -472,8 +472,8 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pas
 
 void SortGrid::SortByColumn(int col) {
   SortSettings& options = sort_options_;
-  if (!options.CanSort) return;
-  options.SortCol = col;
+  if (!options.can_sort) return;
+  options.sort_col = col;
   BeginUpdate();
   try {
     if (OnBeginSort) OnBeginSort(*this, col);
@@ -485,17 +485,17 @@ void SortGrid::SortByColumn(int col) {
     for (int k = static_cast<int>(keys.size()) - 1; k >= 0; --k) {
       const int key_col = keys[k];
       if (OnGetSortStyle) {
-        SortKind style = options.SortStyle;
+        SortKind style = options.sort_kind;
         OnGetSortStyle(*this, key_col, style);
-        options.SortStyle = style;
-      } else if (options.SortStyle == SortKind::ssAutomatic) {
-        options.SortStyle = DetectSortStyle(key_col);
+        options.sort_kind = style;
+      } else if (options.sort_kind == SortKind::kAutomatic) {
+        options.sort_kind = DetectSortStyle(key_col);
       }
       if (RowCount() != data_rows + 1) {  // a handler changed the rows: stop sorting
         rows_kept = false;
         break;
       }
-      passes.push_back({key_col, options.SortStyle, options.CustomCompare, options.CustomKey});
+      passes.push_back({key_col, options.sort_kind, options.custom_compare, options.custom_key});
     }
     if (rows_kept) {
       // order[i]: the grid row whose texts go to row i + 1.
@@ -514,12 +514,12 @@ void SortGrid::SortByColumn(int col) {
       FollowRows([&new_row_of, data_rows](int r) { return r <= data_rows ? new_row_of[r] : r; });
       CarrySelection(order);
     }
-    options.CustomCompare = nullptr;
-    options.CustomKey = nullptr;
+    options.custom_compare = nullptr;
+    options.custom_key = nullptr;
     OnEndSort(*this, col);
   } catch (...) {
-    options.CustomCompare = nullptr;
-    options.CustomKey = nullptr;
+    options.custom_compare = nullptr;
+    options.custom_key = nullptr;
     EndUpdate();
     throw;
   }
@@ -555,20 +555,20 @@ bool SortGrid::SortAllByKeys(const std::vector<SortPassPlan>& passes, int data_r
     if (!pass.Keyed()) return false;
   }
   const size_t count = passes.size();
-  const bool descending = sort_options_.SortDirection == SortOrder::sdDescending;
-  const bool fold = !sort_options_.SortCaseSensitive;
+  const bool descending = sort_options_.direction == SortOrder::kDescending;
+  const bool fold = !sort_options_.case_sensitive;
   std::vector<uint64_t>& keys = sort_key_values_;
   keys.resize(static_cast<size_t>(data_rows) * count);
   std::string folded;
   constexpr int kAhead = 8;  // the rows lie apart in memory: the next ones are fetched ahead
   for (int r = 1; r <= data_rows; ++r) {
     for (size_t p = 0; r + kAhead <= data_rows && p < count; ++p) {
-      if (passes[p].Col >= 0 && passes[p].Col < col_count_) {
-        __builtin_prefetch(&rows_[r + kAhead][passes[p].Col]);
+      if (passes[p].col >= 0 && passes[p].col < col_count_) {
+        __builtin_prefetch(&rows_[r + kAhead][passes[p].col]);
       }
     }
     for (size_t p = 0; p < count; ++p) {
-      const int col = passes[p].Col;
+      const int col = passes[p].col;
       const std::string* text = col >= 0 && col < col_count_ ? &rows_[r][col] : &k_empty;
       SortKey key;
       if (passes[p].UsesCustomKey()) {
@@ -577,7 +577,7 @@ bool SortGrid::SortAllByKeys(const std::vector<SortPassPlan>& passes, int data_r
           FoldAsciiCase(folded);
           text = &folded;
         }
-        key = passes[p].CustomKey(*text);
+        key = passes[p].custom_key(*text);
       } else {
         key = BytesSortKey(*text);
         if (fold) key.value = FoldAsciiKeyBytes(key.value);  // an exact key holds the whole text

@@ -18,20 +18,12 @@
 
 namespace bz {
 
-enum class SortKind {
-  ssAutomatic,
-  ssNormal,
-  ssNumeric,
-  ssNumericExtended,
-  ssDateTime,
-  ssTime,
-  ssCustom
-};
-enum class SortOrder { sdAscending, sdDescending };
-enum class Alignment { taLeftJustify, taRightJustify, taCenter };
-enum class VerticalAlignment { taTopJustify, taBottomJustify, taMiddle };
-enum class CellBevelStyle { cbNone, cbRaised, cbLowered };
-enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
+enum class SortKind { kAutomatic, kText, kNumber, kEmbeddedNumbers, kDateTime, kTime, kCustom };
+enum class SortOrder { kAscending, kDescending };
+enum class Alignment { kLeft, kRight, kCenter };
+enum class VerticalAlignment { kTop, kBottom, kMiddle };
+enum class CellBevelStyle { kNone, kRaised, kLowered };
+enum class GridMouseButton { kLeft, kRight, kMiddle };
 enum class GridKey { Insert, Delete };
 // Keys as the multi-selection sees them.
 enum class SelectionKey { Shift, Navigation, Other };
@@ -47,15 +39,15 @@ using TextWidthFunc = std::function<int(const std::string&)>;
 using FontTextWidthFunc = std::function<int(const std::string&, bool bold)>;
 
 struct SortSettings {
-  bool CanSort = true;
-  std::string SecondaryIndex;
-  SortKind SortStyle = SortKind::ssNormal;
-  bool SortCaseSensitive = false;
-  int SortCol = 0;
-  SortOrder SortDirection = SortOrder::sdAscending;
-  bool UpdateOnSizeChange = false;
-  CompareFunc CustomCompare;  // used by ssCustom; reset at the end of every sort
-  SortKeyFunc CustomKey;      // optional with CustomCompare, in its order; reset with it
+  bool can_sort = true;
+  std::string secondary_index;
+  SortKind sort_kind = SortKind::kText;
+  bool case_sensitive = false;
+  int sort_col = 0;
+  SortOrder direction = SortOrder::kAscending;
+  bool update_on_size_change = false;
+  CompareFunc custom_compare;  // used by kCustom; reset at the end of every sort
+  SortKeyFunc custom_key;      // optional with custom_compare, in its order; reset with it
 };
 
 // Pixel rectangle (Right and Bottom exclusive) or, for selections, a cell range (inclusive).
@@ -74,9 +66,9 @@ struct FormatOptions {
   ColorRef BrushColor;
   ColorRef FontColor;
   bool FontBold = false;
-  Alignment AlignmentHorz = Alignment::taLeftJustify;
-  VerticalAlignment AlignmentVert = VerticalAlignment::taTopJustify;
-  CellBevelStyle BevelStyle = CellBevelStyle::cbNone;
+  Alignment AlignmentHorz = Alignment::kLeft;
+  VerticalAlignment AlignmentVert = VerticalAlignment::kTop;
+  CellBevelStyle BevelStyle = CellBevelStyle::kNone;
   ColorRef HighlightColor;
   ColorRef ShadowColor;
   bool HideText = false;
@@ -186,12 +178,12 @@ class SortGrid {
   // --- Sorting ---
   SortSettings& SortOptions() { return sort_options_; }
   const SortSettings& SortOptions() const { return sort_options_; }
-  // Sorts the data rows by col, ties broken by the SecondaryIndex columns and then by the rows'
-  // previous order, all in SortDirection; SortCol := col. Entries of SecondaryIndex that name no
+  // Sorts the data rows by col, ties broken by the secondary_index columns and then by the rows'
+  // previous order, all in direction; sort_col := col. Entries of secondary_index that name no
   // column of the grid are skipped. The rows selected before the sort stay selected at their new
   // positions, and the current cell is moved (through TrySelectCell) to the first of them.
   void SortByColumn(int col);
-  // The style a column's texts allow: ssNumeric, else ssDateTime, else ssTime, else ssNormal.
+  // The style a column's texts allow: kNumber, else kDateTime, else kTime, else kText.
   SortKind DetectSortStyle(int col) const;
   // Compares two key texts (already case-folded when the sort is case-insensitive) in a style;
   // the result is -1, 0 or 1 before the row-index tie-break and the direction.
@@ -203,7 +195,7 @@ class SortGrid {
   int FindRow(int col, const std::string& text, bool ignore_case) const;
   void GoToCell(int col, int row, bool scroll);
   void DeleteRow(int row);
-  // Moves the column's cells and width; SortCol follows its column.
+  // Moves the column's cells and width; sort_col follows its column.
   void MoveColumn(int from, int to);
   bool Modified() const { return modified_; }
   // Fires OnModified when set to true.
@@ -416,9 +408,9 @@ class SortGrid {
   Signal<SortGrid&> OnScrollBarsChanged;
 
   // --- Drawing ---
-  Alignment AlignmentHorz = Alignment::taLeftJustify;
-  VerticalAlignment AlignmentVert = VerticalAlignment::taTopJustify;
-  CellBevelStyle BevelStyle = CellBevelStyle::cbNone;
+  Alignment AlignmentHorz = Alignment::kLeft;
+  VerticalAlignment AlignmentVert = VerticalAlignment::kTop;
+  CellBevelStyle BevelStyle = CellBevelStyle::kNone;
   ColorRef Color = ColorRef::Sys(SystemColor::Window);           // brush of data cells
   ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
   ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
@@ -437,7 +429,7 @@ class SortGrid {
   static std::string FitHeadText(const std::string& text, int width, const TextWidthFunc& measure);
   static int TextOffsetX(Alignment alignment, int cell_width, int text_width);
   static int TextOffsetY(VerticalAlignment alignment, int cell_height, int text_height);
-  // Sort mark of the head cell of SortCol (invisible when sorting is off or the head is hidden).
+  // Sort mark of the head cell of sort_col (invisible when sorting is off or the head is hidden).
   SortMarkPlacement SortMark() const;
   // The whole drawing procedure of one cell, except the painting itself.
   CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,

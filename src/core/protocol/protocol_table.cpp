@@ -31,16 +31,16 @@ ProtocolTable::ProtocolTable(Locale locale, ProtocolServices services)
   grid_.SetColCount(kColCount);
   grid_.SetRowCount(2);
   auto& options = grid_.SortOptions();
-  options.CanSort = true;
-  options.SortCol = kTime;
-  options.SortDirection = SortOrder::sdAscending;
-  options.SortStyle = SortKind::ssNormal;
-  options.SecondaryIndex = "3";
-  options.SortCaseSensitive = false;
-  options.UpdateOnSizeChange = false;
-  grid_.AlignmentHorz = Alignment::taRightJustify;
-  grid_.AlignmentVert = VerticalAlignment::taMiddle;
-  grid_.BevelStyle = CellBevelStyle::cbNone;
+  options.can_sort = true;
+  options.sort_col = kTime;
+  options.direction = SortOrder::kAscending;
+  options.sort_kind = SortKind::kText;
+  options.secondary_index = "3";
+  options.case_sensitive = false;
+  options.update_on_size_change = false;
+  grid_.AlignmentHorz = Alignment::kRight;
+  grid_.AlignmentVert = VerticalAlignment::kMiddle;
+  grid_.BevelStyle = CellBevelStyle::kNone;
   grid_.SetEditorMode(false);
 
   grid_.OnGetSortStyle = [this](SortGrid& g, int col, SortKind& style) {
@@ -131,8 +131,8 @@ void ProtocolTable::VoidRunRow() {
 
 void ProtocolTable::RankProtocol() {
   // The view's sort column and direction only order the rows on screen.
-  grid_.SortOptions().CanSort = true;
-  grid_.SortByColumn(grid_.SortOptions().SortCol);
+  grid_.SortOptions().can_sort = true;
+  grid_.SortByColumn(grid_.SortOptions().sort_col);
   WritePlacesByTime();
 
   if (services_.start_number_to_reselect) {
@@ -314,20 +314,19 @@ void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>&
 
 void ProtocolTable::SortStyleFor(SortGrid& sender, int col, SortKind& style) {
   if (col == kStartNumber || col == kSpeed || col == kRank) {
-    style = SortKind::ssNumeric;
+    style = SortKind::kNumber;
   } else if (col == kTime) {
-    sender.SortOptions().CustomCompare = &ProtocolTable::CompareRunTimes;
-    sender.SortOptions().CustomKey = &ProtocolTable::RunTimeSortKey;
-    style = SortKind::ssCustom;
+    sender.SortOptions().custom_compare = &ProtocolTable::CompareRunTimes;
+    sender.SortOptions().custom_key = &ProtocolTable::RunTimeSortKey;
+    style = SortKind::kCustom;
   } else {
-    style = SortKind::ssNormal;
+    style = SortKind::kText;
   }
 }
 
 void ProtocolTable::FormatCell(SortGrid&, int col, int row, GridDrawState, FormatOptions& format,
                                bool&, bool&, bool&) {
-  if (row == 0 || (col >= kFamilyName && col <= kFree2))
-    format.AlignmentHorz = Alignment::taLeftJustify;
+  if (row == 0 || (col >= kFamilyName && col <= kFree2)) format.AlignmentHorz = Alignment::kLeft;
 }
 
 void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select) {

@@ -141,12 +141,12 @@ class ModemLineMonitor {
   std::shared_ptr<SerialDeviceFactory> devices_;
   std::shared_ptr<Link> link_;
 
-  BaudRateSetting baud_rate_ = BaudRateSetting::br9600;
+  BaudRateSetting baud_rate_ = BaudRateSetting::k9600;
   int32_t baud_rate_user_ = 28800;
   uint8_t port_ = 1;
-  ParitySetting parity_ = ParitySetting::prNone;
-  StopBitsSetting stop_bits_ = StopBitsSetting::sbOneStopBit;
-  FlowControlSetting flow_control_ = FlowControlSetting::fcNone;
+  ParitySetting parity_ = ParitySetting::kNone;
+  StopBitsSetting stop_bits_ = StopBitsSetting::kOne;
+  FlowControlSetting flow_control_ = FlowControlSetting::kNone;
   uint8_t data_bits_ = 8;
   SerialEvents events_ = SerialEvents::All();
   bool enable_dtr_ = true;

@@ -70,14 +70,14 @@ RaceSession::~RaceSession() {
 
 // Start barrier DTR to DSR, finish barrier RTS to CTS; the port never reads or writes data.
 void RaceSession::ConfigureBarrierPort() {
-  port_.SetBaudRate(BaudRateSetting::br9600);
+  port_.SetBaudRate(BaudRateSetting::k9600);
   port_.SetBaudRateUser(28800);
   port_.SetPort(0);
-  port_.SetParity(ParitySetting::prNone);
-  port_.SetStopBits(StopBitsSetting::sbOneStopBit);
-  port_.SetFlowControl(FlowControlSetting::fcRtsCts);
+  port_.SetParity(ParitySetting::kNone);
+  port_.SetStopBits(StopBitsSetting::kOne);
+  port_.SetFlowControl(FlowControlSetting::kRtsCts);
   port_.SetDataBits(5);
-  port_.SetEvents(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR});
+  port_.SetEvents(SerialEvents{SerialEvent::kCts, SerialEvent::kDsr});
   port_.SetEnableDTR(true);
   port_.SetWriteBufSize(64);
   port_.SetReadBufSize(64);

@@ -78,20 +78,20 @@ TEST(SortByColumn, KeyedColumnsGiveTheOrderOfOneStablePassPerColumn) {
   const Texts long_times = {"1:02.03,04", "1:02.03,05", "10:00.00,00", "12,34", "-", ""};
   const Texts years = {"1985", "1990", "Ab", "ab", "", "abcdefghij", "abcdefghik"};
   for (const Texts* times : {&short_times, &long_times}) {
-    for (auto direction : {SortOrder::sdAscending, SortOrder::sdDescending}) {
+    for (auto direction : {SortOrder::kAscending, SortOrder::kDescending}) {
       for (bool case_sensitive : {false, true}) {
         std::vector<std::vector<std::string>> rows;
         for (int i = 0; i < 400; ++i) rows.push_back({pick(years), pick(*times)});
         SortGrid grid;
         Fill(grid, rows);
-        grid.SortOptions().SecondaryIndex = "0";
-        grid.SortOptions().SortDirection = direction;
-        grid.SortOptions().SortCaseSensitive = case_sensitive;
+        grid.SortOptions().secondary_index = "0";
+        grid.SortOptions().direction = direction;
+        grid.SortOptions().case_sensitive = case_sensitive;
         grid.OnGetSortStyle = [](SortGrid& g, int col, SortKind& style) {
-          style = col == 1 ? SortKind::ssCustom : SortKind::ssNormal;
+          style = col == 1 ? SortKind::kCustom : SortKind::kText;
           if (col == 1) {
-            g.SortOptions().CustomCompare = CompareLengthThenBytes;
-            g.SortOptions().CustomKey = LengthThenBytesKey;
+            g.SortOptions().custom_compare = CompareLengthThenBytes;
+            g.SortOptions().custom_key = LengthThenBytesKey;
           }
         };
         // The reference: a stable pass by column 0, then one by column 1.
@@ -110,7 +110,7 @@ TEST(SortByColumn, KeyedColumnsGiveTheOrderOfOneStablePassPerColumn) {
             const int r = col == 1 ? CompareLengthThenBytes(a.first, b.first)
                                    : CompareBytes(a.first, b.first);
             if (r == 0) return a.second < b.second;
-            return direction == SortOrder::sdDescending ? r > 0 : r < 0;
+            return direction == SortOrder::kDescending ? r > 0 : r < 0;
           });
           std::vector<int> next;
           for (const auto& e : entries) next.push_back(order[e.second]);
@@ -123,7 +123,7 @@ TEST(SortByColumn, KeyedColumnsGiveTheOrderOfOneStablePassPerColumn) {
         }
         grid.SortByColumn(1);
         const std::string what = std::string(times == &short_times ? "short" : "long") +
-                                 (direction == SortOrder::sdDescending ? " desc" : " asc") +
+                                 (direction == SortOrder::kDescending ? " desc" : " asc") +
                                  (case_sensitive ? " case" : " nocase");
         EXPECT_EQ(Column(grid, 1), expected_times) << what;
         EXPECT_EQ(Column(grid, 0), expected_years) << what;

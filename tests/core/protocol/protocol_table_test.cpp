@@ -124,9 +124,9 @@ TEST_F(ProtocolTableTest, PlacesOfTimesOfAnHourAndMoreWhateverTheViewSortsBy) {
   const std::map<std::string, std::string> places = {{"1", "4"}, {"2", "2"}, {"3", "1"},
                                                      {"4", "2"}, {"5", "5"}, {"6", "-"}};
   for (int col : {P::kTime, P::kFamilyName}) {
-    for (SortOrder order : {SortOrder::sdAscending, SortOrder::sdDescending}) {
-      protocol.Grid().SortOptions().SortCol = col;
-      protocol.Grid().SortOptions().SortDirection = order;
+    for (SortOrder order : {SortOrder::kAscending, SortOrder::kDescending}) {
+      protocol.Grid().SortOptions().sort_col = col;
+      protocol.Grid().SortOptions().direction = order;
       protocol.RankProtocol();
       for (const auto& [number, place] : places) {
         EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow(number)), place)
@@ -134,8 +134,8 @@ TEST_F(ProtocolTableTest, PlacesOfTimesOfAnHourAndMoreWhateverTheViewSortsBy) {
       }
     }
   }
-  protocol.Grid().SortOptions().SortCol = P::kTime;
-  protocol.Grid().SortOptions().SortDirection = SortOrder::sdAscending;
+  protocol.Grid().SortOptions().sort_col = P::kTime;
+  protocol.Grid().SortOptions().direction = SortOrder::kAscending;
   protocol.RankProtocol();
   EXPECT_EQ(Column(P::kStartNumber), (Strings{"3", "2", "4", "1", "5", "6"}));
 }
@@ -180,14 +180,14 @@ TEST_F(ProtocolTableTest, PlacesFollowTheTimesWhateverColumnAndDirectionTheViewS
   const std::map<std::string, std::string> places = {
       {"1", "1"}, {"2", "4"}, {"3", "2"}, {"4", "2"}, {"5", ""}};
   for (int col = 0; col < P::kColCount; ++col) {
-    for (SortOrder order : {SortOrder::sdAscending, SortOrder::sdDescending}) {
-      protocol.Grid().SortOptions().SortCol = col;
-      protocol.Grid().SortOptions().SortDirection = order;
+    for (SortOrder order : {SortOrder::kAscending, SortOrder::kDescending}) {
+      protocol.Grid().SortOptions().sort_col = col;
+      protocol.Grid().SortOptions().direction = order;
       protocol.RankProtocol();
       for (const auto& [number, place] : places) {
         EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow(number)), place)
             << "Nr. " << number << ", sorted by column " << col << " "
-            << (order == SortOrder::sdAscending ? "ascending" : "descending");
+            << (order == SortOrder::kAscending ? "ascending" : "descending");
       }
     }
   }
@@ -347,11 +347,11 @@ TEST_F(ProtocolTableTest, HeadsAndTextColumnsAreLeftAligned) {
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < P::kColCount; ++col) {
       FormatOptions format;
-      format.AlignmentHorz = Alignment::taRightJustify;
+      format.AlignmentHorz = Alignment::kRight;
       bool a = false, b = false, c = false;
       protocol.FormatCell(protocol.Grid(), col, row, {}, format, a, b, c);
       const bool left = row == 0 || (col >= 1 && col <= 5);
-      EXPECT_EQ(format.AlignmentHorz, left ? Alignment::taLeftJustify : Alignment::taRightJustify)
+      EXPECT_EQ(format.AlignmentHorz, left ? Alignment::kLeft : Alignment::kRight)
           << col << "," << row;
     }
   }

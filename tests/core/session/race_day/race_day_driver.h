@@ -364,7 +364,7 @@ class RaceDay {
     Step(std::string("sort by ") + kHeads[col] + (right_button ? " (right click)" : ""), [&] {
       SortGrid& grid = session_->Protocol().Grid();
       const GridMouseButton button =
-          right_button ? GridMouseButton::mbRight : GridMouseButton::mbLeft;
+          right_button ? GridMouseButton::kRight : GridMouseButton::kLeft;
       const GridRect head = grid.CellRect(col, 0);
       grid.MouseDown(button, GridCoord{col, 0});
       grid.MouseUp(button, GridCoord{col, 0}, (head.Left + head.Right) / 2,
