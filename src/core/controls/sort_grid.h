@@ -130,8 +130,6 @@ class SortGrid {
  public:
   explicit SortGrid(Locale locale = Locale::German());
 
-  const Locale& GetLocale() const { return locale_; }
-
   // --- Cells and dimensions ---
   int ColCount() const { return col_count_; }
   void SetColCount(int count);  // at least 1; runs the size-change reaction
@@ -139,8 +137,6 @@ class SortGrid {
   // At least 1 (the head row); runs the size-change reaction. Rows the filter hides stay stored
   // behind the last visible row.
   void SetRowCount(int count);
-  int FixedRows() const { return 1; }
-  int FixedCols() const { return 0; }
 
   // Reading outside the grid gives an empty text; writing outside it is ignored. Rows hidden by the
   // filter (RowCount .. RowCount + HiddenRowCount - 1) are read and written as any other.
@@ -307,14 +303,11 @@ class SortGrid {
   void SetDefaultColWidth(int width);  // sets every column's width, as a string grid does
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);
-  int DefaultRowHeight() const { return default_row_height_; }
   void SetDefaultRowHeight(int height);  // sets every row's height
   int RowHeight(int row) const;
   void SetRowHeight(int row, int height);
   int GridLineWidth = 1;
   void SetClientSize(int width, int height);
-  int ClientWidth() const { return client_width_; }
-  int ClientHeight() const { return client_height_; }
   int TopRow() const { return top_row_; }
   void SetTopRow(int row);  // clamped to 1 .. RowCount - 1
   int LeftCol() const { return left_col_; }
@@ -391,7 +384,6 @@ class SortGrid {
   // and 3), if that leaves any.
   void FillLastColumn();
   // The control's outer width (frame and scroll bars included), which the last-column fill uses.
-  int GridWidth() const { return grid_width_; }
   void SetGridWidth(int width) { grid_width_ = std::max(width, 0); }
 
   // --- Proportional scroll bars ---

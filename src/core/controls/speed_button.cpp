@@ -354,10 +354,6 @@ void SpeedButton::MouseUp(SpeedButtonMouseButton button, int x, int y) {
   if (OnMouseUp) OnMouseUp(*this, button, x, y);
 }
 
-void SpeedButton::MouseMove(int x, int y) {
-  if (enabled_ && OnMouseMove) OnMouseMove(*this, x, y);
-}
-
 bool SpeedButton::HotTrackAllowed() const {
   return enabled_ && visible_ && (!parent_ || parent_->Showing());
 }

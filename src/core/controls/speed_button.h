@@ -105,7 +105,6 @@ class SpeedButton {
   SpeedButton(const SpeedButton&) = delete;
   SpeedButton& operator=(const SpeedButton&) = delete;
 
-  SpeedButtonParent* Parent() const { return parent_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetSize(int width, int height);
@@ -138,7 +137,6 @@ class SpeedButton {
   void SetGlyph(int width, int height);
   void ClearGlyph() { SetGlyph(0, 0); }
   int GlyphWidth() const { return glyph_width_; }
-  int GlyphHeight() const { return glyph_height_; }
   int GroupIndex() const { return group_index_; }
   void SetGroupIndex(int v);
   const std::optional<ColorRef>& HotTrackColor() const { return hot_track_color_; }
@@ -181,7 +179,6 @@ class SpeedButton {
   // Mouse input in button coordinates. A double click is a second MouseDown.
   void MouseDown(SpeedButtonMouseButton button, int x, int y);
   void MouseUp(SpeedButtonMouseButton button, int x, int y);
-  void MouseMove(int x, int y);
   void MouseEnter();
   void MouseLeave();
   // A character typed in the parent window; true when it was this button's
@@ -200,7 +197,6 @@ class SpeedButton {
   std::function<void(SpeedButton& sender)> OnClick;
   std::function<void(SpeedButton& sender, SpeedButtonMouseButton button, int x, int y)> OnMouseDown;
   std::function<void(SpeedButton& sender, SpeedButtonMouseButton button, int x, int y)> OnMouseUp;
-  std::function<void(SpeedButton& sender, int x, int y)> OnMouseMove;
   std::function<void(SpeedButton& sender)> OnMouseEnter;
   std::function<void(SpeedButton& sender)> OnMouseExit;
   // The popup menu opens with its top-left corner at (x, y) in button

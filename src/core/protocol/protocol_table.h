@@ -92,8 +92,6 @@ class ProtocolTable {
 
   const ProtocolActions& Actions() const { return actions_; }
 
-  const std::string& DocumentTemplatePath() const { return services_.document_template_path; }
-
   Signal<ProtocolTable&> OnActionsChanged;
   Signal<ProtocolTable&, bool> OnAccidentSelectable;  // a row was selected by the user
   Signal<ProtocolTable&> OnAccidentUsed;              // the accident voided a row

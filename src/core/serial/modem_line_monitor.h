@@ -70,10 +70,8 @@ class ModemLineMonitor {
   void SetReadBufSize(int32_t value) { read_buf_size_ = value; }
   // Line changes within this time after a reported one are a bouncing contact (see
   // WatcherOptions); 5 ms unless set.
-  std::chrono::milliseconds BounceHoldOff() const { return bounce_hold_off_; }
   void SetBounceHoldOff(std::chrono::milliseconds value) { bounce_hold_off_ = value; }
   // true: the receiver is off and received bytes are dropped as they arrive.
-  bool DiscardInput() const { return discard_input_; }
   void SetDiscardInput(bool value) { discard_input_ = value; }
 
   // True between a successful Open() and the next Close().
