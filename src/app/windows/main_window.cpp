@@ -112,7 +112,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   backup_start_ = session_.LoadBackup();
   // A barrier port that cannot be opened leaves the keys and buttons working.
   if (backup_start_.kind != BackupStart::Kind::kOtherInstance) {
-    session_.OpenBarrierPort(settings_.port);
+    static_cast<void>(session_.OpenBarrierPort(settings_.port));
   }
 
   // Stop and reset are as the race left them (disabled on a fresh start); the accident waits

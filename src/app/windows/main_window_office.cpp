@@ -65,7 +65,7 @@ void MainWindow::ExportDocument(DocumentExportMode mode, const QString& path) {
                                 .file_name = path.toStdString(),
                                 .title = settings_.title,
                                 .rows = session_.Protocol().AllRows()};
-  auto result = std::make_shared<DocumentExportResult>();
+  auto result = std::make_shared<IoResult>(IoResult::Ok());
   const QString program_folder = QCoreApplication::applicationDirPath();
   RunOfficeExport(
       [this, request = std::move(request), result, program_folder] {
@@ -74,10 +74,10 @@ void MainWindow::ExportDocument(DocumentExportMode mode, const QString& path) {
       [this, mode, path, result] {
         // The button's export shows its result in the word processor; the save command says
         // when nothing was saved.
-        if (mode == DocumentExportMode::kHidden && !result->saved) {
+        if (mode == DocumentExportMode::kHidden && !result->ok()) {
           QMessageBox::critical(this, windowTitle(),
                                 "Das Protokoll konnte nicht gespeichert werden:\n" + path + "\n\n" +
-                                    QString::fromStdString(result->error));
+                                    QString::fromStdString(result->error().reason));
         }
       });
 }

@@ -5,7 +5,7 @@
 namespace bz::app {
 
 void MainWindow::ReopenComPort(uint8_t port) {
-  session_.OpenBarrierPort(port);
+  static_cast<void>(session_.OpenBarrierPort(port));
 }
 
 }  // namespace bz::app

@@ -143,20 +143,23 @@ void RaceSession::SetTriggerRule(int32_t stored_rule) {
   barriers_.SetTriggerRule(TriggerRuleFromStored(stored_rule));
 }
 
-std::string RaceSession::OpenBarrierPort(uint8_t port) {
+IoResult RaceSession::OpenBarrierPort(uint8_t port) {
   StopReopening();
   port_.SetPort(port);
-  if (port == 0) return {};
+  if (port == 0) return IoResult::Ok();
   try {
     port_.Open();
   } catch (const SerialError& error) {
-    // The exception's own text keeps the serial port's English form; the operator reads German.
-    return "Die Schnittstelle COM" + std::to_string(port) +
-           " kann nicht ge\xC3\xB6"
-           "ffnet werden: " +
-           error.Error().Describe();
+    // The serial component's boundary: its exception's own text keeps the English form; the
+    // operator reads German.
+    IoError failure = error.Error();
+    failure.reason = "Die Schnittstelle COM" + std::to_string(port) +
+                     " kann nicht ge\xC3\xB6"
+                     "ffnet werden: " +
+                     failure.reason;
+    return IoResult::Fail(std::move(failure));
   }
-  return {};
+  return IoResult::Ok();
 }
 
 void RaceSession::StopReopening() {

@@ -592,8 +592,8 @@ class RaceDay {
     session_ = std::make_unique<RaceSession>(
         RaceSessionSeams{ticks_, timers_, ui_, sound_, *racer_, devices_}, options);
     session_->SetCourseLengthM(model_->CourseLengthM());
-    const std::string port = session_->OpenBarrierPort(1);
-    if (!port.empty()) Diff("the barrier port did not open: " + port);
+    const IoResult port = session_->OpenBarrierPort(1);
+    if (!port) Diff("the barrier port did not open: " + port.error().Describe());
     if (!line_->AwaitWaiter()) Diff("the barrier port's worker does not wait for the lines");
     session_->LoadBackup();
   }
