@@ -4,8 +4,10 @@
 // order is the texts' order, the numbers are sorted without comparisons, and only texts whose
 // numbers tie without saying everything are compared as texts.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +22,10 @@ struct SortKey {
 
 // The first `count` (at most 8) bytes of a text, big-endian, padded with zero bytes.
 inline uint64_t LeadingBytes(std::string_view text, size_t count) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, text.data(), std::min(text.size(), count));
   uint64_t value = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    value <<= 8;
-    if (i < count && i < text.size()) value |= static_cast<unsigned char>(text[i]);
-  }
+  for (unsigned char byte : bytes) value = value << 8 | byte;  // compiles to one byte swap
   return value;
 }
 
@@ -36,12 +37,15 @@ inline SortKey BytesSortKey(std::string_view text) {
 }
 
 // A BytesSortKey of the text with the letters A to Z folded to lower case.
+// All eight bytes at once: a byte below 128 that is at least 'A' and not above 'Z' gets 0x20 added
+// (the length in the last byte, 0 to 7 or 0xFF, is never a letter).
 inline uint64_t FoldAsciiKeyBytes(uint64_t value) {
-  for (int shift = 8; shift < 64; shift += 8) {
-    const uint64_t c = (value >> shift) & 0xFF;
-    if (c >= 'A' && c <= 'Z') value += uint64_t{'a' - 'A'} << shift;
-  }
-  return value;
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const uint64_t low7 = value & ~kHigh;
+  const uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
+  const uint64_t above_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const uint64_t upper = at_least_a & ~above_z & ~value & kHigh;
+  return value + (upper >> 2);
 }
 
 struct KeyedPosition {

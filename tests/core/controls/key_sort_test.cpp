@@ -38,6 +38,22 @@ TEST(BytesSortKey, OrdersAsTheByteWiseComparison) {
   }
 }
 
+// Folding inside the key must fold exactly what FoldAsciiCase folds: A to Z, no other byte, at any
+// place of the key.
+TEST(FoldAsciiKeyBytes, FoldsAsTheTextIsFolded) {
+  for (int b = 0; b < 256; ++b) {
+    for (const std::string& around : {std::string("Z@[`az"), std::string("")}) {
+      const char byte = static_cast<char>(b);
+      for (const std::string& text : {byte + around, around + byte}) {
+        std::string folded = text;
+        FoldAsciiCase(folded);
+        EXPECT_EQ(FoldAsciiKeyBytes(BytesSortKey(text).value), BytesSortKey(folded).value)
+            << "byte " << b << " in \"" << text << '"';
+      }
+    }
+  }
+}
+
 TEST(SortByKey, SortsByKeyAndKeepsTheOrderOfEqualKeys) {
   std::mt19937_64 rng(3);
   std::vector<KeyedPosition> items;
