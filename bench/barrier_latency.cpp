@@ -148,7 +148,10 @@ void Measure(bool polling, int samples) {
   bz::RaceControl& race = session.Race();
   bz::LightBarriers& barriers = session.Barriers();
   barriers.SetStartLockoutMs(1);
-  session.OpenBarrierPort(1);
+  if (const bz::IoResult opened = session.OpenBarrierPort(1); !opened) {
+    std::fprintf(stderr, "%s\n", opened.error().Describe().c_str());
+    return;
+  }
 
   Clock::time_point started_at;
   bool started = false;
@@ -239,7 +242,10 @@ void MeasureStampError(bool busy, int runs) {
       }
     };
   }
-  session.OpenBarrierPort(1);
+  if (const bz::IoResult opened = session.OpenBarrierPort(1); !opened) {
+    std::fprintf(stderr, "%s\n", opened.error().Describe().c_str());
+    return;
+  }
   std::unique_ptr<bz::bench::LiveRig> live;
   std::unique_ptr<bz::bench::LiveLoad> live_load;
   if (std::getenv("LIVE_LOAD")) {

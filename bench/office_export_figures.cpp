@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                                                .file_name = file,
                                                .title = "Messlauf",
                                                .rows = copy})
-                     .saved;
+                     .ok();
         }
         ms[pass] = Ms(Clock::now() - click);
         if (!done) {
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
                                                       .file_name = warm,
                                                       .title = "Messlauf",
                                                       .rows = rows})
-                            .saved;
+                            .ok();
     std::printf("document export of 1000 rows, running office, step by step:\n");
     const bool stepped = warmed && PrintDocumentSteps(office, argv[1], folder + "/steps.doc", rows);
     EndOffice(last_started);

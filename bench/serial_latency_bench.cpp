@@ -33,7 +33,7 @@ class UiThreadPort {
     thread_ = std::thread([this] { ui_.RunUntil([] { return false; }, std::chrono::hours(1)); });
     OnUi([this] {
       port_ = std::make_unique<ModemLineMonitor>(ui_, devices_);
-      port_->SetEvents({bz::SerialEvent::evCTS, bz::SerialEvent::evDSR});
+      port_->SetEvents({bz::SerialEvent::kCts, bz::SerialEvent::kDsr});
       port_->OnCTS += [this](ModemLineMonitor&) {
         const Clock::time_point now = Clock::now();  // the handler takes its tick
         std::lock_guard lock(mutex_);

@@ -24,14 +24,14 @@ int CompareRunTimes(const std::string& a, const std::string& b) {
 void Configure(SortGrid& grid, const std::vector<std::vector<std::string>>& rows) {
   grid.SetColCount(9);
   grid.SetRowCount(static_cast<int>(rows.size()) + 1);
-  grid.SortOptions().SecondaryIndex = "3";
-  grid.SortOptions().SortCol = 7;
+  grid.SortOptions().secondary_index = "3";
+  grid.SortOptions().sort_col = 7;
   grid.OnGetSortStyle = [](SortGrid& g, int col, SortKind& style) {
     if (col == 7) {
-      g.SortOptions().CustomCompare = CompareRunTimes;
-      style = SortKind::ssCustom;
+      g.SortOptions().custom_compare = CompareRunTimes;
+      style = SortKind::kCustom;
     } else {
-      style = SortKind::ssNormal;
+      style = SortKind::kText;
     }
   };
 }

@@ -28,7 +28,7 @@ TEST(BarrierPortLostMark, ShowsWhileTheBarrierDeviceIsGone) {
   new BarrierPortLostMark(session, &window);
   window.show();
   auto* mark = FindWidget<QLabel>(window, "barrierPortLostMark");
-  ASSERT_EQ(session.OpenBarrierPort(5), "");
+  ASSERT_TRUE(session.OpenBarrierPort(5).ok());
   EXPECT_FALSE(mark->isVisible());
 
   line.Vanish();

@@ -260,7 +260,7 @@ TEST_F(FloatSpinEditTest, TheSpinButtonsSitInsideTheRightEdge) {
   EXPECT_LE(buttons.bottom(), edit_->height() - 1);
   Configure(1, 1, 600, 5);
   EXPECT_EQ(edit_->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-  edit_->Model().SetAlignment(EditAlignment::taLeftJustify);
+  edit_->Model().SetAlignment(EditAlignment::kLeft);
   EXPECT_EQ(edit_->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 

@@ -53,8 +53,8 @@ TEST_F(HiDpi, SpeedButtonsAreSharpAndLeaveNoColourKeyFringes) {
 
   auto* start = new SpeedButtonWidget(&parent);  // as the START button: rounded, colour-keyed
   start->setGeometry(10, 10, 110, 40);
-  start->Model().SetStyle(SpeedButtonStyle::bsModern);
-  start->Model().SetAlignment(CaptionAlignment::taCenter);
+  start->Model().SetStyle(SpeedButtonStyle::kModern);
+  start->Model().SetAlignment(CaptionAlignment::kCenter);
   start->Model().SetColor(ColorRef::Rgb(0, 192, 0));
   start->SetCaption("START");
   QFont font("Liberation Sans");

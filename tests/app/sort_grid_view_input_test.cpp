@@ -70,7 +70,7 @@ class GridViewInput : public ::testing::Test {
 
 TEST_F(GridViewInput, AHeadClickSortsByThatColumnAndASecondOneTurnsTheOrder) {
   QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(1, 0));
-  EXPECT_EQ(grid_.SortOptions().SortCol, 1);
+  EXPECT_EQ(grid_.SortOptions().sort_col, 1);
   std::vector<std::string> names = Column(1);
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << names.front();
   QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(1, 0));
@@ -97,7 +97,7 @@ TEST_F(GridViewInput, ARowDragStartsAfterMoreThanTenPixels) {
   };
   for (const Case c : {Case{10, false}, Case{11, true}}) {
     SCOPED_TRACE(c.distance);
-    grid_.SortOptions().SortCol = 0;
+    grid_.SortOptions().sort_col = 0;
     QSignalSpy drags(view_.get(), &SortGridView::rowDragStarted);
     QSignalSpy popups(view_.get(), &SortGridView::popupRequested);
     const std::vector<std::string> before = Column(1);
@@ -109,7 +109,7 @@ TEST_F(GridViewInput, ARowDragStartsAfterMoreThanTenPixels) {
     QTest::mouseRelease(Area(), Qt::LeftButton, {}, end);
     EXPECT_EQ(drags.count(), c.drags ? 1 : 0);
     EXPECT_EQ(popups.count(), 0);
-    EXPECT_EQ(grid_.SortOptions().SortCol, c.drags ? 0 : 1);
+    EXPECT_EQ(grid_.SortOptions().sort_col, c.drags ? 0 : 1);
     if (c.drags) {
       EXPECT_EQ(Column(1), before);
     }
@@ -129,7 +129,7 @@ TEST_F(GridViewInput, DraggingAHeadBorderChangesThatColumnsWidthWithoutSorting) 
   EXPECT_EQ(grid_.ColWidth(1), 60);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(Column(1), before);
-  EXPECT_EQ(grid_.SortOptions().SortCol, 0);
+  EXPECT_EQ(grid_.SortOptions().sort_col, 0);
   // A click on a border without moving leaves the width as it is.
   QTest::mouseClick(Area(), Qt::LeftButton, {}, HeadBorder(0) - QPoint(3, 0));
   EXPECT_EQ(grid_.ColWidth(0), 85);
@@ -167,7 +167,7 @@ TEST_F(GridViewInput, WheelStepsGoOneRowDownAndThreeRowsUpKeepingTheCurrentCell)
 }
 
 TEST_F(GridViewInput, ATypedLetterJumpsToTheNextRowStartingWithItInTheSortColumn) {
-  grid_.SortOptions().SortCol = 1;
+  grid_.SortOptions().sort_col = 1;
   // Names starting with M sit in rows 1, 5, 6, 10, 11, ... 26; the last one is in row 30 ("Mo30").
   QTest::mouseClick(Area(), Qt::LeftButton, {}, CellCenter(1, 1));
   QTest::keyClick(view_.get(), 'm');
@@ -185,7 +185,7 @@ TEST_F(GridViewInput, ATypedLetterJumpsToTheNextRowStartingWithItInTheSortColumn
 }
 
 TEST_F(GridViewInput, AJumpBelowTheViewScrollsTheRowIntoSight) {
-  grid_.SortOptions().SortCol = 1;
+  grid_.SortOptions().sort_col = 1;
   grid_.SetCell(1, 28, "Xaver");
   QTest::keyClick(view_.get(), 'x');
   ASSERT_EQ(grid_.Row(), 28);

@@ -105,7 +105,7 @@ TEST_F(GridEditorTest, TheProtocolGridStepsByWheelAndJumpsByTypedCharacter) {
   SortGridView& view = View();
   view.Refresh();
   SortGrid& grid = w.Protocol().Grid();
-  ASSERT_EQ(grid.SortOptions().SortCol, ProtocolTable::kTime);
+  ASSERT_EQ(grid.SortOptions().sort_col, ProtocolTable::kTime);
   EXPECT_FALSE(grid.MultiSelect());
   EXPECT_FALSE(grid.ExtendedKeys);
   EXPECT_FALSE(grid.Filtered());

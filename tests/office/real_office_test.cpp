@@ -264,13 +264,13 @@ TEST_F(RealOfficeExport, TheTemplateBecomesAWordDocumentWithANineColumnTable) {
     SCOPED_TRACE(mode == DocumentExportMode::kShow ? "show" : "hidden");
     const std::filesystem::path saved =
         office_->folder() / (mode == DocumentExportMode::kShow ? "show.doc" : "hidden.doc");
-    const DocumentExportResult result =
+    const IoResult result =
         ExportToDocument(*automation_, {.mode = mode,
                                         .template_path = templ.string(),
                                         .file_name = saved.string(),
                                         .title = "Kreismeisterschaft Riesenslalom",
                                         .rows = rows});
-    ASSERT_TRUE(result.saved) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error().reason;
     // The show mode leaves its document open for the user, the hidden one closes it.
     const auto open = OpenDocuments();
     EXPECT_EQ(open.size(), mode == DocumentExportMode::kShow ? 1u : 0u);
@@ -318,13 +318,12 @@ TEST_F(RealOfficeExport, TheTemplateBecomesAWordDocumentWithANineColumnTable) {
 TEST_F(RealOfficeExport, TheShippedTemplateGivesTheNineColumnTable) {
   const std::filesystem::path saved = office_->folder() / "shipped.doc";
   const ProtocolRows rows = Protocol(5);
-  const DocumentExportResult result =
-      ExportToDocument(*automation_, {.mode = DocumentExportMode::kHidden,
-                                      .template_path = BZ_SHIPPED_TEMPLATE_PATH,
-                                      .file_name = saved.string(),
-                                      .title = "Vereinsmeisterschaft",
-                                      .rows = rows});
-  ASSERT_TRUE(result.saved) << result.error;
+  const IoResult result = ExportToDocument(*automation_, {.mode = DocumentExportMode::kHidden,
+                                                          .template_path = BZ_SHIPPED_TEMPLATE_PATH,
+                                                          .file_name = saved.string(),
+                                                          .title = "Vereinsmeisterschaft",
+                                                          .rows = rows});
+  ASSERT_TRUE(result.ok()) << result.error().reason;
   Reference<text::XTextDocument> doc(Load(Url(saved)), UNO_QUERY_THROW);
   Reference<container::XIndexAccess> tables(
       Reference<text::XTextTablesSupplier>(doc, UNO_QUERY_THROW)->getTextTables(), UNO_QUERY_THROW);
@@ -338,16 +337,16 @@ TEST_F(RealOfficeExport, TheShippedTemplateGivesTheNineColumnTable) {
 
 TEST_F(RealOfficeExport, AMissingTemplateSavesNothing) {
   const std::filesystem::path saved = office_->folder() / "nothing.doc";
-  const DocumentExportResult result =
+  const IoResult result =
       ExportToDocument(*automation_, {.mode = DocumentExportMode::kHidden,
                                       .template_path = (office_->folder() / "none.doc").string(),
                                       .file_name = saved.string(),
                                       .title = "T",
                                       .rows = Protocol(2)});
-  EXPECT_FALSE(result.saved);
+  EXPECT_FALSE(result.ok());
   EXPECT_FALSE(std::filesystem::exists(saved));
   // The operator reads why, in German.
-  EXPECT_EQ(result.error, "Die Datei fehlt: " + (office_->folder() / "none.doc").string());
+  EXPECT_EQ(result.error().reason, "Die Datei fehlt: " + (office_->folder() / "none.doc").string());
 }
 
 TEST_F(RealOfficeExport, AFailedSaveEndsTheOfficeItStarted) {
@@ -367,14 +366,14 @@ TEST_F(RealOfficeExport, AFailedSaveEndsTheOfficeItStarted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OwnOfficeScope own(office_->folder());
-    const DocumentExportResult result =
+    const IoResult result =
         ExportToDocument(*automation_, {.mode = DocumentExportMode::kHidden,
                                         .template_path = c.template_path.string(),
                                         .file_name = c.saved.string(),
                                         .title = "T",
                                         .rows = Protocol(2)});
-    EXPECT_FALSE(result.saved);
-    EXPECT_TRUE(result.error.starts_with(c.error_start)) << result.error;
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().reason.starts_with(c.error_start)) << result.error().reason;
     // The export started an office of its own for the hidden save; none of it is left, nor a
     // lock that would make the next export find the template in use.
     EXPECT_TRUE(own.Processes().empty());

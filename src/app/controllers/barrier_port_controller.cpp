@@ -21,7 +21,8 @@ BarrierPortController::BarrierPortController(RaceSession& session, IndicatorImag
 }
 
 void BarrierPortController::Open(uint8_t port) {
-  session_.OpenBarrierPort(port);
+  // A port that cannot be opened leaves the keys and buttons working; its indicators stay hidden.
+  static_cast<void>(session_.OpenBarrierPort(port));
 }
 
 void BarrierPortController::Close() {

@@ -84,17 +84,17 @@ void OfficeExportController::ExportDocument(DocumentExportMode mode, const QStri
                                 .file_name = path.toStdString(),
                                 .title = settings_.title,
                                 .rows = session_.Protocol().AllRows()};
-  auto result = std::make_shared<DocumentExportResult>();
+  auto result = std::make_shared<IoResult>(IoResult::Ok());
   const QString program_folder = QCoreApplication::applicationDirPath();
   Run([this, request = std::move(request), result,
        program_folder] { *result = ExportToDocument(Automation(program_folder), request); },
       [this, mode, path, result] {
         // The button's export shows its result in the word processor; the save command says
         // when nothing was saved.
-        if (mode == DocumentExportMode::kHidden && !result->saved) {
+        if (mode == DocumentExportMode::kHidden && !result->ok()) {
           QMessageBox::critical(window_, window_->windowTitle(),
                                 "Das Protokoll konnte nicht gespeichert werden:\n" + path + "\n\n" +
-                                    QString::fromStdString(result->error));
+                                    QString::fromStdString(result->error().reason));
         }
       });
 }

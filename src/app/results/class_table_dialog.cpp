@@ -162,9 +162,9 @@ bool ClassTableDialog::ExportFile(const QString& path) {
   last_folder_ = QFileInfo(path).absolutePath();
   const std::optional<ClassTable> table = CheckedTable();
   if (!table) return false;
-  const std::string failure = WriteClassTableFile(path.toStdString(), *table);
-  if (!failure.empty()) {
-    QMessageBox::warning(this, "Klassen", QString::fromStdString(failure));
+  const IoResult written = WriteClassTableFile(path.toStdString(), *table);
+  if (!written) {
+    QMessageBox::warning(this, "Klassen", QString::fromStdString(written.error().Describe()));
     return false;
   }
   return true;

@@ -144,8 +144,8 @@ QString ResultsController::SetClasses(const ClassTable& table) {
   const QString& path = setup_.class_table_path;
   if (path.isEmpty()) return {};
   QDir().mkpath(QFileInfo(path).absolutePath());
-  const std::string failure = WriteClassTableFile(path.toStdString(), table);
-  return QString::fromStdString(failure);
+  const IoResult written = WriteClassTableFile(path.toStdString(), table);
+  return written ? QString() : QString::fromStdString(written.error().Describe());
 }
 
 void ResultsController::EditClasses() {

@@ -192,13 +192,13 @@ void FloatSpinEdit::PushToView() {
 void FloatSpinEdit::ApplyAlignment() {
   Qt::Alignment horizontal = Qt::AlignRight;
   switch (model_.Alignment()) {
-    case EditAlignment::taLeftJustify:
+    case EditAlignment::kLeft:
       horizontal = Qt::AlignLeft;
       break;
-    case EditAlignment::taCenter:
+    case EditAlignment::kCenter:
       horizontal = Qt::AlignHCenter;
       break;
-    case EditAlignment::taRightJustify:
+    case EditAlignment::kRight:
       break;
   }
   setAlignment(horizontal | Qt::AlignVCenter);

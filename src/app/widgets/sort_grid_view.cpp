@@ -23,11 +23,11 @@ namespace {
 GridMouseButton ToGridButton(Qt::MouseButton button) {
   switch (button) {
     case Qt::RightButton:
-      return GridMouseButton::mbRight;
+      return GridMouseButton::kRight;
     case Qt::MiddleButton:
-      return GridMouseButton::mbMiddle;
+      return GridMouseButton::kMiddle;
     default:
-      return GridMouseButton::mbLeft;
+      return GridMouseButton::kLeft;
   }
 }
 
@@ -267,7 +267,7 @@ void SortGridView::paintEvent(QPaintEvent*) {
                          QString::fromStdString(plan.Text));
         painter.restore();
       }
-      if (row > 0 && plan.Format.BevelStyle != CellBevelStyle::cbNone) {
+      if (row > 0 && plan.Format.BevelStyle != CellBevelStyle::kNone) {
         DrawBevel(painter, rect, plan.Format);
       }
       if (plan.Button != CellDrawPlan::CellButton::None) {

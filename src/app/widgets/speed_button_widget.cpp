@@ -49,11 +49,11 @@ QRect ToQRect(const SpeedButtonRect& r) {
 
 Qt::Alignment ToQtAlignment(CaptionAlignment a) {
   switch (a) {
-    case CaptionAlignment::taRightJustify:
+    case CaptionAlignment::kRight:
       return Qt::AlignRight;
-    case CaptionAlignment::taCenter:
+    case CaptionAlignment::kCenter:
       return Qt::AlignHCenter;
-    case CaptionAlignment::taLeftJustify:
+    case CaptionAlignment::kLeft:
       break;
   }
   return Qt::AlignLeft;

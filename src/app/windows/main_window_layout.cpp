@@ -134,7 +134,7 @@ void MainWindow::BuildTopBar(QWidget* parent) {
   cfg->setObjectName("settingsButton");
   cfg->setGeometry(42, 0, 38, 40);
   for (SpeedButtonWidget* b : {help, cfg}) {
-    b->Model().SetStyle(SpeedButtonStyle::bsShape);
+    b->Model().SetStyle(SpeedButtonStyle::kShape);
     b->Model().SetFlat(true);
     b->Model().SetTransparent(true);
     b->Model().SetLightColor(ColorRef::Sys(SystemColor::ButtonFace));
@@ -236,8 +236,8 @@ void MainWindow::BuildCommandButtons(QWidget* parent) {
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(setup.hint);
     SpeedButton& m = button->Model();
-    m.SetStyle(SpeedButtonStyle::bsModern);
-    m.SetAlignment(CaptionAlignment::taCenter);
+    m.SetStyle(SpeedButtonStyle::kModern);
+    m.SetAlignment(CaptionAlignment::kCenter);
     m.SetColorWhenDown(ColorRef::Rgb(setup.down.red(), setup.down.green(), setup.down.blue()));
     if (setup.hover.isValid()) {
       m.SetHotTrackColor(ColorRef::Rgb(setup.hover.red(), setup.hover.green(), setup.hover.blue()));
@@ -316,7 +316,7 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   open_list->setObjectName("openStarterListButton");
   open_list->setGeometry(406, 6, 88, 25);
   open_list->SetCaption("Starterliste");
-  open_list->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
+  open_list->Model().SetColorStyle(SpeedButtonColorStyle::kChrome);
   open_list->setToolTip(
       "Starterliste \xC3\xB6"
       "ffnen");
@@ -325,7 +325,7 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   previous_starter_button_->setObjectName("previousStarterButton");
   previous_starter_button_->setGeometry(406, 150, 28, 25);
   previous_starter_button_->SetCaption("<");
-  previous_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
+  previous_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::kChrome);
   starter_position_label_ = new QLabel("0 von 0", parent);
   starter_position_label_->setObjectName("starterPositionLabel");
   starter_position_label_->setGeometry(436, 150, 110, 25);
@@ -335,7 +335,7 @@ void MainWindow::BuildRacerFields(QWidget* parent) {
   next_starter_button_->setObjectName("nextStarterButton");
   next_starter_button_->setGeometry(548, 150, 28, 25);
   next_starter_button_->SetCaption(">");
-  next_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
+  next_starter_button_->Model().SetColorStyle(SpeedButtonColorStyle::kChrome);
   previous_starter_button_->SetButtonEnabled(false);
   next_starter_button_->SetButtonEnabled(false);
 }
@@ -351,8 +351,8 @@ void MainWindow::BuildProtocolToolbar(QWidget* parent) {
     auto* b = new SpeedButtonWidget(panel);
     b->setObjectName(name);
     b->setGeometry(96 + index * 35, 4, 34, 28);
-    b->Model().SetColorStyle(SpeedButtonColorStyle::lcsChrome);
-    b->Model().SetAlignment(CaptionAlignment::taCenter);
+    b->Model().SetColorStyle(SpeedButtonColorStyle::kChrome);
+    b->Model().SetAlignment(CaptionAlignment::kCenter);
     b->SetGlyph(ToolbarGlyphStrip(glyph));
     b->setToolTip(hint);
     b->setCursor(Qt::PointingHandCursor);

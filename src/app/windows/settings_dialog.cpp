@@ -177,7 +177,7 @@ SettingsDialog::SettingsDialog(uint32_t com_port_mask, const Locale& locale, QWi
   connect(port_box_, &QComboBox::currentIndexChanged, this, [this] { OnPortChosen(); });
 
   // Creation: the lock-out time reads from the left; the caption last.
-  lockout_seconds_edit_->Model().SetAlignment(EditAlignment::taLeftJustify);
+  lockout_seconds_edit_->Model().SetAlignment(EditAlignment::kLeft);
   course_length_label->setText(QString::fromUtf8("Streckenl\xC3\xA4nge:"));
   course_length_label->adjustSize();
   OnPortChosen();

@@ -11,7 +11,7 @@
 
 namespace bz {
 
-enum class EditAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class EditAlignment { kLeft, kRight, kCenter };
 
 // Keys a float edit looks at before typing.
 enum class EditKey { kUp, kDown, kOther };
@@ -44,7 +44,6 @@ class FloatEdit {
   void SetAlignment(EditAlignment a);
   bool ReadOnly() const { return read_only_; }
   void SetReadOnly(bool v) { read_only_ = v; }
-  bool AutoSelect() const { return auto_select_; }
   void SetAutoSelect(bool v) { auto_select_ = v; }
   int Digits() const { return digits_; }
   // Stored as at most 18 (and at least 0); reformats the text.
@@ -65,7 +64,6 @@ class FloatEdit {
   const std::string& ErrorMessage() const { return error_message_; }
   void SetErrorMessage(std::string m) { error_message_ = std::move(m); }
   char DecimalSeparator() const { return separator_; }
-  long double ValueOnEntry() const { return value_on_entry_; }
   bool Focused() const { return focused_; }
 
   // Loading from a form description: Value is held apart until Loaded(),
@@ -124,7 +122,7 @@ class FloatEdit {
   std::string text_;
   int sel_start_ = 0;
   int sel_length_ = 0;
-  EditAlignment alignment_ = EditAlignment::taRightJustify;
+  EditAlignment alignment_ = EditAlignment::kRight;
   bool read_only_ = false;
   bool auto_select_ = true;
   int digits_ = 1;
@@ -147,7 +145,6 @@ class SpinFloatEdit : public FloatEdit {
 
   explicit SpinFloatEdit(char decimal_separator = ',') : FloatEdit(decimal_separator) {}
 
-  long double Increment() const { return increment_; }
   void SetIncrement(long double v);
   bool EditorEnabled() const { return editor_enabled_; }
   void SetEditorEnabled(bool v) { editor_enabled_ = v; }

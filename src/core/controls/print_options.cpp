@@ -23,7 +23,7 @@ void WritePrintOptions(SettingsStore& store, const std::string& prefix,
   store.WriteString(prefix + "JobTitle", options.JobTitle);
   store.WriteString(prefix + "PageTitle", options.PageTitle);
   WriteUnsigned(store, prefix + "Copies", options.Copies);
-  store.WriteInteger(prefix + "PrintRange", options.Range == PrintRange::prSelected ? 1 : 0);
+  store.WriteInteger(prefix + "PrintRange", options.Range == PrintRange::kSelected ? 1 : 0);
   WriteUnsigned(store, prefix + "FromRow", options.FromRow);
   WriteUnsigned(store, prefix + "ToRow", options.ToRow);
   WriteUnsigned(store, prefix + "PreviewPage", options.PreviewPage);
@@ -36,7 +36,7 @@ void ReadPrintOptions(const SettingsStore& store, const std::string& prefix,
   ReadUnsigned(store, prefix + "Copies", options.Copies);
   if (auto range = store.ReadInteger(prefix + "PrintRange");
       range && (*range == 0 || *range == 1)) {
-    options.Range = *range == 1 ? PrintRange::prSelected : PrintRange::prAll;
+    options.Range = *range == 1 ? PrintRange::kSelected : PrintRange::kAll;
   }
   ReadUnsigned(store, prefix + "FromRow", options.FromRow);
   ReadUnsigned(store, prefix + "ToRow", options.ToRow);

@@ -7,12 +7,12 @@
 namespace bz {
 
 // Kept with a grid for its owner's printing; the grid itself never reads them.
-enum class PrintRange { prAll, prSelected };
+enum class PrintRange { kAll, kSelected };
 struct PrintOptions {
   std::string JobTitle;
   std::string PageTitle;
   unsigned Copies = 0;
-  PrintRange Range = PrintRange::prAll;
+  PrintRange Range = PrintRange::kAll;
   unsigned FromRow = 0;
   unsigned ToRow = 0;
   unsigned PreviewPage = 0;

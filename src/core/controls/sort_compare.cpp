@@ -25,13 +25,6 @@ void FoldAsciiCase(std::string& text) {
   for (char& c : text) c = FoldAscii(c);
 }
 
-bool HasAsciiUpper(std::string_view text) {
-  for (char c : text) {
-    if (c >= 'A' && c <= 'Z') return true;
-  }
-  return false;
-}
-
 bool EqualsFoldedAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

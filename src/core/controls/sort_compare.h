@@ -12,7 +12,12 @@ int CompareBytes(std::string_view a, std::string_view b);
 
 // Folds the letters A to Z to lower case; every other byte stays as it is.
 void FoldAsciiCase(std::string& text);
-bool HasAsciiUpper(std::string_view text);
+inline bool HasAsciiUpper(std::string_view text) {
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') return true;
+  }
+  return false;
+}
 bool EqualsFoldedAscii(std::string_view a, std::string_view b);
 
 // Comparison of texts with embedded numbers ("Nr. 9" before "Nr. 12"): the differing parts of the

@@ -33,6 +33,20 @@ struct SortGrid::SortEntry {
   long double Value = 0;
 };
 
+// One pass of a sort: its column with the style and comparison its handler chose.
+struct SortGrid::SortPassPlan {
+  int col = 0;
+  SortKind style = SortKind::kText;
+  CompareFunc custom;
+  SortKeyFunc custom_key;
+  // Whether the pass's order is that of a number read from each text.
+  bool Keyed() const {
+    return style == SortKind::kText || style == SortKind::kAutomatic ||
+           (style == SortKind::kCustom && (!custom || custom_key));
+  }
+  bool UsesCustomKey() const { return style == SortKind::kCustom && custom; }
+};
+
 SortGrid::SortGrid(Locale locale) : locale_(std::move(locale)) {
   rows_.assign(row_count_, std::vector<std::string>(col_count_));
   col_widths_.assign(col_count_, default_col_width_);
@@ -114,7 +128,7 @@ void SortGrid::ClampCurrentCell() {
 void SortGrid::SizeChanged(int old_col_count, int old_row_count) {
   SetModified(true);
   if (proportional_scroll_bars_) OnScrollBarsChanged(*this);
-  if (sort_options_.UpdateOnSizeChange) SortByColumn(sort_options_.SortCol);
+  if (sort_options_.update_on_size_change) SortByColumn(sort_options_.sort_col);
   if (!NowUpdating()) {
     try {
       GoToCell(0, 1, true);
@@ -257,7 +271,7 @@ void SortGrid::MoveColumn(int from, int to) {
       --c;
     }
   };
-  follow(sort_options_.SortCol);
+  follow(sort_options_.sort_col);
   follow(col_);
 }
 
@@ -266,14 +280,14 @@ void SortGrid::MoveColumn(int from, int to) {
 
 void SortGrid::BeginUpdate() {
   if (update_depth_++ > 0) return;
-  saved_update_on_size_change_ = sort_options_.UpdateOnSizeChange;
-  sort_options_.UpdateOnSizeChange = false;
+  saved_update_on_size_change_ = sort_options_.update_on_size_change;
+  sort_options_.update_on_size_change = false;
   OnBeginUpdate(*this);
 }
 
 void SortGrid::EndUpdate() {
   if (update_depth_ == 0 || --update_depth_ > 0) return;
-  sort_options_.UpdateOnSizeChange = saved_update_on_size_change_;
+  sort_options_.update_on_size_change = saved_update_on_size_change_;
   OnEndUpdate(*this);
 }
 
@@ -288,10 +302,10 @@ SortKind SortGrid::DetectSortStyle(int col) const {
     if (time && !TextToTime(text, locale_)) time = false;
     if (date_time && !TextToDateTime(text, locale_)) date_time = false;
   }
-  if (number) return SortKind::ssNumeric;
-  if (date_time) return SortKind::ssDateTime;
-  if (time) return SortKind::ssTime;
-  return SortKind::ssNormal;
+  if (number) return SortKind::kNumber;
+  if (date_time) return SortKind::kDateTime;
+  if (time) return SortKind::kTime;
+  return SortKind::kText;
 }
 
 int SortGrid::CompareKeys(SortKind style, const std::string& a, const std::string& b) const {
@@ -300,27 +314,27 @@ int SortGrid::CompareKeys(SortKind style, const std::string& a, const std::strin
     return x && y ? CompareValues(*x, *y) : CompareBytes(a, b);
   };
   switch (style) {
-    case SortKind::ssAutomatic:
-    case SortKind::ssNormal:
+    case SortKind::kAutomatic:
+    case SortKind::kText:
       return CompareBytes(a, b);
-    case SortKind::ssNumeric:
+    case SortKind::kNumber:
       return converted([this](const std::string& s) { return TextToFloat(s, locale_); });
-    case SortKind::ssNumericExtended:
+    case SortKind::kEmbeddedNumbers:
       return CompareEmbeddedNumbers(a, b);
-    case SortKind::ssDateTime:
+    case SortKind::kDateTime:
       return converted([this](const std::string& s) { return TextToDateTime(s, locale_); });
-    case SortKind::ssTime:
+    case SortKind::kTime:
       return converted([this](const std::string& s) { return TextToTime(s, locale_); });
-    case SortKind::ssCustom:
+    case SortKind::kCustom:
       // Without a comparison the texts compare byte-wise rather than failing the sort.
-      return sort_options_.CustomCompare ? Sign(sort_options_.CustomCompare(a, b))
-                                         : CompareBytes(a, b);
+      return sort_options_.custom_compare ? Sign(sort_options_.custom_compare(a, b))
+                                          : CompareBytes(a, b);
   }
   return 0;
 }
 
 std::vector<int> SortGrid::SortKeyColumns(int primary) const {
-  std::vector<std::string> entries = SplitCommaText(sort_options_.SecondaryIndex);
+  std::vector<std::string> entries = SplitCommaText(sort_options_.secondary_index);
   const std::string primary_text = std::to_string(primary);
   auto it = std::find(entries.begin(), entries.end(), primary_text);
   if (it != entries.end()) entries.erase(it);
@@ -333,9 +347,34 @@ std::vector<int> SortGrid::SortKeyColumns(int primary) const {
   return columns;
 }
 
-void SortGrid::SortPass(std::vector<SortEntry>& entries, SortKind style) const {
-  const bool descending = sort_options_.SortDirection == SortOrder::sdDescending;
-  // Equal keys keep the previous order in both directions; the direction turns everything else.
+void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pass,
+                        const std::vector<int>& position_of_row,
+                        std::vector<std::string>& folded_texts) const {
+  const SortKind style = pass.style;
+  const int key_col = pass.col;
+  const bool descending = sort_options_.direction == SortOrder::kDescending;
+  const int data_rows = static_cast<int>(entries.size());
+  const bool in_grid = key_col >= 0 && key_col < col_count_;
+  const bool fold = !sort_options_.case_sensitive;
+  // One sweep down the grid reads each key text once: its entry, and what `derive` takes from it
+  // while the row is at hand (the rows lie apart in memory; the next ones are fetched ahead).
+  auto read_keys = [&](auto derive) {
+    constexpr int kAhead = 8;
+    folded_texts.clear();
+    folded_texts.reserve(static_cast<size_t>(data_rows));  // the entries point into it
+    for (int r = 1; r <= data_rows; ++r) {
+      if (in_grid && r + kAhead <= data_rows) __builtin_prefetch(&rows_[r + kAhead][key_col]);
+      const int i = position_of_row[r];
+      const std::string* text = in_grid ? &rows_[r][key_col] : &k_empty;
+      if (fold && HasAsciiUpper(*text)) {
+        folded_texts.push_back(*text);
+        FoldAsciiCase(folded_texts.back());
+        text = &folded_texts.back();
+      }
+      entries[i] = SortEntry{text, i + 1, false, 0};
+      derive(entries[i]);
+    }
+  };
   auto sort_with = [&](auto compare_keys) {
     SafeSort(entries, [&](const SortEntry& a, const SortEntry& b) {
       int r = compare_keys(a, b);
@@ -343,8 +382,37 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, SortKind style) const {
       return descending ? r > 0 : r < 0;
     });
   };
-  auto by_bytes = [](const SortEntry& a, const SortEntry& b) {
-    return CompareBytes(*a.Key, *b.Key);
+  // Byte-wise and keyed custom orders: every key text is read once into a number; only texts whose
+  // numbers tie without deciding are compared as texts, in the same order as the plain sort.
+  auto sort_by_keys = [&](auto key_of, auto compare_texts) {
+    const size_t n = entries.size();
+    std::vector<KeyedPosition>& items = sort_keys_;
+    std::vector<char>& exact = sort_key_exact_;
+    items.resize(n);
+    exact.resize(n);
+    read_keys([&](const SortEntry& e) {
+      const SortKey key = key_of(*e.Key);
+      const auto i = static_cast<uint32_t>(e.RowIndex - 1);
+      items[i] = {descending ? ~key.value : key.value, i};
+      exact[i] = key.exact;
+    });
+    SortByKey(items,
+              sort_key_buffer_);  // stable: equal keys keep the previous order, as RowIndex does
+    ForEachUndecidedRun(
+        items, [&exact](const KeyedPosition& item) { return exact[item.position] != 0; },
+        [&](size_t first, size_t last) {
+          std::vector<KeyedPosition> run(items.begin() + static_cast<std::ptrdiff_t>(first),
+                                         items.begin() + static_cast<std::ptrdiff_t>(last));
+          SafeSort(run, [&](const KeyedPosition& a, const KeyedPosition& b) {
+            int r = compare_texts(*entries[a.position].Key, *entries[b.position].Key);
+            if (r == 0) return a.position < b.position;
+            return descending ? r > 0 : r < 0;
+          });
+          std::copy(run.begin(), run.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
+        });
+    std::vector<SortEntry> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = entries[items[i].position];
+    entries.swap(sorted);
   };
   auto by_value = [](const SortEntry& a, const SortEntry& b) {
     return a.Converted && b.Converted ? CompareValues(a.Value, b.Value)
@@ -352,39 +420,47 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, SortKind style) const {
   };
   // Convert every key once; the pair comparison then reads the converted values.
   auto convert_all = [&](auto convert) {
-    for (SortEntry& e : entries) {
+    read_keys([&](SortEntry& e) {
       auto v = convert(*e.Key);
       e.Converted = v.has_value();
       e.Value = v ? static_cast<long double>(*v) : 0;
-    }
+    });
   };
+  auto read_only = [&] { read_keys([](SortEntry&) {}); };
   switch (style) {
-    case SortKind::ssAutomatic:
-    case SortKind::ssNormal:
-      sort_with(by_bytes);
+    case SortKind::kAutomatic:
+    case SortKind::kText:
+      sort_by_keys(BytesSortKey, CompareBytes);
       break;
-    case SortKind::ssNumeric:
+    case SortKind::kNumber:
       convert_all([this](const std::string& s) { return TextToFloat(s, locale_); });
       sort_with(by_value);
       break;
-    case SortKind::ssDateTime:
+    case SortKind::kDateTime:
       convert_all([this](const std::string& s) { return TextToDateTime(s, locale_); });
       sort_with(by_value);
       break;
-    case SortKind::ssTime:
+    case SortKind::kTime:
       convert_all([this](const std::string& s) { return TextToTime(s, locale_); });
       sort_with(by_value);
       break;
-    case SortKind::ssNumericExtended:
+    case SortKind::kEmbeddedNumbers:
+      read_only();
       sort_with([](const SortEntry& a, const SortEntry& b) {
         return CompareEmbeddedNumbers(*a.Key, *b.Key);
       });
       break;
-    case SortKind::ssCustom: {
-      CompareFunc custom = sort_options_.CustomCompare;  // a handler may reset the option
+    case SortKind::kCustom: {
+      const CompareFunc& custom = pass.custom;
+      const SortKeyFunc& custom_key = pass.custom_key;
       if (!custom) {
-        sort_with(by_bytes);
+        sort_by_keys(BytesSortKey, CompareBytes);
+      } else if (custom_key) {
+        sort_by_keys(custom_key, [&custom](const std::string& a, const std::string& b) {
+          return Sign(custom(a, b));
+        });
       } else {
+        read_only();
         sort_with([&custom](const SortEntry& a, const SortEntry& b) {
           return Sign(custom(*a.Key, *b.Key));
         });
@@ -396,61 +472,158 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, SortKind style) const {
 
 void SortGrid::SortByColumn(int col) {
   SortSettings& options = sort_options_;
-  if (!options.CanSort) return;
-  options.SortCol = col;
+  if (!options.can_sort) return;
+  options.sort_col = col;
   BeginUpdate();
   try {
     if (OnBeginSort) OnBeginSort(*this, col);
     const std::vector<int> keys = SortKeyColumns(col);
     const int data_rows = RowCount() - 1;
-    // order[i]: the grid row whose texts are at working position i + 1. The passes reorder this
-    // permutation; only the primary pass moves the rows themselves.
-    std::vector<int> order(data_rows);
-    std::iota(order.begin(), order.end(), 1);
-    std::vector<SortEntry> entries(data_rows);
-    // Each pass copies its key texts side by side (folded when the sort ignores case), so that the
-    // comparisons read compact memory instead of the scattered rows.
-    std::vector<std::string> key_texts(data_rows);
+    // The passes from the last tie-breaking column to the sort column.
+    std::vector<SortPassPlan> passes;
+    bool rows_kept = true;
     for (int k = static_cast<int>(keys.size()) - 1; k >= 0; --k) {
       const int key_col = keys[k];
       if (OnGetSortStyle) {
-        SortKind style = options.SortStyle;
+        SortKind style = options.sort_kind;
         OnGetSortStyle(*this, key_col, style);
-        options.SortStyle = style;
-      } else if (options.SortStyle == SortKind::ssAutomatic) {
-        options.SortStyle = DetectSortStyle(key_col);
+        options.sort_kind = style;
+      } else if (options.sort_kind == SortKind::kAutomatic) {
+        options.sort_kind = DetectSortStyle(key_col);
       }
-      if (RowCount() != data_rows + 1) break;  // a handler changed the rows: stop sorting
-      for (int i = 0; i < data_rows; ++i) {
-        key_texts[i] = Cell(key_col, order[i]);
-        if (!options.SortCaseSensitive) FoldAsciiCase(key_texts[i]);
-        entries[i] = SortEntry{&key_texts[i], i + 1, false, 0};
+      if (RowCount() != data_rows + 1) {  // a handler changed the rows: stop sorting
+        rows_kept = false;
+        break;
       }
-      SortPass(entries, options.SortStyle);
-      std::vector<int> new_order(data_rows);
-      for (int n = 0; n < data_rows; ++n) new_order[n] = order[entries[n].RowIndex - 1];
-      order.swap(new_order);
-      if (k == 0) {
-        std::vector<std::vector<std::string>> sorted;
-        sorted.reserve(rows_.size());
-        sorted.push_back(std::move(rows_[0]));
-        for (int r : order) sorted.push_back(std::move(rows_[r]));
-        for (int r = RowCount(); r < StoredRowCount(); ++r) sorted.push_back(std::move(rows_[r]));
-        rows_.swap(sorted);
-        std::vector<int> new_row_of(data_rows + 1, -1);
-        for (int n = 0; n < data_rows; ++n) new_row_of[order[n]] = n + 1;
-        FollowRows([&new_row_of, data_rows](int r) { return r <= data_rows ? new_row_of[r] : r; });
-        CarrySelection(order);
-      }
+      passes.push_back({key_col, options.sort_kind, options.custom_compare, options.custom_key});
     }
-    options.CustomCompare = nullptr;
+    if (rows_kept) {
+      // order[i]: the grid row whose texts go to row i + 1.
+      std::vector<int> order;
+      if (!SortAllByKeys(passes, data_rows, order)) order = SortByPasses(passes, data_rows);
+      std::vector<std::vector<std::string>>& sorted = sorted_rows_;
+      sorted.clear();
+      sorted.reserve(rows_.size());
+      sorted.push_back(std::move(rows_[0]));
+      for (int r : order) sorted.push_back(std::move(rows_[r]));
+      for (int r = RowCount(); r < StoredRowCount(); ++r) sorted.push_back(std::move(rows_[r]));
+      rows_.swap(sorted);
+      sorted.clear();  // the rows moved out
+      std::vector<int> new_row_of(data_rows + 1, -1);
+      for (int n = 0; n < data_rows; ++n) new_row_of[order[n]] = n + 1;
+      FollowRows([&new_row_of, data_rows](int r) { return r <= data_rows ? new_row_of[r] : r; });
+      CarrySelection(order);
+    }
+    options.custom_compare = nullptr;
+    options.custom_key = nullptr;
     OnEndSort(*this, col);
   } catch (...) {
-    options.CustomCompare = nullptr;
+    options.custom_compare = nullptr;
+    options.custom_key = nullptr;
     EndUpdate();
     throw;
   }
   EndUpdate();
+}
+
+// Stable passes one after the other, as the passes are defined.
+std::vector<int> SortGrid::SortByPasses(const std::vector<SortPassPlan>& passes,
+                                        int data_rows) const {
+  // order[i]: the grid row whose texts are at working position i + 1.
+  std::vector<int> order(data_rows);
+  std::iota(order.begin(), order.end(), 1);
+  std::vector<SortEntry> entries(data_rows);
+  std::vector<std::string> folded_texts;  // key texts the case-insensitive sort folds
+  std::vector<int> position_of_row(data_rows + 1, 0);
+  for (const SortPassPlan& pass : passes) {
+    for (int i = 0; i < data_rows; ++i) position_of_row[order[i]] = i;
+    SortPass(entries, pass, position_of_row, folded_texts);
+    std::vector<int> new_order(data_rows);
+    for (int n = 0; n < data_rows; ++n) new_order[n] = order[entries[n].RowIndex - 1];
+    order.swap(new_order);
+  }
+  return order;
+}
+
+// When every pass orders by a number read from each text and every number decides (see SortKey),
+// the stable passes are one sort by these numbers, the last pass's most significant: one sweep down
+// the grid reads all key texts. Returns false (and leaves the work to the passes)
+// otherwise.
+bool SortGrid::SortAllByKeys(const std::vector<SortPassPlan>& passes, int data_rows,
+                             std::vector<int>& order) const {
+  for (const SortPassPlan& pass : passes) {
+    if (!pass.Keyed()) return false;
+  }
+  const size_t count = passes.size();
+  const bool descending = sort_options_.direction == SortOrder::kDescending;
+  const bool fold = !sort_options_.case_sensitive;
+  std::vector<uint64_t>& keys = sort_key_values_;
+  keys.resize(static_cast<size_t>(data_rows) * count);
+  std::string folded;
+  constexpr int kAhead = 8;  // the rows lie apart in memory: the next ones are fetched ahead
+  for (int r = 1; r <= data_rows; ++r) {
+    for (size_t p = 0; r + kAhead <= data_rows && p < count; ++p) {
+      if (passes[p].col >= 0 && passes[p].col < col_count_) {
+        __builtin_prefetch(&rows_[r + kAhead][passes[p].col]);
+      }
+    }
+    for (size_t p = 0; p < count; ++p) {
+      const int col = passes[p].col;
+      const std::string* text = col >= 0 && col < col_count_ ? &rows_[r][col] : &k_empty;
+      SortKey key;
+      if (passes[p].UsesCustomKey()) {
+        if (fold && HasAsciiUpper(*text)) {
+          folded = *text;
+          FoldAsciiCase(folded);
+          text = &folded;
+        }
+        key = passes[p].custom_key(*text);
+      } else {
+        key = BytesSortKey(*text);
+        if (fold) key.value = FoldAsciiKeyBytes(key.value);  // an exact key holds the whole text
+      }
+      if (!key.exact) return false;
+      keys[static_cast<size_t>(r - 1) * count + p] = descending ? ~key.value : key.value;
+    }
+  }
+  // By the sort column first; only rows whose keys there are equal need the further columns.
+  const size_t primary = count - 1;
+  std::vector<KeyedPosition>& items = sort_keys_;
+  items.resize(static_cast<size_t>(data_rows));
+  for (int i = 0; i < data_rows; ++i) {
+    items[i] = {keys[static_cast<size_t>(i) * count + primary], static_cast<uint32_t>(i)};
+  }
+  SortByKey(items, sort_key_buffer_);
+  auto less = [&](const KeyedPosition& a, const KeyedPosition& b) {
+    for (size_t p = primary; p-- > 0;) {
+      const uint64_t ka = keys[a.position * count + p], kb = keys[b.position * count + p];
+      if (ka != kb) return ka < kb;
+    }
+    return a.position < b.position;  // the previous order
+  };
+  size_t first = 0;
+  while (count > 1 && first < items.size()) {
+    size_t last = first + 1;
+    while (last < items.size() && items[last].key == items[first].key) ++last;
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(last);
+    if (last - first > 64) {
+      // A long run: one stable radix pass per further column, the least significant first.
+      std::vector<KeyedPosition> run(begin, end), buffer;
+      for (size_t p = 0; p < primary; ++p) {
+        for (KeyedPosition& item : run) item.key = keys[item.position * count + p];
+        SortByKey(run, buffer);
+      }
+      for (KeyedPosition& item : run) item.key = items[first].key;
+      std::copy(run.begin(), run.end(), begin);
+    } else if (last - first > 1) {
+      std::sort(begin, end, less);
+    }
+    first = last;
+  }
+  order.resize(static_cast<size_t>(data_rows));
+  for (int i = 0; i < data_rows; ++i) order[i] = static_cast<int>(items[i].position) + 1;
+  return true;
 }
 
 // The rows selected before the sort stay selected at their new positions; the current cell moves

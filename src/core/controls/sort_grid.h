@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/key_sort.h"
 #include "controls/print_options.h"
 #include "platform/color.h"
 #include "platform/locale.h"
@@ -17,40 +18,36 @@
 
 namespace bz {
 
-enum class SortKind {
-  ssAutomatic,
-  ssNormal,
-  ssNumeric,
-  ssNumericExtended,
-  ssDateTime,
-  ssTime,
-  ssCustom
-};
-enum class SortOrder { sdAscending, sdDescending };
-enum class Alignment { taLeftJustify, taRightJustify, taCenter };
-enum class VerticalAlignment { taTopJustify, taBottomJustify, taMiddle };
-enum class CellBevelStyle { cbNone, cbRaised, cbLowered };
-enum class GridMouseButton { mbLeft, mbRight, mbMiddle };
+enum class SortKind { kAutomatic, kText, kNumber, kEmbeddedNumbers, kDateTime, kTime, kCustom };
+enum class SortOrder { kAscending, kDescending };
+enum class Alignment { kLeft, kRight, kCenter };
+enum class VerticalAlignment { kTop, kBottom, kMiddle };
+enum class CellBevelStyle { kNone, kRaised, kLowered };
+enum class GridMouseButton { kLeft, kRight, kMiddle };
 enum class GridKey { Insert, Delete };
 // Keys as the multi-selection sees them.
 enum class SelectionKey { Shift, Navigation, Other };
 
 // Comparison of two key texts: negative sorts the first one first.
 using CompareFunc = std::function<int(const std::string&, const std::string&)>;
+// The summary of a key text for a custom comparison (see SortKey): it lets the sort compare
+// numbers and call the comparison only where they tie without saying everything.
+using SortKeyFunc = std::function<SortKey(std::string_view)>;
 // Width in pixels of a text as the painter would draw it.
 using TextWidthFunc = std::function<int(const std::string&)>;
 // Width in pixels of a text in the normal or the bold font.
 using FontTextWidthFunc = std::function<int(const std::string&, bool bold)>;
 
 struct SortSettings {
-  bool CanSort = true;
-  std::string SecondaryIndex;
-  SortKind SortStyle = SortKind::ssNormal;
-  bool SortCaseSensitive = false;
-  int SortCol = 0;
-  SortOrder SortDirection = SortOrder::sdAscending;
-  bool UpdateOnSizeChange = false;
-  CompareFunc CustomCompare;  // used by ssCustom; reset at the end of every sort
+  bool can_sort = true;
+  std::string secondary_index;
+  SortKind sort_kind = SortKind::kText;
+  bool case_sensitive = false;
+  int sort_col = 0;
+  SortOrder direction = SortOrder::kAscending;
+  bool update_on_size_change = false;
+  CompareFunc custom_compare;  // used by kCustom; reset at the end of every sort
+  SortKeyFunc custom_key;      // optional with custom_compare, in its order; reset with it
 };
 
 // Pixel rectangle (Right and Bottom exclusive) or, for selections, a cell range (inclusive).
@@ -69,9 +66,9 @@ struct FormatOptions {
   ColorRef BrushColor;
   ColorRef FontColor;
   bool FontBold = false;
-  Alignment AlignmentHorz = Alignment::taLeftJustify;
-  VerticalAlignment AlignmentVert = VerticalAlignment::taTopJustify;
-  CellBevelStyle BevelStyle = CellBevelStyle::cbNone;
+  Alignment AlignmentHorz = Alignment::kLeft;
+  VerticalAlignment AlignmentVert = VerticalAlignment::kTop;
+  CellBevelStyle BevelStyle = CellBevelStyle::kNone;
   ColorRef HighlightColor;
   ColorRef ShadowColor;
   bool HideText = false;
@@ -133,8 +130,6 @@ class SortGrid {
  public:
   explicit SortGrid(Locale locale = Locale::German());
 
-  const Locale& GetLocale() const { return locale_; }
-
   // --- Cells and dimensions ---
   int ColCount() const { return col_count_; }
   void SetColCount(int count);  // at least 1; runs the size-change reaction
@@ -142,8 +137,6 @@ class SortGrid {
   // At least 1 (the head row); runs the size-change reaction. Rows the filter hides stay stored
   // behind the last visible row.
   void SetRowCount(int count);
-  int FixedRows() const { return 1; }
-  int FixedCols() const { return 0; }
 
   // Reading outside the grid gives an empty text; writing outside it is ignored. Rows hidden by the
   // filter (RowCount .. RowCount + HiddenRowCount - 1) are read and written as any other.
@@ -181,12 +174,12 @@ class SortGrid {
   // --- Sorting ---
   SortSettings& SortOptions() { return sort_options_; }
   const SortSettings& SortOptions() const { return sort_options_; }
-  // Sorts the data rows by col, ties broken by the SecondaryIndex columns and then by the rows'
-  // previous order, all in SortDirection; SortCol := col. Entries of SecondaryIndex that name no
+  // Sorts the data rows by col, ties broken by the secondary_index columns and then by the rows'
+  // previous order, all in direction; sort_col := col. Entries of secondary_index that name no
   // column of the grid are skipped. The rows selected before the sort stay selected at their new
   // positions, and the current cell is moved (through TrySelectCell) to the first of them.
   void SortByColumn(int col);
-  // The style a column's texts allow: ssNumeric, else ssDateTime, else ssTime, else ssNormal.
+  // The style a column's texts allow: kNumber, else kDateTime, else kTime, else kText.
   SortKind DetectSortStyle(int col) const;
   // Compares two key texts (already case-folded when the sort is case-insensitive) in a style;
   // the result is -1, 0 or 1 before the row-index tie-break and the direction.
@@ -198,7 +191,7 @@ class SortGrid {
   int FindRow(int col, const std::string& text, bool ignore_case) const;
   void GoToCell(int col, int row, bool scroll);
   void DeleteRow(int row);
-  // Moves the column's cells and width; SortCol follows its column.
+  // Moves the column's cells and width; sort_col follows its column.
   void MoveColumn(int from, int to);
   bool Modified() const { return modified_; }
   // Fires OnModified when set to true.
@@ -310,14 +303,11 @@ class SortGrid {
   void SetDefaultColWidth(int width);  // sets every column's width, as a string grid does
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);
-  int DefaultRowHeight() const { return default_row_height_; }
   void SetDefaultRowHeight(int height);  // sets every row's height
   int RowHeight(int row) const;
   void SetRowHeight(int row, int height);
   int GridLineWidth = 1;
   void SetClientSize(int width, int height);
-  int ClientWidth() const { return client_width_; }
-  int ClientHeight() const { return client_height_; }
   int TopRow() const { return top_row_; }
   void SetTopRow(int row);  // clamped to 1 .. RowCount - 1
   int LeftCol() const { return left_col_; }
@@ -394,7 +384,6 @@ class SortGrid {
   // and 3), if that leaves any.
   void FillLastColumn();
   // The control's outer width (frame and scroll bars included), which the last-column fill uses.
-  int GridWidth() const { return grid_width_; }
   void SetGridWidth(int width) { grid_width_ = std::max(width, 0); }
 
   // --- Proportional scroll bars ---
@@ -411,9 +400,9 @@ class SortGrid {
   Signal<SortGrid&> OnScrollBarsChanged;
 
   // --- Drawing ---
-  Alignment AlignmentHorz = Alignment::taLeftJustify;
-  VerticalAlignment AlignmentVert = VerticalAlignment::taTopJustify;
-  CellBevelStyle BevelStyle = CellBevelStyle::cbNone;
+  Alignment AlignmentHorz = Alignment::kLeft;
+  VerticalAlignment AlignmentVert = VerticalAlignment::kTop;
+  CellBevelStyle BevelStyle = CellBevelStyle::kNone;
   ColorRef Color = ColorRef::Sys(SystemColor::Window);           // brush of data cells
   ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
   ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
@@ -432,7 +421,7 @@ class SortGrid {
   static std::string FitHeadText(const std::string& text, int width, const TextWidthFunc& measure);
   static int TextOffsetX(Alignment alignment, int cell_width, int text_width);
   static int TextOffsetY(VerticalAlignment alignment, int cell_height, int text_height);
-  // Sort mark of the head cell of SortCol (invisible when sorting is off or the head is hidden).
+  // Sort mark of the head cell of sort_col (invisible when sorting is off or the head is hidden).
   SortMarkPlacement SortMark() const;
   // The whole drawing procedure of one cell, except the painting itself.
   CellDrawPlan PlanCellDraw(int col, int row, GridDrawState state, const TextWidthFunc& measure,
@@ -461,7 +450,15 @@ class SortGrid {
  private:
   struct SortEntry;
   std::vector<int> SortKeyColumns(int primary) const;
-  void SortPass(std::vector<SortEntry>& entries, SortKind style) const;
+  struct SortPassPlan;
+  std::vector<int> SortByPasses(const std::vector<SortPassPlan>& passes, int data_rows) const;
+  bool SortAllByKeys(const std::vector<SortPassPlan>& passes, int data_rows,
+                     std::vector<int>& order) const;
+  // Reads the pass's column of every data row into `entries` (entry i from the grid row whose
+  // position_of_row is i) and sorts them.
+  void SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pass,
+                const std::vector<int>& position_of_row,
+                std::vector<std::string>& folded_texts) const;
   void CarrySelection(const std::vector<int>& new_rows);
   void SizeChanged(int old_col_count, int old_row_count);
   void RecordSelectedRow(int row);
@@ -497,6 +494,11 @@ class SortGrid {
   int update_depth_ = 0;
   bool saved_update_on_size_change_ = false;
   SortSettings sort_options_;
+  // Scratch of the keyed sort passes, kept so that a ranking does not allocate them every time.
+  mutable std::vector<KeyedPosition> sort_keys_, sort_key_buffer_;
+  mutable std::vector<char> sort_key_exact_;
+  mutable std::vector<uint64_t> sort_key_values_;
+  std::vector<std::vector<std::string>> sorted_rows_;
   GridCoord mouse_down_cell_{0, 0};
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;

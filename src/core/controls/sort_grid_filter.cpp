@@ -74,7 +74,7 @@ void SortGrid::ApplyFilter() {
   row_heights_.resize(row_count_, default_row_height_);
   ClampCurrentCell();
   SizeChanged(col_count_, old_rows);
-  if (!accepted.empty()) SortByColumn(sort_options_.SortCol);
+  if (!accepted.empty()) SortByColumn(sort_options_.sort_col);
   GoToCell(0, 1, true);
 }
 
@@ -86,7 +86,7 @@ void SortGrid::RemoveFilter() {
   row_heights_.resize(row_count_, default_row_height_);
   SizeChanged(col_count_, old_rows);
   if (IsEmptyRow(RowTexts(1))) DeleteRow(1);
-  if (hidden != 0) SortByColumn(sort_options_.SortCol);
+  if (hidden != 0) SortByColumn(sort_options_.sort_col);
 }
 
 }  // namespace bz

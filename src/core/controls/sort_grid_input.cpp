@@ -48,7 +48,7 @@ void SortGrid::WheelStepUp() {
 
 bool SortGrid::JumpToFirstLetter(const std::string& character) {
   const std::string wanted = FirstCharacterFolded(character);
-  const int col = sort_options_.SortCol;
+  const int col = sort_options_.sort_col;
   if (wanted.empty() || col < 0 || col >= col_count_ || RowCount() < 2) return false;
   auto matches = [&](int row) {
     const std::string& text = rows_[row][col];
@@ -106,7 +106,7 @@ void SortGrid::AutoSizeColumn(int col, bool force, const FontTextWidthFunc& meas
         GetCellFormat(col, r, DrawStateOf(col, r), check_box, combo_box, ellipsis);
     const int width = measure(rows_[r][col], format.FontBold);
     if (r == 0) {
-      const bool sorted = sort_options_.CanSort && col == sort_options_.SortCol;
+      const bool sorted = sort_options_.can_sort && col == sort_options_.sort_col;
       head_width = width + (sorted ? 12 : 0);
     } else {
       widest_data = std::max(widest_data, width);

@@ -33,7 +33,7 @@ void SortGrid::TakeSelectionRectangleRows() {
 
 bool SortGrid::MultiSelectPress(GridMouseButton button, bool shift, bool ctrl, GridCoord cell) {
   if (!multi_select_ || editor_mode_ || cell.Row < 1) return true;
-  const bool left = button == GridMouseButton::mbLeft;
+  const bool left = button == GridMouseButton::kLeft;
   if (left && !shift && !ctrl && !IsRowSelected(cell.Row)) {
     RangeSelect = false;
     row_ = cell.Row;
@@ -47,7 +47,7 @@ bool SortGrid::MultiSelectPress(GridMouseButton button, bool shift, bool ctrl, G
 }
 
 void SortGrid::MultiSelectRelease(GridMouseButton button, bool shift, bool ctrl, GridCoord cell) {
-  if (!multi_select_ || editor_mode_ || button != GridMouseButton::mbLeft) return;
+  if (!multi_select_ || editor_mode_ || button != GridMouseButton::kLeft) return;
   if (cell.Row < 1 || cell.Row >= RowCount() || mouse_down_cell_.Row < 1) return;
   const int row = cell.Row;
   if (ctrl) {

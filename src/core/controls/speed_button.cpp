@@ -35,46 +35,46 @@ std::optional<SpeedButtonColorPreset> SpeedButtonColorStylePreset(SpeedButtonCol
   using CS = SpeedButtonColorStyle;
   const ColorRef black = Rgb(0, 0, 0);
   switch (style) {
-    case CS::lcsCustom:
+    case CS::kCustom:
       return std::nullopt;
-    case CS::lcsGold:
+    case CS::kGold:
       return SpeedButtonColorPreset{
-          Style::bsModern,  Rgb(192, 192, 0), black,        Rgb(255, 255, 0),
+          Style::kModern,   Rgb(192, 192, 0), black,        Rgb(255, 255, 0),
           Rgb(128, 128, 0), Rgb(223, 223, 0), std::nullopt, false};
-    case CS::lcsChrome:
+    case CS::kChrome:
       return SpeedButtonColorPreset{
-          Style::bsModern,    Rgb(192, 192, 192), black,        Rgb(255, 255, 255),
+          Style::kModern,     Rgb(192, 192, 192), black,        Rgb(255, 255, 255),
           Rgb(128, 128, 128), std::nullopt,       std::nullopt, false};
-    case CS::lcsBlue:
+    case CS::kBlue:
       return SpeedButtonColorPreset{
-          Style::bsModern, Rgb(0, 128, 255), black,        Rgb(0, 255, 255),
-          Rgb(0, 0, 255),  std::nullopt,     std::nullopt, false};
-    case CS::lcsRed:
-      return SpeedButtonColorPreset{Style::bsModern,    Rgb(255, 0, 0), black,
+          Style::kModern, Rgb(0, 128, 255), black,        Rgb(0, 255, 255),
+          Rgb(0, 0, 255), std::nullopt,     std::nullopt, false};
+    case CS::kRed:
+      return SpeedButtonColorPreset{Style::kModern,     Rgb(255, 0, 0), black,
                                     Rgb(255, 192, 192), Rgb(192, 0, 0), std::nullopt,
                                     std::nullopt,       false};
-    case CS::lcsUltraFlat1:
+    case CS::kUltraFlat1:
       return SpeedButtonColorPreset{
-          Style::bsNormal,    kButtonFace,        black, Rgb(132, 146, 181), Rgb(132, 146, 181),
+          Style::kNormal,     kButtonFace,        black, Rgb(132, 146, 181), Rgb(132, 146, 181),
           Rgb(214, 211, 222), Rgb(132, 146, 181), true};
-    case CS::lcsUltraFlat2:
-      return SpeedButtonColorPreset{Style::bsNormal,    kButtonFace,       black, black, black,
+    case CS::kUltraFlat2:
+      return SpeedButtonColorPreset{Style::kNormal,     kButtonFace,       black, black, black,
                                     Rgb(228, 246, 140), Rgb(188, 218, 36), true};
-    case CS::lcsUltraFlatXP:
+    case CS::kUltraFlatXp:
       return SpeedButtonColorPreset{
-          Style::bsNormal,    Rgb(219, 216, 209), black, Rgb(132, 146, 181), Rgb(133, 146, 181),
+          Style::kNormal,     Rgb(219, 216, 209), black, Rgb(132, 146, 181), Rgb(133, 146, 181),
           Rgb(182, 189, 210), Rgb(133, 146, 181), true};
-    case CS::lcsAqua:
+    case CS::kAqua:
       return SpeedButtonColorPreset{
-          Style::bsModern, Rgb(148, 206, 236), black,        Rgb(212, 230, 252),
-          black,           std::nullopt,       std::nullopt, false};
-    case CS::lcsDefault:
+          Style::kModern, Rgb(148, 206, 236), black,        Rgb(212, 230, 252),
+          black,          std::nullopt,       std::nullopt, false};
+    case CS::kDefault:
       return SpeedButtonColorPreset{
-          Style::bsNormal,    kButtonFace,  black,        Rgb(255, 255, 255),
+          Style::kNormal,     kButtonFace,  black,        Rgb(255, 255, 255),
           Rgb(128, 128, 128), std::nullopt, std::nullopt, false};
-    case CS::lcsQuicken:
+    case CS::kQuicken:
       return SpeedButtonColorPreset{
-          Style::bsQuicken,   Rgb(0, 48, 96),     Rgb(255, 255, 255), Rgb(192, 192, 192),
+          Style::kQuicken,    Rgb(0, 48, 96),     Rgb(255, 255, 255), Rgb(192, 192, 192),
           Rgb(192, 192, 192), Rgb(156, 174, 206), Rgb(41, 101, 173),  false};
   }
   return std::nullopt;
@@ -167,8 +167,8 @@ void SpeedButton::SetColorStyle(SpeedButtonColorStyle v) {
   const auto preset = SpeedButtonColorStylePreset(v);
   if (!preset) return;
   SpeedButtonStyle style = preset->style;
-  if (style == Style::bsModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
-    style = Style::bsNormal;
+  if (style == Style::kModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
+    style = Style::kNormal;
   }
   style_ = style;
   color_ = preset->color;
@@ -287,8 +287,8 @@ void SpeedButton::StopTicker() {
 }
 
 void SpeedButton::SetStyle(SpeedButtonStyle v) {
-  if (v == Style::bsModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
-    v = Style::bsNormal;
+  if (v == Style::kModern && context_.screen_bits_per_pixel <= 8 && !context_.designing) {
+    v = Style::kNormal;
   }
   if (v == style_) return;
   style_ = v;
@@ -352,10 +352,6 @@ void SpeedButton::MouseUp(SpeedButtonMouseButton button, int x, int y) {
   }
   if (group_index_ == 0) SetDown(false);
   if (OnMouseUp) OnMouseUp(*this, button, x, y);
-}
-
-void SpeedButton::MouseMove(int x, int y) {
-  if (enabled_ && OnMouseMove) OnMouseMove(*this, x, y);
 }
 
 bool SpeedButton::HotTrackAllowed() const {
@@ -439,8 +435,8 @@ SpeedButtonPaint SpeedButton::Paint(const SpeedButtonTextMeasure& measure,
                                     const SystemColorResolver& resolve) const {
   SpeedButtonPaint paint;
   if ((!visible_ && !context_.designing) || loading_) return paint;
-  paint.color_key = transparent_ || style_ == Style::bsModern || style_ == Style::bsShape ||
-                    style_ == Style::bsQuicken;
+  paint.color_key = transparent_ || style_ == Style::kModern || style_ == Style::kShape ||
+                    style_ == Style::kQuicken;
   if (paint.color_key) {
     SpeedButtonDrawOp clear;
     clear.kind = SpeedButtonDrawOp::Kind::kFillRect;

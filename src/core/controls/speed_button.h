@@ -17,17 +17,17 @@ namespace bz {
 class SpeedButton;
 
 enum class SpeedButtonColorStyle {
-  lcsCustom,
-  lcsGold,
-  lcsChrome,
-  lcsBlue,
-  lcsRed,
-  lcsUltraFlat1,
-  lcsUltraFlat2,
-  lcsUltraFlatXP,
-  lcsAqua,
-  lcsDefault,
-  lcsQuicken,
+  kCustom,
+  kGold,
+  kChrome,
+  kBlue,
+  kRed,
+  kUltraFlat1,
+  kUltraFlat2,
+  kUltraFlatXp,
+  kAqua,
+  kDefault,
+  kQuicken,
 };
 
 // What a colour preset writes into a button.
@@ -42,7 +42,7 @@ struct SpeedButtonColorPreset {
   bool flat;
 };
 
-// The preset of a colour style; nullopt for lcsCustom.
+// The preset of a colour style; nullopt for kCustom.
 std::optional<SpeedButtonColorPreset> SpeedButtonColorStylePreset(SpeedButtonColorStyle style);
 
 // The accelerator character of a caption: the character after a single "&"
@@ -73,8 +73,8 @@ struct SpeedButtonContext {
   // The owner's font when the owner is a form; the hot-track font starts as
   // a copy of it.
   std::optional<SpeedButtonFont> owner_form_font;
-  // Colour depth of the screen; at 8 or fewer bits per pixel bsModern is
-  // stored as bsNormal (except while designing).
+  // Colour depth of the screen; at 8 or fewer bits per pixel kModern is
+  // stored as kNormal (except while designing).
   int screen_bits_per_pixel = 32;
   bool designing = false;
   // Hands the fade ticks to the user-interface thread; without it the face
@@ -105,7 +105,6 @@ class SpeedButton {
   SpeedButton(const SpeedButton&) = delete;
   SpeedButton& operator=(const SpeedButton&) = delete;
 
-  SpeedButtonParent* Parent() const { return parent_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetSize(int width, int height);
@@ -121,7 +120,7 @@ class SpeedButton {
   const std::optional<ColorRef>& ColorWhenDown() const { return color_when_down_; }
   void SetColorWhenDown(std::optional<ColorRef> v);
   SpeedButtonColorStyle ColorStyle() const { return color_style_; }
-  // Any style but lcsCustom overwrites Style, Color, the font colour,
+  // Any style but kCustom overwrites Style, Color, the font colour,
   // LightColor, ShadowColor, HotTrackColor, ColorWhenDown and Flat.
   void SetColorStyle(SpeedButtonColorStyle v);
   bool Down() const { return down_; }
@@ -138,7 +137,6 @@ class SpeedButton {
   void SetGlyph(int width, int height);
   void ClearGlyph() { SetGlyph(0, 0); }
   int GlyphWidth() const { return glyph_width_; }
-  int GlyphHeight() const { return glyph_height_; }
   int GroupIndex() const { return group_index_; }
   void SetGroupIndex(int v);
   const std::optional<ColorRef>& HotTrackColor() const { return hot_track_color_; }
@@ -181,7 +179,6 @@ class SpeedButton {
   // Mouse input in button coordinates. A double click is a second MouseDown.
   void MouseDown(SpeedButtonMouseButton button, int x, int y);
   void MouseUp(SpeedButtonMouseButton button, int x, int y);
-  void MouseMove(int x, int y);
   void MouseEnter();
   void MouseLeave();
   // A character typed in the parent window; true when it was this button's
@@ -200,7 +197,6 @@ class SpeedButton {
   std::function<void(SpeedButton& sender)> OnClick;
   std::function<void(SpeedButton& sender, SpeedButtonMouseButton button, int x, int y)> OnMouseDown;
   std::function<void(SpeedButton& sender, SpeedButtonMouseButton button, int x, int y)> OnMouseUp;
-  std::function<void(SpeedButton& sender, int x, int y)> OnMouseMove;
   std::function<void(SpeedButton& sender)> OnMouseEnter;
   std::function<void(SpeedButton& sender)> OnMouseExit;
   // The popup menu opens with its top-left corner at (x, y) in button
@@ -221,12 +217,12 @@ class SpeedButton {
   SpeedButtonParent* parent_;
   SpeedButtonContext context_;
   int width_ = 100, height_ = 23;
-  CaptionAlignment alignment_ = CaptionAlignment::taLeftJustify;
+  CaptionAlignment alignment_ = CaptionAlignment::kLeft;
   bool allow_all_up_ = false;
   std::string caption_;
   ColorRef color_;
   std::optional<ColorRef> color_when_down_;
-  SpeedButtonColorStyle color_style_ = SpeedButtonColorStyle::lcsCustom;
+  SpeedButtonColorStyle color_style_ = SpeedButtonColorStyle::kCustom;
   bool down_ = false;
   bool enabled_ = true;
   bool flat_ = false;
@@ -235,13 +231,13 @@ class SpeedButton {
   int group_index_ = 0;
   std::optional<ColorRef> hot_track_color_;
   SpeedButtonFont hot_track_font_;
-  SpeedButtonLayout layout_ = SpeedButtonLayout::blGlyphLeft;
+  SpeedButtonLayout layout_ = SpeedButtonLayout::kGlyphLeft;
   ColorRef light_color_ = ColorRef::Rgb(255, 255, 255);
   int num_glyphs_ = 0;
   bool popup_menu_ = false;
   std::optional<ColorRef> shadow_color_ = ColorRef::Rgb(0, 0, 0);
   bool slow_decease_ = false;
-  SpeedButtonStyle style_ = SpeedButtonStyle::bsNormal;
+  SpeedButtonStyle style_ = SpeedButtonStyle::kNormal;
   bool transparent_ = false;
   bool use_hot_track_font_ = false;
   bool word_wrap_ = false;

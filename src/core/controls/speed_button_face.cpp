@@ -104,7 +104,7 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
                                         const SystemColorResolver& resolve) {
   const int W = s.width, H = s.height;
   const bool down = s.down && s.enabled;  // a disabled button is never drawn pressed
-  const int o = down && s.style != Style::bsEncarta ? 1 : 0;
+  const int o = down && s.style != Style::kEncarta ? 1 : 0;
   const ColorRef face = SpeedButtonFaceColor(s, resolve);
   const std::optional<ColorRef> light = s.light_color;
   const std::optional<ColorRef> shadow = s.shadow_color;
@@ -112,23 +112,23 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
   std::vector<SpeedButtonDrawOp> ops;
 
   // Background.
-  if (s.style == Style::bsShape) {
+  if (s.style == Style::kShape) {
     ops.push_back(Fill(Kind::kFillRect, {0, 0, W, H}, ColorRef{kLbTransparentKey, {}}));
   } else if (!s.transparent) {
     switch (s.style) {
-      case Style::bsNormal:
-      case Style::bsEncarta:
-      case Style::bsOld:
+      case Style::kNormal:
+      case Style::kEncarta:
+      case Style::kOld:
         ops.push_back(Fill(Kind::kFillRect, {0, 0, W, H}, face));
         break;
-      case Style::bsModern: {
+      case Style::kModern: {
         const Color l = Resolve(s.light_color, resolve), f = Resolve(face, resolve);
         Gradient(ops, 2, W - 2, 2, H / 4 + o, l, f);
         Gradient(ops, 2, W - 2, H / 4 + o, H - 1, f, l);
         break;
       }
-      case Style::bsShape:
-      case Style::bsQuicken:
+      case Style::kShape:
+      case Style::kQuicken:
         break;
     }
   }
@@ -136,14 +136,14 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
   // Border.
   const bool border = (s.enabled && (!s.flat || s.mouse_inside || down)) || (!s.enabled && !s.flat);
   switch (s.style) {
-    case Style::bsNormal:
-    case Style::bsEncarta:
+    case Style::kNormal:
+    case Style::kEncarta:
       if (border) {
         Polyline(ops, down ? shadow : light, {{0, H - 1}, {0, 0}, {W - 1, 0}});
         Polyline(ops, down ? light : shadow, {{W - 1, 0}, {W - 1, H - 1}, {0, H - 1}});
       }
       break;
-    case Style::bsOld:
+    case Style::kOld:
       if (border) {
         if (down) {
           Polyline(ops, shadow, {{1, H - 3}, {1, 1}, {W - 2, 1}});
@@ -154,7 +154,7 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
         Polyline(ops, down ? *light : dark, {{W - 1, 0}, {W - 1, H - 1}, {-1, H - 1}});
       }
       break;
-    case Style::bsModern: {
+    case Style::kModern: {
       const std::optional<ColorRef> inner = down ? shadow : std::optional<ColorRef>(face);
       if (inner) ops.push_back(Fill(Kind::kRectOutline, {1, 1, W - 1, H - 1}, *inner));
       if (shadow) {
@@ -164,7 +164,7 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
       }
       break;
     }
-    case Style::bsQuicken: {
+    case Style::kQuicken: {
       SpeedButtonDrawOp round = Fill(Kind::kRoundRectFill, {0, 1, W, H}, face);
       round.corner_w = round.corner_h = 4;
       ops.push_back(round);
@@ -172,17 +172,17 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
       Polyline(ops, shadow, {{4, H - 1}, {W - 5, H - 1}});
       break;
     }
-    case Style::bsShape:
+    case Style::kShape:
       break;
   }
 
   // Font, glyph cell and caption size.
   SpeedButtonFont font = s.font;
-  if (s.style == Style::bsEncarta && down) font.bold = true;
+  if (s.style == Style::kEncarta && down) font.bold = true;
   const int h = s.glyph_height;
   const int g = s.num_glyphs > 0 ? s.glyph_width / s.num_glyphs : 0;
   const bool has_glyph = g > 0 && h > 0;
-  const bool side = s.layout == Layout::blGlyphLeft || s.layout == Layout::blGlyphRight;
+  const bool side = s.layout == Layout::kGlyphLeft || s.layout == Layout::kGlyphRight;
   const int D = std::max(0, side && g > 0 ? W - g - 12 : W - 8);
   std::string caption = s.caption;
   if (!s.word_wrap && measure.width) {
@@ -208,30 +208,30 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
   };
 
   // Placement.
-  if (s.style == Style::bsShape) {
+  if (s.style == Style::kShape) {
     if (has_glyph) ops.push_back(glyph_op((W - g) / 2, (H - h) / 2));
     if (!caption.empty()) {
-      ops.push_back(text_op({o, (H - F) / 2 + o, W, H}, font.color, CaptionAlignment::taCenter));
+      ops.push_back(text_op({o, (H - F) / 2 + o, W, H}, font.color, CaptionAlignment::kCenter));
     }
   } else {
     int cap_left = o + 4, cap_top = 0, glyph_left = 0, glyph_top = 0;
     using A = CaptionAlignment;
     if (side) {
-      if (s.layout == Layout::blGlyphLeft && g > 0) cap_left += g + 4;
+      if (s.layout == Layout::kGlyphLeft && g > 0) cap_left += g + 4;
       cap_top = (H - F) / 2 + o;
       glyph_top = (H - h) / 2 + o;
-      if (s.layout == Layout::blGlyphLeft) {
+      if (s.layout == Layout::kGlyphLeft) {
         glyph_left = o + 4;
-        if (!s.word_wrap && s.alignment == A::taRightJustify) glyph_left = W - 4 - g - w + o;
-        if (!s.word_wrap && s.alignment == A::taCenter) glyph_left = (W - g) / 2 + o - w / 2;
+        if (!s.word_wrap && s.alignment == A::kRight) glyph_left = W - 4 - g - w + o;
+        if (!s.word_wrap && s.alignment == A::kCenter) glyph_left = (W - g) / 2 + o - w / 2;
       } else {
         glyph_left = cap_left + w;
-        if (!s.word_wrap && s.alignment == A::taRightJustify) glyph_left = W - 4 + o - g;
-        if (!s.word_wrap && s.alignment == A::taCenter) glyph_left = (W - g) / 2 + o + w / 2;
+        if (!s.word_wrap && s.alignment == A::kRight) glyph_left = W - 4 + o - g;
+        if (!s.word_wrap && s.alignment == A::kCenter) glyph_left = (W - g) / 2 + o + w / 2;
       }
     } else {
       const int total = h > 0 ? F + h + 4 : F;
-      if (s.layout == Layout::blGlyphTop) {
+      if (s.layout == Layout::kGlyphTop) {
         glyph_top = (H - total) / 2 + o;
         cap_top = glyph_top + h;
       } else {
@@ -239,8 +239,8 @@ std::vector<SpeedButtonDrawOp> DrawFace(const SpeedButtonFaceState& s,
         glyph_top = cap_top + F;
       }
       glyph_left = o + 4;
-      if (s.alignment == A::taRightJustify) glyph_left = W - g - 4 + o;
-      if (s.alignment == A::taCenter) glyph_left = (W - g) / 2 + o;
+      if (s.alignment == A::kRight) glyph_left = W - g - 4 + o;
+      if (s.alignment == A::kCenter) glyph_left = (W - g) / 2 + o;
     }
     if (!caption.empty()) {
       const ColorRef color = s.enabled ? font.color : ColorRef::Rgb(128, 128, 128);

@@ -11,9 +11,9 @@
 namespace bz {
 
 // Names and order are those of stored form descriptions.
-enum class SpeedButtonStyle { bsNormal, bsEncarta, bsModern, bsOld, bsShape, bsQuicken };
-enum class SpeedButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum class CaptionAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class SpeedButtonStyle { kNormal, kEncarta, kModern, kOld, kShape, kQuicken };
+enum class SpeedButtonLayout { kGlyphLeft, kGlyphRight, kGlyphTop, kGlyphBottom };
+enum class CaptionAlignment { kLeft, kRight, kCenter };
 
 struct SpeedButtonFont {
   std::string name;  // empty: the toolkit's default face
@@ -63,16 +63,16 @@ struct SpeedButtonDrawOp {
   int glyph_index = 0;
   std::string text;
   SpeedButtonFont font;
-  CaptionAlignment alignment = CaptionAlignment::taLeftJustify;
+  CaptionAlignment alignment = CaptionAlignment::kLeft;
   bool word_break = false;
 };
 
 // Everything DrawFace needs to know about a button.
 struct SpeedButtonFaceState {
   int width = 100, height = 23;
-  SpeedButtonStyle style = SpeedButtonStyle::bsNormal;
-  SpeedButtonLayout layout = SpeedButtonLayout::blGlyphLeft;
-  CaptionAlignment alignment = CaptionAlignment::taLeftJustify;
+  SpeedButtonStyle style = SpeedButtonStyle::kNormal;
+  SpeedButtonLayout layout = SpeedButtonLayout::kGlyphLeft;
+  CaptionAlignment alignment = CaptionAlignment::kLeft;
   bool enabled = true;
   bool down = false;
   bool flat = false;

@@ -23,10 +23,9 @@ std::string DocumentText(std::string_view title, const ProtocolRows& rows) {
   return text;
 }
 
-DocumentExportResult ExportToDocument(AutomationProvider& automation,
-                                      const DocumentExportRequest& request) {
+IoResult ExportToDocument(AutomationProvider& automation, const DocumentExportRequest& request) {
   const bool show = request.mode == DocumentExportMode::kShow;
-  DocumentExportResult result;
+  bool saved = false;
   try {
     std::shared_ptr<AutomationObject> word = automation.CreateObject(kWordProcessorClass);
     word->Call(show ? "AppMaximize" : "AppMinimize");
@@ -36,13 +35,14 @@ DocumentExportResult ExportToDocument(AutomationProvider& automation,
     word->Call("TextToTable", {},
                {{"ConvertFrom", kConvertFromTabs}, {"NumColumns", kTableColumns}});
     word->Call("FileSaveAs", {request.file_name});
-    result.saved = true;
+    saved = true;
     if (!show) word->Call("AppClose");
   } catch (const std::exception& e) {
-    // Whatever was saved stays saved; a failed close only costs the office's memory.
-    if (!result.saved) result.error = e.what();
+    // The automation layer's boundary. Whatever was saved stays saved; a failed close only costs
+    // the office's memory.
+    if (!saved) return IoResult::Fail("", e.what());
   }
-  return result;
+  return IoResult::Ok();
 }
 
 }  // namespace bz

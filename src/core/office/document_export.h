@@ -5,6 +5,7 @@
 
 #include "office/document_cells.h"
 #include "platform/automation.h"
+#include "platform/io_result.h"
 #include "protocol/protocol_rows.h"
 
 namespace bz {
@@ -21,19 +22,14 @@ struct DocumentExportRequest {
   ProtocolRows rows;          // heads first
 };
 
-struct DocumentExportResult {
-  bool saved = false;  // every step, saving included, went through
-  std::string error;   // the refused step's reason when not saved
-};
-
 // The title, two empty lines' worth of CR LF, then one TAB-separated line per row, each ended by
 // CR LF.
 std::string DocumentText(std::string_view title, const ProtocolRows& rows);
 
 // Pours the protocol into a copy of the template as a nine-column table and saves it through the
 // word processor ("Word.Basic"). Never throws: a refused step ends the export there, and the
-// result tells why.
-DocumentExportResult ExportToDocument(AutomationProvider& automation,
-                                      const DocumentExportRequest& request);
+// failure's reason tells why. Succeeds once the document is saved (closing the hidden word
+// processor after that may still fail).
+IoResult ExportToDocument(AutomationProvider& automation, const DocumentExportRequest& request);
 
 }  // namespace bz

@@ -43,7 +43,6 @@ class Signal {
   }
 
   explicit operator bool() const { return !handlers_.empty(); }
-  std::size_t SubscriberCount() const { return handlers_.size(); }
 
  private:
   std::vector<Handler> handlers_;

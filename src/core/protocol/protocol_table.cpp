@@ -16,11 +16,11 @@ const char* const kHeads[ProtocolTable::kColCount] = {
 
 // A cell saved empty comes back from a protocol file as a single blank; for
 // the ranking such a cell is as empty as it was before saving.
-bool IsBlank(const std::string& text) {
+bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-bool IsUnranked(const std::string& key) {
+bool IsUnranked(std::string_view key) {
   return key == "-" || IsBlank(key);
 }
 
@@ -31,16 +31,16 @@ ProtocolTable::ProtocolTable(Locale locale, ProtocolServices services)
   grid_.SetColCount(kColCount);
   grid_.SetRowCount(2);
   auto& options = grid_.SortOptions();
-  options.CanSort = true;
-  options.SortCol = kTime;
-  options.SortDirection = SortOrder::sdAscending;
-  options.SortStyle = SortKind::ssNormal;
-  options.SecondaryIndex = "3";
-  options.SortCaseSensitive = false;
-  options.UpdateOnSizeChange = false;
-  grid_.AlignmentHorz = Alignment::taRightJustify;
-  grid_.AlignmentVert = VerticalAlignment::taMiddle;
-  grid_.BevelStyle = CellBevelStyle::cbNone;
+  options.can_sort = true;
+  options.sort_col = kTime;
+  options.direction = SortOrder::kAscending;
+  options.sort_kind = SortKind::kText;
+  options.secondary_index = "3";
+  options.case_sensitive = false;
+  options.update_on_size_change = false;
+  grid_.AlignmentHorz = Alignment::kRight;
+  grid_.AlignmentVert = VerticalAlignment::kMiddle;
+  grid_.BevelStyle = CellBevelStyle::kNone;
   grid_.SetEditorMode(false);
 
   grid_.OnGetSortStyle = [this](SortGrid& g, int col, SortKind& style) {
@@ -131,8 +131,8 @@ void ProtocolTable::VoidRunRow() {
 
 void ProtocolTable::RankProtocol() {
   // The view's sort column and direction only order the rows on screen.
-  grid_.SortOptions().CanSort = true;
-  grid_.SortByColumn(grid_.SortOptions().SortCol);
+  grid_.SortOptions().can_sort = true;
+  grid_.SortByColumn(grid_.SortOptions().sort_col);
   WritePlacesByTime();
 
   if (services_.start_number_to_reselect) {
@@ -145,24 +145,77 @@ void ProtocolTable::RankProtocol() {
 // The place is the rank of the run's time among all times, whatever order the rows are shown in:
 // equal times share the place of the first of them (1, 2, 2, 4); a row without a time has none.
 void ProtocolTable::WritePlacesByTime() {
-  std::vector<int> timed;
-  timed.reserve(static_cast<size_t>(grid_.RowCount()));
-  for (int r = 1; r < grid_.RowCount(); ++r) {
+  // Each time is read once into its sort key (the length first: a time's key is exact up to seven
+  // characters). The rows are usually in time order already (the view sorted by time, either way
+  // round), so a sort is needed only when they are not. The rows lie apart in memory: the next
+  // ones are fetched ahead.
+  constexpr int kAhead = 8;
+  auto exact = [](uint64_t key) { return (key >> 56) <= 7; };
+  auto time_at = [this](uint32_t row) -> const std::string& {
+    return grid_.Cell(kTime, static_cast<int>(row));
+  };
+  const int rows = grid_.RowCount();
+  std::vector<KeyedPosition> timed;
+  timed.reserve(static_cast<size_t>(rows));
+  auto write_place = [this](int row, size_t place) {
+    std::string text = std::to_string(place);
+    if (grid_.Cell(kRank, row) != text) grid_.SetCell(kRank, row, std::move(text));
+  };
+  // While the times come in ascending order, each place is written as its row is read: one sweep.
+  bool ascending = true;
+  size_t lead = 0;
+  for (int r = 1; r < rows; ++r) {
+    if (r + kAhead < rows) {
+      __builtin_prefetch(&grid_.Cell(kTime, r + kAhead));
+      __builtin_prefetch(&grid_.Cell(kRank, r + kAhead));
+    }
     const std::string& time = grid_.Cell(kTime, r);
-    if (!IsUnranked(time)) {
-      timed.push_back(r);
+    if (IsUnranked(time)) {
+      const std::string& place = grid_.Cell(kRank, r);
+      if (!IsUnranked(place)) grid_.SetCell(kRank, r, "");
       continue;
     }
-    const std::string& place = grid_.Cell(kRank, r);
-    if (!IsUnranked(place)) grid_.SetCell(kRank, r, "");
+    const KeyedPosition run{RunTimeSortKey(time).value, static_cast<uint32_t>(r)};
+    if (ascending && !timed.empty()) {
+      const KeyedPosition& last = timed.back();
+      if (run.key < last.key || (run.key == last.key && !exact(run.key))) {
+        ascending = false;
+      } else if (run.key != timed[lead].key) {
+        lead = timed.size();
+      }
+    }
+    timed.push_back(run);
+    if (ascending) write_place(r, lead + 1);
   }
-  std::stable_sort(timed.begin(), timed.end(), [this](int a, int b) {
-    return CompareRunTimes(grid_.Cell(kTime, a), grid_.Cell(kTime, b)) < 0;
-  });
-  size_t lead = 0;
+  if (ascending) return;
+  auto by_key = [](const KeyedPosition& a, const KeyedPosition& b) { return a.key < b.key; };
+  if (std::is_sorted(timed.rbegin(), timed.rend(), by_key)) {
+    std::reverse(timed.begin(), timed.end());
+  } else if (!std::is_sorted(timed.begin(), timed.end(), by_key)) {
+    std::vector<KeyedPosition> buffer;
+    SortByKey(timed, buffer);
+  }
+  // Keys that tie without deciding (times of eight characters or more): the texts decide.
+  ForEachUndecidedRun(
+      timed, [&exact](const KeyedPosition& item) { return exact(item.key); },
+      [&](size_t first, size_t last) {
+        std::stable_sort(timed.begin() + static_cast<std::ptrdiff_t>(first),
+                         timed.begin() + static_cast<std::ptrdiff_t>(last),
+                         [&time_at](const KeyedPosition& a, const KeyedPosition& b) {
+                           return CompareRunTimes(time_at(a.position), time_at(b.position)) < 0;
+                         });
+      });
+  lead = 0;
   for (size_t i = 0; i < timed.size(); ++i) {
-    if (grid_.Cell(kTime, timed[i]) != grid_.Cell(kTime, timed[lead])) lead = i;
-    grid_.SetCell(kRank, timed[i], std::to_string(lead + 1));
+    if (i + kAhead < timed.size()) {
+      __builtin_prefetch(&grid_.Cell(kRank, static_cast<int>(timed[i + kAhead].position)));
+    }
+    const KeyedPosition& run = timed[i];
+    if (run.key != timed[lead].key ||
+        (!exact(run.key) && time_at(run.position) != time_at(timed[lead].position))) {
+      lead = i;
+    }
+    write_place(static_cast<int>(run.position), lead + 1);
   }
 }
 
@@ -172,6 +225,14 @@ int ProtocolTable::CompareRunTimes(const std::string& a, const std::string& b) {
   if (len_a != len_b) return len_a > len_b ? 1 : -1;
   // Both unranked: an empty time before "-", as a byte-wise comparison gives.
   return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
+}
+
+// The length as CompareRunTimes sees it in the first byte, then the first seven bytes of the text
+// (an unranked mark holds only blanks or "-", never a zero byte that padding could imitate).
+SortKey ProtocolTable::RunTimeSortKey(std::string_view time) {
+  const size_t length = IsUnranked(time) ? 19 : time.size();
+  if (length > 0xFE) return {uint64_t{0xFF} << 56, false};
+  return {(uint64_t{length} << 56) | (LeadingBytes(time, 7) >> 8), time.size() <= 7};
 }
 
 void ProtocolTable::UpdateProtocolActions() {
@@ -253,19 +314,19 @@ void ProtocolTable::ReplaceDataRows(const std::vector<std::vector<std::string>>&
 
 void ProtocolTable::SortStyleFor(SortGrid& sender, int col, SortKind& style) {
   if (col == kStartNumber || col == kSpeed || col == kRank) {
-    style = SortKind::ssNumeric;
+    style = SortKind::kNumber;
   } else if (col == kTime) {
-    sender.SortOptions().CustomCompare = &ProtocolTable::CompareRunTimes;
-    style = SortKind::ssCustom;
+    sender.SortOptions().custom_compare = &ProtocolTable::CompareRunTimes;
+    sender.SortOptions().custom_key = &ProtocolTable::RunTimeSortKey;
+    style = SortKind::kCustom;
   } else {
-    style = SortKind::ssNormal;
+    style = SortKind::kText;
   }
 }
 
 void ProtocolTable::FormatCell(SortGrid&, int col, int row, GridDrawState, FormatOptions& format,
                                bool&, bool&, bool&) {
-  if (row == 0 || (col >= kFamilyName && col <= kFree2))
-    format.AlignmentHorz = Alignment::taLeftJustify;
+  if (row == 0 || (col >= kFamilyName && col <= kFree2)) format.AlignmentHorz = Alignment::kLeft;
 }
 
 void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select) {

@@ -70,6 +70,8 @@ class ProtocolTable {
   void VoidRunRow();
   void RankProtocol();
   static int CompareRunTimes(const std::string& a, const std::string& b);
+  // The order of CompareRunTimes as a number (see SortKey).
+  static SortKey RunTimeSortKey(std::string_view time);
   void UpdateProtocolActions();
   void ClearProtocol();
   void DeleteProtocolRow();
@@ -89,8 +91,6 @@ class ProtocolTable {
   const std::vector<std::vector<std::string>>& AllRows() const { return grid_.AllRowTexts(); }
 
   const ProtocolActions& Actions() const { return actions_; }
-
-  const std::string& DocumentTemplatePath() const { return services_.document_template_path; }
 
   Signal<ProtocolTable&> OnActionsChanged;
   Signal<ProtocolTable&, bool> OnAccidentSelectable;  // a row was selected by the user

@@ -94,14 +94,16 @@ ClassTableCheck ReadClassTableFile(const std::string& path) {
   return ParseClassTableFile(*bytes);
 }
 
-std::string WriteClassTableFile(const std::string& path, const ClassTable& table) {
+IoResult WriteClassTableFile(const std::string& path, const ClassTable& table) {
   const ClassTableCheck check = CheckClassTable(table);
-  if (!check.ok()) return check.message;
+  if (!check.ok()) return IoResult::Fail("", check.message);  // the message names the line
   const IoResult written = WriteFileAtomically(path, FormatClassTableFile(table));
   if (!written) {
-    return "Die Klassentabelle kann nicht gespeichert werden: " + written.error().Describe();
+    IoError failure = written.error();
+    failure.reason = "Die Klassentabelle kann nicht gespeichert werden: " + failure.reason;
+    return IoResult::Fail(std::move(failure));
   }
-  return {};
+  return IoResult::Ok();
 }
 
 }  // namespace bz

@@ -31,7 +31,7 @@ ClassTableCheck ParseClassTableFile(std::string_view bytes);
 ClassTableCheck ReadClassTableFile(const std::string& path);
 
 // Writes the table after checking it: a table CheckClassTable refuses is not written, and the
-// message says why. The file is replaced whole or not at all. Gives an empty text on success.
-std::string WriteClassTableFile(const std::string& path, const ClassTable& table);
+// failure's reason says why. The file is replaced whole or not at all.
+IoResult WriteClassTableFile(const std::string& path, const ClassTable& table);
 
 }  // namespace bz

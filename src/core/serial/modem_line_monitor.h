@@ -70,10 +70,8 @@ class ModemLineMonitor {
   void SetReadBufSize(int32_t value) { read_buf_size_ = value; }
   // Line changes within this time after a reported one are a bouncing contact (see
   // WatcherOptions); 5 ms unless set.
-  std::chrono::milliseconds BounceHoldOff() const { return bounce_hold_off_; }
   void SetBounceHoldOff(std::chrono::milliseconds value) { bounce_hold_off_ = value; }
   // true: the receiver is off and received bytes are dropped as they arrive.
-  bool DiscardInput() const { return discard_input_; }
   void SetDiscardInput(bool value) { discard_input_ = value; }
 
   // True between a successful Open() and the next Close().
@@ -141,12 +139,12 @@ class ModemLineMonitor {
   std::shared_ptr<SerialDeviceFactory> devices_;
   std::shared_ptr<Link> link_;
 
-  BaudRateSetting baud_rate_ = BaudRateSetting::br9600;
+  BaudRateSetting baud_rate_ = BaudRateSetting::k9600;
   int32_t baud_rate_user_ = 28800;
   uint8_t port_ = 1;
-  ParitySetting parity_ = ParitySetting::prNone;
-  StopBitsSetting stop_bits_ = StopBitsSetting::sbOneStopBit;
-  FlowControlSetting flow_control_ = FlowControlSetting::fcNone;
+  ParitySetting parity_ = ParitySetting::kNone;
+  StopBitsSetting stop_bits_ = StopBitsSetting::kOne;
+  FlowControlSetting flow_control_ = FlowControlSetting::kNone;
   uint8_t data_bits_ = 8;
   SerialEvents events_ = SerialEvents::All();
   bool enable_dtr_ = true;

@@ -72,7 +72,7 @@ int PosixSerialDevice::Configure(const LineSettings& settings) {
   if (int error = GetKernelTermios(fd_, &current)) return error;
   if (int error = SetKernelTermios(fd_, BuildTermios(current, settings))) return error;
   if (int error = SetModemOutput(fd_, TIOCM_DTR, settings.dtr)) return error;
-  return SetModemOutput(fd_, TIOCM_RTS, settings.flow == FlowControlSetting::fcRtsCts);
+  return SetModemOutput(fd_, TIOCM_RTS, settings.flow == FlowControlSetting::kRtsCts);
 }
 
 int PosixSerialDevice::GetModemLines(uint32_t* lines) {

@@ -30,7 +30,7 @@ class SerialDevice {
  public:
   virtual ~SerialDevice() = default;  // releases the device
 
-  // Applies the line settings and sets the modem outputs (DTR as asked, RTS on for fcRtsCts and
+  // Applies the line settings and sets the modem outputs (DTR as asked, RTS on for kRtsCts and
   // off otherwise). A device without modem-control lines accepts the settings without them.
   virtual int Configure(const LineSettings& settings) = 0;
 

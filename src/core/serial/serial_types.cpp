@@ -6,37 +6,37 @@ namespace bz {
 
 int32_t BaudRateValue(BaudRateSetting rate, int32_t user) {
   switch (rate) {
-    case BaudRateSetting::br110:
+    case BaudRateSetting::k110:
       return 110;
-    case BaudRateSetting::br300:
+    case BaudRateSetting::k300:
       return 300;
-    case BaudRateSetting::br600:
+    case BaudRateSetting::k600:
       return 600;
-    case BaudRateSetting::br1200:
+    case BaudRateSetting::k1200:
       return 1200;
-    case BaudRateSetting::br2400:
+    case BaudRateSetting::k2400:
       return 2400;
-    case BaudRateSetting::br4800:
+    case BaudRateSetting::k4800:
       return 4800;
-    case BaudRateSetting::br9600:
+    case BaudRateSetting::k9600:
       return 9600;
-    case BaudRateSetting::br14400:
+    case BaudRateSetting::k14400:
       return 14400;
-    case BaudRateSetting::br19200:
+    case BaudRateSetting::k19200:
       return 19200;
-    case BaudRateSetting::br38400:
+    case BaudRateSetting::k38400:
       return 38400;
-    case BaudRateSetting::br56000:
+    case BaudRateSetting::k56000:
       return 56000;
-    case BaudRateSetting::br76500:
+    case BaudRateSetting::k76500:
       return 57600;
-    case BaudRateSetting::br115200:
+    case BaudRateSetting::k115200:
       return 115200;
-    case BaudRateSetting::br128000:
+    case BaudRateSetting::k128000:
       return 128000;
-    case BaudRateSetting::br256000:
+    case BaudRateSetting::k256000:
       return 256000;
-    case BaudRateSetting::brUser:
+    case BaudRateSetting::kUser:
       return user;
   }
   return user;
@@ -48,11 +48,11 @@ uint32_t EventMask(SerialEvents events) {
     uint32_t bit;
   };
   static constexpr Entry kTable[] = {
-      {SerialEvent::evRxChar, com_event::kRxChar}, {SerialEvent::evTxEmpty, com_event::kTxEmpty},
-      {SerialEvent::evRxFlag, com_event::kRxFlag}, {SerialEvent::evRing, com_event::kRing},
-      {SerialEvent::evBreak, com_event::kBreak},   {SerialEvent::evCTS, com_event::kCTS},
-      {SerialEvent::evDSR, com_event::kDSR},       {SerialEvent::evError, com_event::kError},
-      {SerialEvent::evRLSD, com_event::kRLSD},
+      {SerialEvent::kRxChar, com_event::kRxChar}, {SerialEvent::kTxEmpty, com_event::kTxEmpty},
+      {SerialEvent::kRxFlag, com_event::kRxFlag}, {SerialEvent::kRing, com_event::kRing},
+      {SerialEvent::kBreak, com_event::kBreak},   {SerialEvent::kCts, com_event::kCTS},
+      {SerialEvent::kDsr, com_event::kDSR},       {SerialEvent::kError, com_event::kError},
+      {SerialEvent::kRlsd, com_event::kRLSD},
   };
   uint32_t mask = 0;
   for (const Entry& e : kTable) {

@@ -6,44 +6,34 @@
 namespace bz {
 
 enum class BaudRateSetting {
-  br110,
-  br300,
-  br600,
-  br1200,
-  br2400,
-  br4800,
-  br9600,
-  br14400,
-  br19200,
-  br38400,
-  br56000,
-  br76500,  // 57600 baud, despite the name
-  br115200,
-  br128000,
-  br256000,
-  brUser,  // the value of BaudRateUser
+  k110,
+  k300,
+  k600,
+  k1200,
+  k2400,
+  k4800,
+  k9600,
+  k14400,
+  k19200,
+  k38400,
+  k56000,
+  k76500,  // 57600 baud, despite the name
+  k115200,
+  k128000,
+  k256000,
+  kUser,  // the value of BaudRateUser
 };
 
-// Baud of a rate; `user` is returned for brUser.
+// Baud of a rate; `user` is returned for kUser.
 int32_t BaudRateValue(BaudRateSetting rate, int32_t user);
 
-// The parity and stop-bit codes follow the declaration order (0 = prNone ... 4 = prSpace,
+// The parity and stop-bit codes follow the declaration order (0 = kNone ... 4 = kSpace,
 // 0 = one, 1 = one and a half, 2 = two stop bits).
-enum class ParitySetting { prNone, prOdd, prEven, prMark, prSpace };
-enum class StopBitsSetting { sbOneStopBit, sbOne5StopBits, sbTwoStopBits };
-enum class FlowControlSetting { fcNone, fcRtsCts, fcXonXoff };
+enum class ParitySetting { kNone, kOdd, kEven, kMark, kSpace };
+enum class StopBitsSetting { kOne, kOneAndAHalf, kTwo };
+enum class FlowControlSetting { kNone, kRtsCts, kXonXoff };
 
-enum class SerialEvent {
-  evRxChar,
-  evTxEmpty,
-  evRxFlag,
-  evRing,
-  evBreak,
-  evCTS,
-  evDSR,
-  evError,
-  evRLSD
-};
+enum class SerialEvent { kRxChar, kTxEmpty, kRxFlag, kRing, kBreak, kCts, kDsr, kError, kRlsd };
 
 // Communication-event mask bits, as the worker reports them and Dispatch reads them.
 namespace com_event {
@@ -75,9 +65,9 @@ class SerialEvents {
     for (SerialEvent e : events) Include(e);
   }
   static constexpr SerialEvents All() {
-    return {SerialEvent::evRxChar, SerialEvent::evTxEmpty, SerialEvent::evRxFlag,
-            SerialEvent::evRing,   SerialEvent::evBreak,   SerialEvent::evCTS,
-            SerialEvent::evDSR,    SerialEvent::evError,   SerialEvent::evRLSD};
+    return {SerialEvent::kRxChar, SerialEvent::kTxEmpty, SerialEvent::kRxFlag,
+            SerialEvent::kRing,   SerialEvent::kBreak,   SerialEvent::kCts,
+            SerialEvent::kDsr,    SerialEvent::kError,   SerialEvent::kRlsd};
   }
   constexpr bool Contains(SerialEvent e) const { return (bits_ & Bit(e)) != 0; }
   constexpr SerialEvents& Include(SerialEvent e) {
@@ -98,7 +88,7 @@ class SerialEvents {
   uint16_t bits_ = 0;
 };
 
-// The communication-event mask asked for by a set of events (evCTS -> 0x0008 ...).
+// The communication-event mask asked for by a set of events (kCts -> 0x0008 ...).
 uint32_t EventMask(SerialEvents events);
 
 // The modem lines whose changes produce the line events of `event_mask` (CTS, DSR, RLSD, ring).
@@ -112,12 +102,12 @@ uint32_t LineChangeEvents(uint32_t before, uint32_t after, uint32_t event_mask);
 struct LineSettings {
   int32_t baud = 9600;
   uint8_t data_bits = 8;
-  ParitySetting parity = ParitySetting::prNone;
-  StopBitsSetting stop_bits = StopBitsSetting::sbOneStopBit;
-  FlowControlSetting flow = FlowControlSetting::fcNone;
+  ParitySetting parity = ParitySetting::kNone;
+  StopBitsSetting stop_bits = StopBitsSetting::kOne;
+  FlowControlSetting flow = FlowControlSetting::kNone;
   bool dtr = true;  // DTR held on while the port is open
   // The receiver off: received bytes are dropped as they arrive, so noise on the data line never
-  // fills the receive queue (which would drop RTS under fcRtsCts).
+  // fills the receive queue (which would drop RTS under kRtsCts).
   bool discard_input = false;
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };

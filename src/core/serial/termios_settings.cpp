@@ -28,7 +28,7 @@ uint32_t TermiosBaudCode(int32_t baud) {
 
 KernelTermios BuildTermios(const KernelTermios& current, const LineSettings& s) {
   KernelTermios t = current;
-  t.iflag = s.flow == FlowControlSetting::fcXonXoff ? (IXON | IXOFF) : 0;
+  t.iflag = s.flow == FlowControlSetting::kXonXoff ? (IXON | IXOFF) : 0;
   t.oflag = 0;
   t.lflag = 0;
 
@@ -49,23 +49,23 @@ KernelTermios BuildTermios(const KernelTermios& current, const LineSettings& s) 
       break;
   }
   switch (s.parity) {
-    case ParitySetting::prNone:
+    case ParitySetting::kNone:
       break;
-    case ParitySetting::prOdd:
+    case ParitySetting::kOdd:
       c |= PARENB | PARODD;
       break;
-    case ParitySetting::prEven:
+    case ParitySetting::kEven:
       c |= PARENB;
       break;
-    case ParitySetting::prMark:
+    case ParitySetting::kMark:
       c |= PARENB | CMSPAR | PARODD;
       break;
-    case ParitySetting::prSpace:
+    case ParitySetting::kSpace:
       c |= PARENB | CMSPAR;
       break;
   }
-  if (s.stop_bits != StopBitsSetting::sbOneStopBit) c |= CSTOPB;
-  if (s.flow == FlowControlSetting::fcRtsCts) c |= CRTSCTS;
+  if (s.stop_bits != StopBitsSetting::kOne) c |= CSTOPB;
+  if (s.flow == FlowControlSetting::kRtsCts) c |= CRTSCTS;
   const uint32_t speed = s.baud > 0 ? static_cast<uint32_t>(s.baud) : 0;
   c |= TermiosBaudCode(s.baud);  // input rate bits stay 0: input runs at the output rate
   t.cflag = c;

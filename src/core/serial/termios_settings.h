@@ -32,8 +32,8 @@ uint32_t TermiosBaudCode(int32_t baud);
 // (off for `discard_input`),
 // modem-control lines not used for hang-up (CLOCAL), outputs dropped on the last close (HUPCL).
 // Data bits 5 to 8; parity odd/even, and mark/space with CMSPAR; one and a half stop bits become
-// two (the nearest the kernel offers); fcRtsCts = CRTSCTS, fcXonXoff = IXON | IXOFF with the
-// XON/XOFF characters 0x11/0x13, fcNone = neither. Standard rates use their B-code, every other
+// two (the nearest the kernel offers); kRtsCts = CRTSCTS, kXonXoff = IXON | IXOFF with the
+// XON/XOFF characters 0x11/0x13, kNone = neither. Standard rates use their B-code, every other
 // rate is set exactly (BOTHER); a driver that cannot make it uses its closest rate.
 // The line discipline and the other control characters are kept from `current`.
 KernelTermios BuildTermios(const KernelTermios& current, const LineSettings& settings);

@@ -70,14 +70,14 @@ RaceSession::~RaceSession() {
 
 // Start barrier DTR to DSR, finish barrier RTS to CTS; the port never reads or writes data.
 void RaceSession::ConfigureBarrierPort() {
-  port_.SetBaudRate(BaudRateSetting::br9600);
+  port_.SetBaudRate(BaudRateSetting::k9600);
   port_.SetBaudRateUser(28800);
   port_.SetPort(0);
-  port_.SetParity(ParitySetting::prNone);
-  port_.SetStopBits(StopBitsSetting::sbOneStopBit);
-  port_.SetFlowControl(FlowControlSetting::fcRtsCts);
+  port_.SetParity(ParitySetting::kNone);
+  port_.SetStopBits(StopBitsSetting::kOne);
+  port_.SetFlowControl(FlowControlSetting::kRtsCts);
   port_.SetDataBits(5);
-  port_.SetEvents(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR});
+  port_.SetEvents(SerialEvents{SerialEvent::kCts, SerialEvent::kDsr});
   port_.SetEnableDTR(true);
   port_.SetWriteBufSize(64);
   port_.SetReadBufSize(64);
@@ -176,20 +176,23 @@ void RaceSession::SetTriggerRule(int32_t stored_rule) {
   barriers_.SetTriggerRule(TriggerRuleFromStored(stored_rule));
 }
 
-std::string RaceSession::OpenBarrierPort(uint8_t port) {
+IoResult RaceSession::OpenBarrierPort(uint8_t port) {
   StopReopening();
   port_.SetPort(port);
-  if (port == 0) return {};
+  if (port == 0) return IoResult::Ok();
   try {
     port_.Open();
   } catch (const SerialError& error) {
-    // The exception's own text keeps the serial port's English form; the operator reads German.
-    return "Die Schnittstelle COM" + std::to_string(port) +
-           " kann nicht ge\xC3\xB6"
-           "ffnet werden: " +
-           error.Error().Describe();
+    // The serial component's boundary: its exception's own text keeps the English form; the
+    // operator reads German.
+    IoError failure = error.Error();
+    failure.reason = "Die Schnittstelle COM" + std::to_string(port) +
+                     " kann nicht ge\xC3\xB6"
+                     "ffnet werden: " +
+                     failure.reason;
+    return IoResult::Fail(std::move(failure));
   }
-  return {};
+  return IoResult::Ok();
 }
 
 void RaceSession::StopReopening() {

@@ -102,8 +102,8 @@ class RaceSession {
   void SetTriggerRule(int32_t stored_rule);
 
   // Opens COM`port` for the light barriers (0: none). A port that cannot be opened leaves the
-  // keys and buttons working; the reason is returned in German (empty on success or for port 0).
-  std::string OpenBarrierPort(uint8_t port);
+  // keys and buttons working; the failure names the device and the reason in German.
+  IoResult OpenBarrierPort(uint8_t port);
   void CloseBarrierPort();
 
   // True while the barrier port's device has gone: from its loss until it is open again. The

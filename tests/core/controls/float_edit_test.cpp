@@ -41,7 +41,7 @@ TEST(FloatEdit, NewControlShowsMinInTextForm) {
   EXPECT_EQ(e.Digits(), 1);
   EXPECT_EQ(e.Min(), 0);
   EXPECT_EQ(e.Max(), 100);
-  EXPECT_EQ(e.Alignment(), EditAlignment::taRightJustify);
+  EXPECT_EQ(e.Alignment(), EditAlignment::kRight);
   FloatEdit dot('.');
   EXPECT_EQ(dot.Text(), "0.0");
 }
@@ -388,9 +388,9 @@ TEST(FloatEdit, AlignmentChangeRebuildsTheView) {
   FloatEdit e;
   int rebuilds = 0;
   e.OnRecreate = [&](FloatEdit&) { ++rebuilds; };
-  e.SetAlignment(EditAlignment::taRightJustify);
+  e.SetAlignment(EditAlignment::kRight);
   EXPECT_EQ(rebuilds, 0);
-  e.SetAlignment(EditAlignment::taLeftJustify);
+  e.SetAlignment(EditAlignment::kLeft);
   EXPECT_EQ(rebuilds, 1);
 }
 

@@ -15,7 +15,7 @@ TEST(PrintOptionsStore, EveryFieldComesBackAsWritten) {
   full.JobTitle = "Protokoll";
   full.PageTitle = "Riesentorlauf Ä";
   full.Copies = 3;
-  full.Range = PrintRange::prSelected;
+  full.Range = PrintRange::kSelected;
   full.FromRow = 2;
   full.ToRow = 4000000000u;
   full.PreviewPage = 7;
@@ -28,7 +28,7 @@ TEST(PrintOptionsStore, EveryFieldComesBackAsWritten) {
     WritePrintOptions(store, "Grid.PrintOptions.", written);
     PrintOptions read;
     read.Copies = 5;  // reading must overwrite, not keep, what the object held
-    read.Range = written.Range == PrintRange::prAll ? PrintRange::prSelected : PrintRange::prAll;
+    read.Range = written.Range == PrintRange::kAll ? PrintRange::kSelected : PrintRange::kAll;
     ReadPrintOptions(store, "Grid.PrintOptions.", read);
     EXPECT_EQ(read, written);
   }
@@ -41,11 +41,11 @@ TEST(PrintOptionsStore, MissingOrUnknownValuesLeaveTheFieldAlone) {
   store.Set("P.Copies", std::string("zwei"));
   PrintOptions options;
   options.Copies = 2;
-  options.Range = PrintRange::prSelected;
+  options.Range = PrintRange::kSelected;
   ReadPrintOptions(store, "P.", options);
   EXPECT_EQ(options.JobTitle, "Liste");
   EXPECT_EQ(options.Copies, 2u);
-  EXPECT_EQ(options.Range, PrintRange::prSelected);
+  EXPECT_EQ(options.Range, PrintRange::kSelected);
   EXPECT_EQ(options.PageTitle, "");
 }
 

@@ -379,7 +379,7 @@ TEST(EditedCell, FollowsItsRowThroughEveryChangeOfTheRows) {
       {"a sort", [](SortGrid& g) { g.SortByColumn(1); }, 1},
       {"a sort the other way",
        [](SortGrid& g) {
-         g.SortOptions().SortDirection = SortOrder::sdDescending;
+         g.SortOptions().direction = SortOrder::kDescending;
          g.SortByColumn(1);
        },
        1},

@@ -20,7 +20,7 @@ class Filter : public ::testing::Test {
  protected:
   void SetUp() override {
     Fill(grid, {{"E", "1"}, {"D", "2"}, {"C", "3"}, {"B", "4"}, {"A", "5"}});
-    grid.SortOptions().SortCol = 0;
+    grid.SortOptions().sort_col = 0;
     grid.OnSetFilter = [this](SortGrid&, const Texts& row, bool& accept) {
       EXPECT_FALSE(accept);
       asked.push_back(row.at(1));

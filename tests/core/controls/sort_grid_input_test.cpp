@@ -100,7 +100,7 @@ TEST(FirstLetterJump, FindsTheNextMatchBelowAndWrapsToTheTop) {
     SCOPED_TRACE(std::to_string(c.current_row) + " " + c.typed);
     SortGrid grid;
     FillColumn(grid, names);
-    grid.SortOptions().SortCol = 0;
+    grid.SortOptions().sort_col = 0;
     grid.SetCurrentCell(0, c.current_row);
     EXPECT_EQ(grid.JumpToFirstLetter(c.typed), c.found);
     EXPECT_EQ(grid.Row(), c.expected_row);
@@ -111,7 +111,7 @@ TEST(FirstLetterJump, SearchesTheSortColumnAndScrollsToTheMatch) {
   SortGrid grid;
   FillNumbered(grid, 30, 100);
   grid.SetCell(2, 25, "Xaver");
-  grid.SortOptions().SortCol = 2;
+  grid.SortOptions().sort_col = 2;
   ASSERT_TRUE(grid.JumpToFirstLetter("x"));
   EXPECT_EQ(grid.Row(), 25);
   EXPECT_EQ(grid.Col(), 2);
@@ -197,7 +197,7 @@ TEST(AutoSizeColumn, FitsTheWidestTextInItsOwnFontPlusAnX) {
     grid.SetColCount(2);
     grid.SetRowCount(static_cast<int>(c.column.size()));
     for (int r = 0; r < static_cast<int>(c.column.size()); ++r) grid.SetCell(1, r, c.column[r]);
-    grid.SortOptions().SortCol = c.sorted ? 1 : 0;
+    grid.SortOptions().sort_col = c.sorted ? 1 : 0;
     grid.OnGetCellFormat = [](SortGrid&, int, int row, GridDrawState, FormatOptions& format, bool&,
                               bool&, bool&) { format.FontBold = row == 2; };
     int changes = 0;

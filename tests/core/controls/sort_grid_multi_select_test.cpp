@@ -12,7 +12,7 @@ namespace {
 using test::Fill;
 using test::Texts;
 
-constexpr auto Left = GridMouseButton::mbLeft;
+constexpr auto Left = GridMouseButton::kLeft;
 
 // Six data rows named by letters (column 0) with a sort key in column 1, multi-selection on.
 class MultiSelection : public ::testing::Test {

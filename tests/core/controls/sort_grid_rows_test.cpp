@@ -148,18 +148,18 @@ TEST(SizeChange, MovesToTheFirstCellMarksModifiedAndReports) {
 TEST(SizeChange, SortsAgainOnlyOutsideBulkUpdates) {
   SortGrid grid;
   FillColumn(grid, {"c", "a", "b"});
-  grid.SortOptions().UpdateOnSizeChange = true;
+  grid.SortOptions().update_on_size_change = true;
   int sorts = 0, selections = 0;
   grid.OnBeginSort = [&](SortGrid&, int&) { ++sorts; };
   grid.OnRowSelected += [&](SortGrid&) { ++selections; };
   grid.BeginUpdate();
-  EXPECT_FALSE(grid.SortOptions().UpdateOnSizeChange);
+  EXPECT_FALSE(grid.SortOptions().update_on_size_change);
   grid.SetRowCount(5);
   grid.SetCell(0, 4, "0");
   EXPECT_EQ(sorts, 0);
   EXPECT_EQ(selections, 0);  // no move to the first cell while updating
   grid.EndUpdate();
-  EXPECT_TRUE(grid.SortOptions().UpdateOnSizeChange);
+  EXPECT_TRUE(grid.SortOptions().update_on_size_change);
   grid.SetRowCount(6);
   EXPECT_EQ(sorts, 1);
   EXPECT_EQ(Column(grid, 0), (Texts{"", "0", "a", "b", "c"}));
@@ -167,22 +167,22 @@ TEST(SizeChange, SortsAgainOnlyOutsideBulkUpdates) {
 
 TEST(BulkUpdate, NestedBracketsEndWithTheOutermost) {
   SortGrid grid;
-  grid.SortOptions().UpdateOnSizeChange = true;
+  grid.SortOptions().update_on_size_change = true;
   Texts log;
   grid.OnBeginUpdate += [&](SortGrid&) { log.push_back("begin"); };
   grid.OnEndUpdate += [&](SortGrid& g) {
-    log.push_back(std::string("end ") + (g.SortOptions().UpdateOnSizeChange ? "on" : "off"));
+    log.push_back(std::string("end ") + (g.SortOptions().update_on_size_change ? "on" : "off"));
   };
   grid.BeginUpdate();
   grid.SortByColumn(0);  // a sort inside a bulk update
   EXPECT_TRUE(grid.NowUpdating());
-  EXPECT_FALSE(grid.SortOptions().UpdateOnSizeChange);
+  EXPECT_FALSE(grid.SortOptions().update_on_size_change);
   grid.EndUpdate();
   EXPECT_FALSE(grid.NowUpdating());
   grid.EndUpdate();  // unmatched: ignored
   EXPECT_FALSE(grid.NowUpdating());
   EXPECT_EQ(log, (Texts{"begin", "end on"}));
-  EXPECT_TRUE(grid.SortOptions().UpdateOnSizeChange);
+  EXPECT_TRUE(grid.SortOptions().update_on_size_change);
 }
 
 TEST(CellSelection, TheApplicationMayRefuseACell) {
@@ -289,12 +289,12 @@ TEST(MoveColumn, TheSortColumnFollowsItsColumn) {
   for (const auto& c : cases) {
     SortGrid grid;
     grid.SetColCount(8);
-    grid.SortOptions().SortCol = c.sort_col;
+    grid.SortOptions().sort_col = c.sort_col;
     grid.SetModified(false);
     grid.SetCell(c.from, 1, "moved");
     grid.SetColWidth(c.from, 33);
     grid.MoveColumn(c.from, c.to);
-    EXPECT_EQ(grid.SortOptions().SortCol, c.expected) << c.from << "->" << c.to;
+    EXPECT_EQ(grid.SortOptions().sort_col, c.expected) << c.from << "->" << c.to;
     EXPECT_EQ(grid.Cell(c.to, 1), "moved");
     EXPECT_EQ(grid.ColWidth(c.to), 33);
     EXPECT_TRUE(grid.Modified());

@@ -27,39 +27,39 @@ struct StyleCase {
   Texts expected;
 };
 
-SortOrder Asc = SortOrder::sdAscending;
-SortOrder Desc = SortOrder::sdDescending;
+SortOrder Asc = SortOrder::kAscending;
+SortOrder Desc = SortOrder::kDescending;
 
 TEST(SortByColumn, OrdersEachStyleInBothDirections) {
   // clang-format off
   const StyleCase cases[] = {
       // Numbers; "-" is no number and meets every number byte-wise (below every digit).
-      {"numeric dash",                 SortKind::ssNumeric,         Asc,  false, {"10", "9", "-", "2"}, {"-", "2", "9", "10"}},
-      {"numeric dash desc",            SortKind::ssNumeric,         Desc, false, {"10", "9", "-", "2"}, {"10", "9", "2", "-"}},
-      {"numeric decimals",             SortKind::ssNumeric,         Asc,  false, {"58,8", "-1,5", "100", "9,75"}, {"-1,5", "9,75", "58,8", "100"}},
+      {"numeric dash",                 SortKind::kNumber,         Asc,  false, {"10", "9", "-", "2"}, {"-", "2", "9", "10"}},
+      {"numeric dash desc",            SortKind::kNumber,         Desc, false, {"10", "9", "-", "2"}, {"10", "9", "2", "-"}},
+      {"numeric decimals",             SortKind::kNumber,         Asc,  false, {"58,8", "-1,5", "100", "9,75"}, {"-1,5", "9,75", "58,8", "100"}},
       // Texts: only A-Z fold; equal keys keep their previous order.
-      {"fold keeps tie order",         SortKind::ssNormal,          Asc,  false, {"b", "A", "a"}, {"A", "a", "b"}},
-      {"fold keeps tie order 2",       SortKind::ssNormal,          Asc,  false, {"b", "a", "A"}, {"a", "A", "b"}},
-      {"umlauts by UTF-8 bytes",       SortKind::ssNormal,          Asc,  false, {"ä", "z", "Ä", "a", "Z"}, {"a", "z", "Z", "Ä", "ä"}},
-      {"case sensitive",               SortKind::ssNormal,          Asc,  true,  {"a", "B", "b", "A"}, {"A", "B", "a", "b"}},
-      {"case folded",                  SortKind::ssNormal,          Asc,  false, {"a", "B", "b", "A"}, {"a", "A", "B", "b"}},
-      {"prefix first",                 SortKind::ssNormal,          Asc,  false, {"abc", "ab", "", "b"}, {"", "ab", "abc", "b"}},
-      {"descending text",              SortKind::ssNormal,          Desc, false, {"b", "A", "c", "a"}, {"c", "b", "A", "a"}},
-      {"automatic detects numbers",    SortKind::ssAutomatic,       Asc,  false, {"10", "9"}, {"9", "10"}},
-      {"time",                         SortKind::ssTime,            Asc,  false, {"10:30", "9:15", "x", "23:59:59", "9:15:01"}, {"9:15", "9:15:01", "10:30", "23:59:59", "x"}},
-      {"date time",                    SortKind::ssDateTime,        Asc,  false, {"1.1.2024", "24.12.2023 18:00", "24.12.2023", "31.12.1999"}, {"31.12.1999", "24.12.2023", "24.12.2023 18:00", "1.1.2024"}},
-      {"embedded numbers",             SortKind::ssNumericExtended, Asc,  false, {"Nr. 12", "Nr. 9", "", "Nr. 100"}, {"", "Nr. 9", "Nr. 12", "Nr. 100"}},
-      {"embedded units",               SortKind::ssNumericExtended, Asc,  false, {"12 kg", "9 kg", "100 kg"}, {"9 kg", "12 kg", "100 kg"}},
-      {"embedded equal keeps order",   SortKind::ssNumericExtended, Asc,  false, {"x5", "x"}, {"x5", "x"}},
-      {"embedded equal keeps order 2", SortKind::ssNumericExtended, Asc,  false, {"x", "x5"}, {"x", "x5"}},
+      {"fold keeps tie order",         SortKind::kText,          Asc,  false, {"b", "A", "a"}, {"A", "a", "b"}},
+      {"fold keeps tie order 2",       SortKind::kText,          Asc,  false, {"b", "a", "A"}, {"a", "A", "b"}},
+      {"umlauts by UTF-8 bytes",       SortKind::kText,          Asc,  false, {"ä", "z", "Ä", "a", "Z"}, {"a", "z", "Z", "Ä", "ä"}},
+      {"case sensitive",               SortKind::kText,          Asc,  true,  {"a", "B", "b", "A"}, {"A", "B", "a", "b"}},
+      {"case folded",                  SortKind::kText,          Asc,  false, {"a", "B", "b", "A"}, {"a", "A", "B", "b"}},
+      {"prefix first",                 SortKind::kText,          Asc,  false, {"abc", "ab", "", "b"}, {"", "ab", "abc", "b"}},
+      {"descending text",              SortKind::kText,          Desc, false, {"b", "A", "c", "a"}, {"c", "b", "A", "a"}},
+      {"automatic detects numbers",    SortKind::kAutomatic,       Asc,  false, {"10", "9"}, {"9", "10"}},
+      {"time",                         SortKind::kTime,            Asc,  false, {"10:30", "9:15", "x", "23:59:59", "9:15:01"}, {"9:15", "9:15:01", "10:30", "23:59:59", "x"}},
+      {"date time",                    SortKind::kDateTime,        Asc,  false, {"1.1.2024", "24.12.2023 18:00", "24.12.2023", "31.12.1999"}, {"31.12.1999", "24.12.2023", "24.12.2023 18:00", "1.1.2024"}},
+      {"embedded numbers",             SortKind::kEmbeddedNumbers, Asc,  false, {"Nr. 12", "Nr. 9", "", "Nr. 100"}, {"", "Nr. 9", "Nr. 12", "Nr. 100"}},
+      {"embedded units",               SortKind::kEmbeddedNumbers, Asc,  false, {"12 kg", "9 kg", "100 kg"}, {"9 kg", "12 kg", "100 kg"}},
+      {"embedded equal keeps order",   SortKind::kEmbeddedNumbers, Asc,  false, {"x5", "x"}, {"x5", "x"}},
+      {"embedded equal keeps order 2", SortKind::kEmbeddedNumbers, Asc,  false, {"x", "x5"}, {"x", "x5"}},
   };
   // clang-format on
   for (const auto& c : cases) {
     SortGrid grid;
     FillColumn(grid, c.input);
-    grid.SortOptions().SortStyle = c.style;
-    grid.SortOptions().SortDirection = c.direction;
-    grid.SortOptions().SortCaseSensitive = c.case_sensitive;
+    grid.SortOptions().sort_kind = c.style;
+    grid.SortOptions().direction = c.direction;
+    grid.SortOptions().case_sensitive = c.case_sensitive;
     grid.SortByColumn(0);
     EXPECT_EQ(Column(grid, 0), c.expected) << c.name;
   }
@@ -69,8 +69,8 @@ TEST(SortByColumn, EqualKeysKeepTheirOrderInBothDirections) {
   for (auto direction : {Asc, Desc}) {
     SortGrid grid;
     Fill(grid, {{"5", "first"}, {"3", "x"}, {"5", "second"}, {"7", "y"}, {"5", "third"}});
-    grid.SortOptions().SortStyle = SortKind::ssNumeric;
-    grid.SortOptions().SortDirection = direction;
+    grid.SortOptions().sort_kind = SortKind::kNumber;
+    grid.SortOptions().direction = direction;
     grid.SortByColumn(0);
     Texts expected = direction == Asc ? Texts{"x", "first", "second", "third", "y"}
                                       : Texts{"y", "first", "second", "third", "x"};
@@ -86,7 +86,7 @@ TEST(SortByColumn, MovesWholeRowsAndNeverTheHeadRow) {
   EXPECT_EQ(grid.RowTexts(1), (Texts{"a", "1", "A"}));
   EXPECT_EQ(grid.RowTexts(2), (Texts{"b", "2", "B"}));
   EXPECT_EQ(grid.RowTexts(3), (Texts{"c", "3", "C"}));
-  EXPECT_EQ(grid.SortOptions().SortCol, 0);
+  EXPECT_EQ(grid.SortOptions().sort_col, 0);
 }
 
 // Columns: 0 primary, 1 and 2 further keys, 3 the row's name.
@@ -114,8 +114,8 @@ TEST(SortByColumn, FurtherKeysBreakTiesInTheSameDirection) {
   for (const auto& c : cases) {
     SortGrid grid;
     Fill(grid, k_key_rows);
-    grid.SortOptions().SecondaryIndex = c.secondary;
-    grid.SortOptions().SortDirection = c.direction;
+    grid.SortOptions().secondary_index = c.secondary;
+    grid.SortOptions().direction = c.direction;
     grid.SortByColumn(0);
     EXPECT_EQ(Column(grid, 3), c.expected) << "'" << c.secondary << "'";
     EXPECT_FALSE(grid.NowUpdating());
@@ -125,18 +125,18 @@ TEST(SortByColumn, FurtherKeysBreakTiesInTheSameDirection) {
 TEST(SortByColumn, AsksTheStyleOncePerKeyColumnFromTheLeastSignificant) {
   SortGrid grid;
   Fill(grid, k_key_rows);
-  grid.SortOptions().SecondaryIndex = "2,1";
+  grid.SortOptions().secondary_index = "2,1";
   std::vector<int> asked;
   std::vector<bool> updating;
   grid.OnGetSortStyle = [&](SortGrid& g, int col, SortKind& style) {
     asked.push_back(col);
     updating.push_back(g.NowUpdating());
-    style = col == 0 ? SortKind::ssNormal : SortKind::ssNumericExtended;
+    style = col == 0 ? SortKind::kText : SortKind::kEmbeddedNumbers;
   };
   grid.SortByColumn(0);
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 0}));
   EXPECT_EQ(updating, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(grid.SortOptions().SortStyle, SortKind::ssNormal);  // the primary key's style
+  EXPECT_EQ(grid.SortOptions().sort_kind, SortKind::kText);  // the primary key's style
   EXPECT_FALSE(grid.NowUpdating());
 }
 
@@ -145,8 +145,8 @@ TEST(SortByColumn, CustomComparisonGetsFoldedTextsAndIsResetAfterTheSort) {
   FillColumn(grid, {"bb", "A", "Ccc"});
   std::vector<std::string> seen;
   grid.OnGetSortStyle = [&](SortGrid& g, int, SortKind& style) {
-    style = SortKind::ssCustom;
-    g.SortOptions().CustomCompare = [&seen](const std::string& a, const std::string& b) {
+    style = SortKind::kCustom;
+    g.SortOptions().custom_compare = [&seen](const std::string& a, const std::string& b) {
       seen.push_back(a);
       seen.push_back(b);
       return static_cast<int>(b.size()) - static_cast<int>(a.size());  // longest first
@@ -154,7 +154,7 @@ TEST(SortByColumn, CustomComparisonGetsFoldedTextsAndIsResetAfterTheSort) {
   };
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"Ccc", "bb", "A"}));
-  EXPECT_FALSE(grid.SortOptions().CustomCompare);
+  EXPECT_FALSE(grid.SortOptions().custom_compare);
   EXPECT_FALSE(seen.empty());
   for (const auto& s : seen) EXPECT_TRUE(s == "a" || s == "bb" || s == "ccc") << s;
 }
@@ -162,7 +162,7 @@ TEST(SortByColumn, CustomComparisonGetsFoldedTextsAndIsResetAfterTheSort) {
 TEST(SortByColumn, CustomStyleWithoutComparisonComparesByteWise) {
   SortGrid grid;
   FillColumn(grid, {"b", "c", "a"});
-  grid.SortOptions().SortStyle = SortKind::ssCustom;
+  grid.SortOptions().sort_kind = SortKind::kCustom;
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"a", "b", "c"}));
 }
@@ -185,26 +185,26 @@ TEST(SortByColumn, RanksProtocolRowsByTimeThenYear) {
                  {"5", "", "", "1999", "", "", "", "1.02,50", ""},
                  {"6", "", "", "2001", "", "", "", "9,87", ""},
              });
-  grid.SortOptions().SecondaryIndex = "3";
+  grid.SortOptions().secondary_index = "3";
   grid.OnGetSortStyle = [](SortGrid& g, int col, SortKind& style) {
     if (col == 7) {
-      g.SortOptions().CustomCompare = CompareRunTimes;
-      style = SortKind::ssCustom;
+      g.SortOptions().custom_compare = CompareRunTimes;
+      style = SortKind::kCustom;
     } else {
-      style = SortKind::ssNormal;
+      style = SortKind::kText;
     }
   };
   grid.SortByColumn(7);
   EXPECT_EQ(Column(grid, 0), (Texts{"6", "3", "1", "5", "4", "2"}));
-  EXPECT_EQ(grid.SortOptions().SortCol, 7);
+  EXPECT_EQ(grid.SortOptions().sort_col, 7);
 }
 
 TEST(SortByColumn, AutomaticStyleIsDetectedOnceAndKept) {
   SortGrid grid;
   FillColumn(grid, {"1", "2,5", ""});
-  grid.SortOptions().SortStyle = SortKind::ssAutomatic;
+  grid.SortOptions().sort_kind = SortKind::kAutomatic;
   grid.SortByColumn(0);
-  EXPECT_EQ(grid.SortOptions().SortStyle, SortKind::ssNormal);
+  EXPECT_EQ(grid.SortOptions().sort_kind, SortKind::kText);
   EXPECT_EQ(Column(grid, 0), (Texts{"", "1", "2,5"}));
   // Now all numbers, but the stored style is no longer automatic: byte order stays.
   grid.SetCell(0, 1, "10");
@@ -212,9 +212,9 @@ TEST(SortByColumn, AutomaticStyleIsDetectedOnceAndKept) {
   grid.SetCell(0, 3, "100");
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"10", "100", "9"}));
-  grid.SortOptions().SortStyle = SortKind::ssAutomatic;
+  grid.SortOptions().sort_kind = SortKind::kAutomatic;
   grid.SortByColumn(0);
-  EXPECT_EQ(grid.SortOptions().SortStyle, SortKind::ssNumeric);
+  EXPECT_EQ(grid.SortOptions().sort_kind, SortKind::kNumber);
   EXPECT_EQ(Column(grid, 0), (Texts{"9", "10", "100"}));
 }
 
@@ -224,14 +224,14 @@ TEST(DetectSortStyle, PrefersNumberThenDateTimeThenTime) {
     SortKind style;
   };
   const Case cases[] = {
-      {{"1", "2,5", ""}, SortKind::ssNormal},
-      {{"1", "2,5", "-3"}, SortKind::ssNumeric},
-      {{"10:30", "9:15:20"}, SortKind::ssDateTime},  // a time alone is a date-time too
-      {{"24.12.2023", "1.1.2024 10:00"}, SortKind::ssDateTime},
-      {{"24.12.2023", "10:00"}, SortKind::ssDateTime},
-      {{"12,34", "1.23,45"}, SortKind::ssNormal},  // run times are texts
-      {{"abc"}, SortKind::ssNormal},
-      {{"-"}, SortKind::ssNormal},
+      {{"1", "2,5", ""}, SortKind::kText},
+      {{"1", "2,5", "-3"}, SortKind::kNumber},
+      {{"10:30", "9:15:20"}, SortKind::kDateTime},  // a time alone is a date-time too
+      {{"24.12.2023", "1.1.2024 10:00"}, SortKind::kDateTime},
+      {{"24.12.2023", "10:00"}, SortKind::kDateTime},
+      {{"12,34", "1.23,45"}, SortKind::kText},  // run times are texts
+      {{"abc"}, SortKind::kText},
+      {{"-"}, SortKind::kText},
   };
   for (const auto& c : cases) {
     SortGrid grid;
@@ -240,7 +240,7 @@ TEST(DetectSortStyle, PrefersNumberThenDateTimeThenTime) {
   }
   SortGrid empty;
   empty.SetRowCount(1);
-  EXPECT_EQ(empty.DetectSortStyle(0), SortKind::ssNumeric);
+  EXPECT_EQ(empty.DetectSortStyle(0), SortKind::kNumber);
 }
 
 TEST(SortByColumn, FiresBeginAndEndSortAndLetsTheHandlerChangeTheKey) {
@@ -251,7 +251,7 @@ TEST(SortByColumn, FiresBeginAndEndSortAndLetsTheHandlerChangeTheKey) {
   grid.OnBeginSort = [&](SortGrid& g, int& col) {
     log.push_back("begin sort " + std::to_string(col) + " updating " +
                   std::to_string(g.NowUpdating()) + " sortcol " +
-                  std::to_string(g.SortOptions().SortCol));
+                  std::to_string(g.SortOptions().sort_col));
     col = 1;
   };
   grid.OnEndSort += [&](SortGrid& g, int col) {
@@ -264,37 +264,37 @@ TEST(SortByColumn, FiresBeginAndEndSortAndLetsTheHandlerChangeTheKey) {
   EXPECT_EQ(log, (Texts{"begin update", "begin sort 0 updating 1 sortcol 0",
                         "end sort 1 updating 1", "end update 0"}));
   EXPECT_EQ(Column(grid, 1), (Texts{"1", "2", "3"}));
-  EXPECT_EQ(grid.SortOptions().SortCol, 0);
+  EXPECT_EQ(grid.SortOptions().sort_col, 0);
 }
 
 TEST(SortByColumn, DoesNothingWhenSortingIsOff) {
   SortGrid grid;
   FillColumn(grid, {"b", "a"});
-  grid.SortOptions().CanSort = false;
-  grid.SortOptions().SortCol = 3;
+  grid.SortOptions().can_sort = false;
+  grid.SortOptions().sort_col = 3;
   int events = 0;
   grid.OnBeginSort = [&](SortGrid&, int&) { ++events; };
   grid.OnBeginUpdate += [&](SortGrid&) { ++events; };
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 0), (Texts{"b", "a"}));
-  EXPECT_EQ(grid.SortOptions().SortCol, 3);
+  EXPECT_EQ(grid.SortOptions().sort_col, 3);
   EXPECT_EQ(events, 0);
 }
 
 TEST(SortByColumn, AnErrorInAHandlerLeavesTheGridUsable) {
   SortGrid grid;
   FillColumn(grid, {"b", "a"});
-  grid.SortOptions().UpdateOnSizeChange = true;
+  grid.SortOptions().update_on_size_change = true;
   grid.OnGetSortStyle = [](SortGrid& g, int, SortKind& style) {
-    style = SortKind::ssCustom;
-    g.SortOptions().CustomCompare = [](const std::string&, const std::string&) -> int {
+    style = SortKind::kCustom;
+    g.SortOptions().custom_compare = [](const std::string&, const std::string&) -> int {
       throw std::runtime_error("comparison failed");
     };
   };
   EXPECT_THROW(grid.SortByColumn(0), std::runtime_error);
   EXPECT_FALSE(grid.NowUpdating());
-  EXPECT_TRUE(grid.SortOptions().UpdateOnSizeChange);
-  EXPECT_FALSE(grid.SortOptions().CustomCompare);
+  EXPECT_TRUE(grid.SortOptions().update_on_size_change);
+  EXPECT_FALSE(grid.SortOptions().custom_compare);
 }
 
 TEST(SortByColumn, CarriesTheSelectedRowToItsNewPosition) {
@@ -302,7 +302,7 @@ TEST(SortByColumn, CarriesTheSelectedRowToItsNewPosition) {
   // selection must follow the row, not the row's position in that intermediate order.
   SortGrid grid;
   Fill(grid, {{"b", "2", "r1"}, {"a", "1", "r2"}, {"a", "0", "r3"}, {"c", "0", "r4"}});
-  grid.SortOptions().SecondaryIndex = "1";
+  grid.SortOptions().secondary_index = "1";
   grid.SelectRowByProgram(1);
   int row_selected = 0;
   grid.OnRowSelected += [&](SortGrid&) { ++row_selected; };
@@ -313,7 +313,7 @@ TEST(SortByColumn, CarriesTheSelectedRowToItsNewPosition) {
   EXPECT_EQ(grid.SelectionMarks(), (Texts{"3"}));
   EXPECT_EQ(grid.Selection(), (GridRect{0, 3, 2, 3}));
   EXPECT_EQ(row_selected, 1);
-  grid.SortOptions().SortDirection = Desc;
+  grid.SortOptions().direction = Desc;
   grid.SortByColumn(0);
   EXPECT_EQ(Column(grid, 2), (Texts{"r4", "r1", "r2", "r3"}));
   EXPECT_EQ(grid.Row(), 2);
@@ -355,14 +355,14 @@ TEST(SortByColumn, SurvivesComparisonsThatAreNoOrder) {
   // comparison may be anything. The sort must still return every row once.
   std::mt19937 rng(7);
   const char* pool[] = {"10", "9", "5x", "-", "2,5", "abc", "", "100", "1e2", "Z"};
-  for (auto style : {SortKind::ssNumeric, SortKind::ssCustom, SortKind::ssNumericExtended}) {
+  for (auto style : {SortKind::kNumber, SortKind::kCustom, SortKind::kEmbeddedNumbers}) {
     SortGrid grid;
     Texts texts;
     for (int i = 0; i < 2000; ++i) texts.push_back(pool[rng() % 10] + std::to_string(i % 3));
     FillColumn(grid, texts);
     grid.OnGetSortStyle = [&rng, style](SortGrid& g, int, SortKind& s) {
       s = style;
-      g.SortOptions().CustomCompare = [&rng](const std::string&, const std::string&) {
+      g.SortOptions().custom_compare = [&rng](const std::string&, const std::string&) {
         return static_cast<int>(rng() % 3) - 1;
       };
     };
@@ -384,8 +384,8 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
     std::advance(it, rng() % options.size());
     return std::string(*it);
   };
-  const SortKind styles[] = {SortKind::ssNormal, SortKind::ssNumeric, SortKind::ssDateTime,
-                             SortKind::ssTime, SortKind::ssNumericExtended};
+  const SortKind styles[] = {SortKind::kText, SortKind::kNumber, SortKind::kDateTime,
+                             SortKind::kTime, SortKind::kEmbeddedNumbers};
   for (auto style : styles) {
     for (auto direction : {Asc, Desc}) {
       for (bool case_sensitive : {false, true}) {
@@ -397,9 +397,9 @@ TEST(SortByColumn, ConvertedKeysGiveTheOrderOfPairwiseComparison) {
         }
         SortGrid grid;
         FillColumn(grid, texts);
-        grid.SortOptions().SortStyle = style;
-        grid.SortOptions().SortDirection = direction;
-        grid.SortOptions().SortCaseSensitive = case_sensitive;
+        grid.SortOptions().sort_kind = style;
+        grid.SortOptions().direction = direction;
+        grid.SortOptions().case_sensitive = case_sensitive;
         std::vector<std::pair<std::string, int>> entries;
         for (size_t i = 0; i < texts.size(); ++i) {
           std::string key = texts[i];

@@ -108,8 +108,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
   // 100 pixels wide, caption "Hello" 35 pixels wide and 13 high, w' = 39.
   const Case cases[] = {
       {"left/left",
-       Layout::blGlyphLeft,
-       Align::taLeftJustify,
+       Layout::kGlyphLeft,
+       Align::kLeft,
        false,
        false,
        20,
@@ -117,8 +117,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {28, 13, 96, 26},
        {4, 10}},
       {"left/right",
-       Layout::blGlyphLeft,
-       Align::taRightJustify,
+       Layout::kGlyphLeft,
+       Align::kRight,
        false,
        false,
        20,
@@ -126,8 +126,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {28, 13, 96, 26},
        {37, 10}},
       {"left/centre",
-       Layout::blGlyphLeft,
-       Align::taCenter,
+       Layout::kGlyphLeft,
+       Align::kCenter,
        false,
        false,
        20,
@@ -135,8 +135,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {28, 13, 96, 26},
        {21, 10}},
       {"left/right wrapped",
-       Layout::blGlyphLeft,
-       Align::taRightJustify,
+       Layout::kGlyphLeft,
+       Align::kRight,
        true,
        false,
        20,
@@ -144,8 +144,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {28, 13, 96, 26},
        {4, 10}},
       {"right/left",
-       Layout::blGlyphRight,
-       Align::taLeftJustify,
+       Layout::kGlyphRight,
+       Align::kLeft,
        false,
        false,
        20,
@@ -153,8 +153,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 13, 72, 26},
        {43, 10}},
       {"right/right",
-       Layout::blGlyphRight,
-       Align::taRightJustify,
+       Layout::kGlyphRight,
+       Align::kRight,
        false,
        false,
        20,
@@ -162,8 +162,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 13, 72, 26},
        {76, 10}},
       {"right/centre",
-       Layout::blGlyphRight,
-       Align::taCenter,
+       Layout::kGlyphRight,
+       Align::kCenter,
        false,
        false,
        20,
@@ -171,8 +171,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 13, 72, 26},
        {59, 10}},
       {"right/centre wrapped",
-       Layout::blGlyphRight,
-       Align::taCenter,
+       Layout::kGlyphRight,
+       Align::kCenter,
        true,
        false,
        20,
@@ -180,26 +180,18 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 13, 72, 26},
        {43, 10}},
       {"right/left pressed",
-       Layout::blGlyphRight,
-       Align::taLeftJustify,
+       Layout::kGlyphRight,
+       Align::kLeft,
        false,
        true,
        20,
        40,
        {5, 14, 73, 27},
        {44, 11}},
-      {"top/left",
-       Layout::blGlyphTop,
-       Align::taLeftJustify,
-       false,
-       false,
-       20,
-       40,
-       {4, 21, 96, 34},
-       {4, 1}},
+      {"top/left", Layout::kGlyphTop, Align::kLeft, false, false, 20, 40, {4, 21, 96, 34}, {4, 1}},
       {"top/right",
-       Layout::blGlyphTop,
-       Align::taRightJustify,
+       Layout::kGlyphTop,
+       Align::kRight,
        false,
        false,
        20,
@@ -207,8 +199,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 21, 96, 34},
        {76, 1}},
       {"top/centre",
-       Layout::blGlyphTop,
-       Align::taCenter,
+       Layout::kGlyphTop,
+       Align::kCenter,
        false,
        false,
        20,
@@ -216,8 +208,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 21, 96, 34},
        {40, 1}},
       {"bottom/centre pressed",
-       Layout::blGlyphBottom,
-       Align::taCenter,
+       Layout::kGlyphBottom,
+       Align::kCenter,
        false,
        true,
        20,
@@ -225,8 +217,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {5, 2, 97, 15},
        {41, 15}},
       {"top without glyph",
-       Layout::blGlyphTop,
-       Align::taLeftJustify,
+       Layout::kGlyphTop,
+       Align::kLeft,
        false,
        false,
        0,
@@ -234,8 +226,8 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 13, 96, 26},
        {}},
       {"left without glyph",
-       Layout::blGlyphLeft,
-       Align::taLeftJustify,
+       Layout::kGlyphLeft,
+       Align::kLeft,
        false,
        false,
        0,
@@ -243,15 +235,7 @@ TEST(DrawFace, PlacesCaptionAndGlyphForEveryLayout) {
        {4, 13, 96, 26},
        {}},
       // A button lower than the text: (10 - 13) div 2 truncates toward zero.
-      {"low button",
-       Layout::blGlyphLeft,
-       Align::taLeftJustify,
-       false,
-       false,
-       0,
-       10,
-       {4, -1, 96, 12},
-       {}},
+      {"low button", Layout::kGlyphLeft, Align::kLeft, false, false, 0, 10, {4, -1, 96, 12}, {}},
   };
   for (const auto& c : cases) {
     SpeedButtonFaceState s = Plain(100, c.height);
@@ -311,7 +295,7 @@ TEST(DrawFace, FlatNormalButtonHasABorderOnlyWhenHotOrPressed) {
       {false, true, true, true, false},  {false, false, false, false, true},
   };
   for (const auto& c : cases) {
-    for (Style style : {Style::bsNormal, Style::bsEncarta, Style::bsOld}) {
+    for (Style style : {Style::kNormal, Style::kEncarta, Style::kOld}) {
       SpeedButtonFaceState s = Plain(50, 20);
       s.style = style;
       s.enabled = c.enabled;
@@ -328,7 +312,7 @@ TEST(DrawFace, FlatNormalButtonHasABorderOnlyWhenHotOrPressed) {
 
 TEST(DrawFace, OldStyleDrawsTheInnerShadowAndDarkEdges) {
   SpeedButtonFaceState s = Plain(50, 20);
-  s.style = Style::bsOld;
+  s.style = Style::kOld;
   const ColorRef dark = ColorRef::Sys(SystemColor::DarkShadow3D);
   auto lines = OfKind(DrawFace(s, FixedPitch()), Kind::kPolyline);
   ASSERT_EQ(lines.size(), 3u);
@@ -346,7 +330,7 @@ TEST(DrawFace, OldStyleDrawsTheInnerShadowAndDarkEdges) {
 
 TEST(DrawFace, DisabledModernButtonIsDrawnUnpressedWithGreyCaption) {
   SpeedButtonFaceState s = Plain(110, 40);
-  s.style = Style::bsModern;
+  s.style = Style::kModern;
   s.color = ColorRef::Rgb(0, 128, 0);
   s.light_color = ColorRef::Rgb(192, 255, 192);
   s.shadow_color = ColorRef::Rgb(0, 192, 0);
@@ -376,7 +360,7 @@ TEST(DrawFace, DisabledModernButtonIsDrawnUnpressedWithGreyCaption) {
 
 TEST(DrawFace, ModernGradientsRunLightFaceLight) {
   SpeedButtonFaceState s = Plain(110, 40);
-  s.style = Style::bsModern;
+  s.style = Style::kModern;
   s.color = ColorRef::Rgb(0, 128, 0);
   s.light_color = ColorRef::Rgb(192, 255, 192);
   s.shadow_color = ColorRef::Rgb(0, 192, 0);
@@ -425,7 +409,7 @@ TEST(DrawFace, SystemColoursAreResolvedOnlyWhereMixed) {
   ASSERT_EQ(OfKind(ops, Kind::kPolyline).size(), 1u);  // the light edge only
   EXPECT_EQ(OfKind(ops, Kind::kPolyline)[0].color, ColorRef::Sys(SystemColor::ButtonHighlight));
 
-  s.style = Style::bsModern;
+  s.style = Style::kModern;
   ops = DrawFace(s, FixedPitch(), resolve);
   const auto bands = OfKind(ops, Kind::kGradientBand);
   EXPECT_EQ(bands[0].color, ColorRef::Rgb(250, 250, 250));
@@ -492,7 +476,7 @@ TEST(SpeedButtonGlyphIndex, PicksTheCellByState) {
 
 TEST(DrawFace, ShapeButtonIsGlyphAndCentredCaptionOnly) {
   SpeedButtonFaceState s = Plain(40, 40);
-  s.style = Style::bsShape;
+  s.style = Style::kShape;
   s.glyph_width = 64;
   s.glyph_height = 32;
   s.num_glyphs = 2;
@@ -500,7 +484,7 @@ TEST(DrawFace, ShapeButtonIsGlyphAndCentredCaptionOnly) {
   s.enabled = false;
   // Beside the glyph the caption has W - g - 12 = -4 pixels: nothing shows.
   EXPECT_EQ(First(DrawFace(s, FixedPitch()), Kind::kText), nullptr);
-  s.layout = Layout::blGlyphTop;  // the caption may use W - 8
+  s.layout = Layout::kGlyphTop;  // the caption may use W - 8
   const auto ops = DrawFace(s, FixedPitch());
   ASSERT_EQ(ops.size(), 3u);
   EXPECT_EQ(ops[0].kind, Kind::kFillRect);
@@ -510,13 +494,13 @@ TEST(DrawFace, ShapeButtonIsGlyphAndCentredCaptionOnly) {
   EXPECT_EQ(ops[1].glyph_index, 1);
   EXPECT_EQ(ops[2].kind, Kind::kText);
   EXPECT_EQ(ops[2].rect, (SpeedButtonRect{0, 13, 40, 40}));
-  EXPECT_EQ(ops[2].alignment, Align::taCenter);
+  EXPECT_EQ(ops[2].alignment, Align::kCenter);
   EXPECT_EQ(ops[2].color, s.font.color);  // not greyed
 }
 
 TEST(DrawFace, QuickenAndEncartaAndTransparent) {
   SpeedButtonFaceState s = Plain(60, 20);
-  s.style = Style::bsQuicken;
+  s.style = Style::kQuicken;
   auto ops = DrawFace(s, FixedPitch());
   ASSERT_EQ(ops.size(), 3u);
   EXPECT_EQ(ops[0].kind, Kind::kRoundRectFill);
@@ -527,7 +511,7 @@ TEST(DrawFace, QuickenAndEncartaAndTransparent) {
   EXPECT_EQ(ops[2].points, (std::vector<SpeedButtonPoint>{{4, 19}, {55, 19}}));
   EXPECT_EQ(ops[2].color, kShadow);
 
-  s.style = Style::bsEncarta;
+  s.style = Style::kEncarta;
   s.caption = "Go";
   s.down = true;
   ops = DrawFace(s, FixedPitch());
@@ -536,7 +520,7 @@ TEST(DrawFace, QuickenAndEncartaAndTransparent) {
   EXPECT_TRUE(text->font.bold);
   EXPECT_EQ(text->rect.left, 4);  // no offset for Encarta
 
-  s.style = Style::bsNormal;
+  s.style = Style::kNormal;
   s.transparent = true;
   ops = DrawFace(s, FixedPitch());
   EXPECT_EQ(First(ops, Kind::kFillRect), nullptr);

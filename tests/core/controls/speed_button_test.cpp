@@ -35,12 +35,12 @@ TEST(SpeedButton, StartsWithTheDocumentedDefaults) {
   SpeedButton b(&parent, ctx);
   EXPECT_EQ(b.Width(), 100);
   EXPECT_EQ(b.Height(), 23);
-  EXPECT_EQ(b.Alignment(), CaptionAlignment::taLeftJustify);
+  EXPECT_EQ(b.Alignment(), CaptionAlignment::kLeft);
   EXPECT_FALSE(b.AllowAllUp());
   EXPECT_EQ(b.Caption(), "");
   EXPECT_EQ(b.Color(), ColorRef::Rgb(1, 2, 3));
   EXPECT_EQ(b.ColorWhenDown(), std::nullopt);
-  EXPECT_EQ(b.ColorStyle(), CS::lcsCustom);
+  EXPECT_EQ(b.ColorStyle(), CS::kCustom);
   EXPECT_FALSE(b.Down());
   EXPECT_TRUE(b.Enabled());
   EXPECT_FALSE(b.Flat());
@@ -48,13 +48,13 @@ TEST(SpeedButton, StartsWithTheDocumentedDefaults) {
   EXPECT_EQ(b.GroupIndex(), 0);
   EXPECT_EQ(b.HotTrackColor(), std::nullopt);
   EXPECT_EQ(b.HotTrackFont().name, "Tahoma");
-  EXPECT_EQ(b.Layout(), SpeedButtonLayout::blGlyphLeft);
+  EXPECT_EQ(b.Layout(), SpeedButtonLayout::kGlyphLeft);
   EXPECT_EQ(b.LightColor(), ColorRef::Rgb(255, 255, 255));
   EXPECT_EQ(b.NumGlyphs(), 0);
   EXPECT_FALSE(b.PopupMenu());
   EXPECT_EQ(b.ShadowColor(), ColorRef::Rgb(0, 0, 0));
   EXPECT_FALSE(b.SlowDecease());
-  EXPECT_EQ(b.Style(), Style::bsNormal);
+  EXPECT_EQ(b.Style(), Style::kNormal);
   EXPECT_FALSE(b.Transparent());
   EXPECT_FALSE(b.UseHotTrackFont());
   EXPECT_FALSE(b.WordWrap());
@@ -73,25 +73,25 @@ TEST(SpeedButton, ColorStylePresetsOverwriteTheColours) {
   auto rgb = ColorRef::Rgb;
   const ColorRef face = ColorRef::Sys(SystemColor::ButtonFace), black = rgb(0, 0, 0);
   const Case cases[] = {
-      {CS::lcsGold, Style::bsModern, rgb(192, 192, 0), black, rgb(255, 255, 0), rgb(128, 128, 0),
+      {CS::kGold, Style::kModern, rgb(192, 192, 0), black, rgb(255, 255, 0), rgb(128, 128, 0),
        rgb(223, 223, 0), std::nullopt, false},
-      {CS::lcsChrome, Style::bsModern, rgb(192, 192, 192), black, rgb(255, 255, 255),
+      {CS::kChrome, Style::kModern, rgb(192, 192, 192), black, rgb(255, 255, 255),
        rgb(128, 128, 128), std::nullopt, std::nullopt, false},
-      {CS::lcsBlue, Style::bsModern, rgb(0, 128, 255), black, rgb(0, 255, 255), rgb(0, 0, 255),
+      {CS::kBlue, Style::kModern, rgb(0, 128, 255), black, rgb(0, 255, 255), rgb(0, 0, 255),
        std::nullopt, std::nullopt, false},
-      {CS::lcsRed, Style::bsModern, rgb(255, 0, 0), black, rgb(255, 192, 192), rgb(192, 0, 0),
+      {CS::kRed, Style::kModern, rgb(255, 0, 0), black, rgb(255, 192, 192), rgb(192, 0, 0),
        std::nullopt, std::nullopt, false},
-      {CS::lcsUltraFlat1, Style::bsNormal, face, black, rgb(132, 146, 181), rgb(132, 146, 181),
+      {CS::kUltraFlat1, Style::kNormal, face, black, rgb(132, 146, 181), rgb(132, 146, 181),
        rgb(214, 211, 222), rgb(132, 146, 181), true},
-      {CS::lcsUltraFlat2, Style::bsNormal, face, black, black, black, rgb(228, 246, 140),
+      {CS::kUltraFlat2, Style::kNormal, face, black, black, black, rgb(228, 246, 140),
        rgb(188, 218, 36), true},
-      {CS::lcsUltraFlatXP, Style::bsNormal, rgb(219, 216, 209), black, rgb(132, 146, 181),
+      {CS::kUltraFlatXp, Style::kNormal, rgb(219, 216, 209), black, rgb(132, 146, 181),
        rgb(133, 146, 181), rgb(182, 189, 210), rgb(133, 146, 181), true},
-      {CS::lcsAqua, Style::bsModern, rgb(148, 206, 236), black, rgb(212, 230, 252), black,
+      {CS::kAqua, Style::kModern, rgb(148, 206, 236), black, rgb(212, 230, 252), black,
        std::nullopt, std::nullopt, false},
-      {CS::lcsDefault, Style::bsNormal, face, black, rgb(255, 255, 255), rgb(128, 128, 128),
+      {CS::kDefault, Style::kNormal, face, black, rgb(255, 255, 255), rgb(128, 128, 128),
        std::nullopt, std::nullopt, false},
-      {CS::lcsQuicken, Style::bsQuicken, rgb(0, 48, 96), rgb(255, 255, 255), rgb(192, 192, 192),
+      {CS::kQuicken, Style::kQuicken, rgb(0, 48, 96), rgb(255, 255, 255), rgb(192, 192, 192),
        rgb(192, 192, 192), rgb(156, 174, 206), rgb(41, 101, 173), false},
   };
   for (const auto& c : cases) {
@@ -119,13 +119,13 @@ TEST(SpeedButton, ColorStylePresetsOverwriteTheColours) {
 
 TEST(SpeedButton, CustomAfterQuickenKeepsTheValues) {
   SpeedButton b;
-  b.SetColorStyle(CS::lcsQuicken);
+  b.SetColorStyle(CS::kQuicken);
   EXPECT_EQ(b.Font().color, ColorRef::Rgb(255, 255, 255));
-  EXPECT_EQ(b.Style(), Style::bsQuicken);
-  b.SetColorStyle(CS::lcsCustom);
-  EXPECT_EQ(b.ColorStyle(), CS::lcsCustom);
+  EXPECT_EQ(b.Style(), Style::kQuicken);
+  b.SetColorStyle(CS::kCustom);
+  EXPECT_EQ(b.ColorStyle(), CS::kCustom);
   EXPECT_EQ(b.Font().color, ColorRef::Rgb(255, 255, 255));
-  EXPECT_EQ(b.Style(), Style::bsQuicken);
+  EXPECT_EQ(b.Style(), Style::kQuicken);
   EXPECT_EQ(b.Color(), ColorRef::Rgb(0, 48, 96));
   EXPECT_EQ(b.ColorWhenDown(), ColorRef::Rgb(41, 101, 173));
 }
@@ -136,19 +136,19 @@ TEST(SpeedButton, ModernStyleNeedsMoreThan8BitsPerPixel) {
     bool designing;
     Style stored;
   };
-  const Case cases[] = {{8, false, Style::bsNormal},
-                        {4, false, Style::bsNormal},
-                        {16, false, Style::bsModern},
-                        {8, true, Style::bsModern}};
+  const Case cases[] = {{8, false, Style::kNormal},
+                        {4, false, Style::kNormal},
+                        {16, false, Style::kModern},
+                        {8, true, Style::kModern}};
   for (const auto& c : cases) {
     SpeedButtonContext ctx;
     ctx.screen_bits_per_pixel = c.bpp;
     ctx.designing = c.designing;
     SpeedButton b(nullptr, ctx);
-    b.SetStyle(Style::bsModern);
+    b.SetStyle(Style::kModern);
     EXPECT_EQ(b.Style(), c.stored) << c.bpp << " designing " << c.designing;
     SpeedButton preset(nullptr, ctx);
-    preset.SetColorStyle(CS::lcsGold);
+    preset.SetColorStyle(CS::kGold);
     EXPECT_EQ(preset.Style(), c.stored) << "preset at " << c.bpp;
   }
 }
@@ -331,18 +331,18 @@ TEST(SpeedButton, SettersRefreshOnlyOnRealChanges) {
   };
   const auto R = SpeedButtonRefresh::kRepaint, I = SpeedButtonRefresh::kInvalidate;
   const Case cases[] = {
-      {"Alignment", [](auto& b) { b.SetAlignment(CaptionAlignment::taCenter); }, R, I},
+      {"Alignment", [](auto& b) { b.SetAlignment(CaptionAlignment::kCenter); }, R, I},
       {"ColorWhenDown", [](auto& b) { b.SetColorWhenDown(ColorRef::Rgb(1, 1, 1)); }, R, I},
       {"Flat", [](auto& b) { b.SetFlat(true); }, R, I},
       {"GroupIndex", [](auto& b) { b.SetGroupIndex(3); }, R, I},
-      {"Layout", [](auto& b) { b.SetLayout(SpeedButtonLayout::blGlyphTop); }, R, I},
+      {"Layout", [](auto& b) { b.SetLayout(SpeedButtonLayout::kGlyphTop); }, R, I},
       {"LightColor", [](auto& b) { b.SetLightColor(ColorRef::Rgb(1, 1, 1)); }, R, I},
       {"ShadowColor", [](auto& b) { b.SetShadowColor(std::nullopt); }, R, I},
       {"WordWrap", [](auto& b) { b.SetWordWrap(true); }, R, I},
       {"Down", [](auto& b) { b.SetDown(true); }, R, I},
       {"Caption", [](auto& b) { b.SetCaption("x"); }, I, I},
       {"NumGlyphs", [](auto& b) { b.SetNumGlyphs(2); }, I, I},
-      {"Style", [](auto& b) { b.SetStyle(Style::bsOld); }, I, I},
+      {"Style", [](auto& b) { b.SetStyle(Style::kOld); }, I, I},
       {"SlowDecease", [](auto& b) { b.SetSlowDecease(true); }, I, I},
   };
   for (const auto& c : cases) {
@@ -421,7 +421,7 @@ TEST(SpeedButton, AcceleratorDrawsPressedClicksAndRestores) {
 TEST(SpeedButton, PaintKeysOutMagentaForShapedStyles) {
   SpeedButton b;
   EXPECT_FALSE(b.Paint(FixedPitch()).color_key);
-  for (Style s : {Style::bsModern, Style::bsShape, Style::bsQuicken}) {
+  for (Style s : {Style::kModern, Style::kShape, Style::kQuicken}) {
     b.SetStyle(s);
     const SpeedButtonPaint p = b.Paint(FixedPitch());
     EXPECT_TRUE(p.color_key);
@@ -429,7 +429,7 @@ TEST(SpeedButton, PaintKeysOutMagentaForShapedStyles) {
     EXPECT_EQ(p.ops[0].rect, (SpeedButtonRect{0, 0, 100, 23}));
     EXPECT_EQ(p.ops[0].color, (ColorRef{kLbTransparentKey, {}}));
   }
-  b.SetStyle(Style::bsNormal);
+  b.SetStyle(Style::kNormal);
   b.SetTransparent(true);
   EXPECT_TRUE(b.Paint(FixedPitch()).color_key);
   b.SetVisible(false);

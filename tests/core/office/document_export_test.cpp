@@ -54,8 +54,8 @@ TEST(DocumentExport, SendsTheExactSequenceInEachMode) {
   };
   for (const Case& c : cases) {
     RecordingAutomation automation;
-    const DocumentExportResult result = ExportToDocument(automation, Request(c.mode));
-    EXPECT_TRUE(result.saved);
+    const IoResult result = ExportToDocument(automation, Request(c.mode));
+    EXPECT_TRUE(result.ok());
     EXPECT_EQ(automation.Log(), c.expected);
   }
 }
@@ -63,10 +63,10 @@ TEST(DocumentExport, SendsTheExactSequenceInEachMode) {
 TEST(DocumentExport, HiddenModeStopsSilentlyAtAMissingTemplate) {
   RecordingAutomation automation(
       {.application_running = false, .can_start = true, .failing_member = "FileOpen"});
-  DocumentExportResult result;
+  IoResult result = IoResult::Ok();
   EXPECT_NO_THROW(result = ExportToDocument(automation, Request(DocumentExportMode::kHidden)));
-  EXPECT_FALSE(result.saved);
-  EXPECT_FALSE(result.error.empty());
+  EXPECT_FALSE(result.ok());
+  EXPECT_FALSE(result.error().reason.empty());
   const Log expected = Sequence("AppMinimize", true);
   EXPECT_EQ(automation.Log(), Log(expected.begin(), expected.begin() + 3));
 }
@@ -74,16 +74,15 @@ TEST(DocumentExport, HiddenModeStopsSilentlyAtAMissingTemplate) {
 TEST(DocumentExport, NoWordProcessorMeansNothingSaved) {
   RecordingAutomation automation(
       {.application_running = false, .can_start = false, .failing_member = ""});
-  const DocumentExportResult result =
-      ExportToDocument(automation, Request(DocumentExportMode::kShow));
-  EXPECT_FALSE(result.saved);
+  const IoResult result = ExportToDocument(automation, Request(DocumentExportMode::kShow));
+  EXPECT_FALSE(result.ok());
   EXPECT_EQ(automation.Log(), Log{"CreateObject Word.Basic"});
 }
 
 TEST(DocumentExport, AFailedCloseAfterSavingStillCountsAsSaved) {
   RecordingAutomation automation(
       {.application_running = false, .can_start = true, .failing_member = "AppClose"});
-  EXPECT_TRUE(ExportToDocument(automation, Request(DocumentExportMode::kHidden)).saved);
+  EXPECT_TRUE(ExportToDocument(automation, Request(DocumentExportMode::kHidden)).ok());
 }
 
 TEST(QuoteDocumentCell, QuotesBlanksControlCharactersAndDoubleQuotes) {

@@ -79,6 +79,67 @@ TEST(CompareRunTimes, LongerTextsAreLongerTimesAndUntimedRowsGoLast) {
   }
 }
 
+// The ranking reads each time into a number; where numbers differ they must order as the
+// comparison does, and equal exact numbers must mean equal times.
+TEST(RunTimeSortKey, OrdersAsCompareRunTimes) {
+  const std::vector<std::string> pool = {"",
+                                         " ",
+                                         "  ",
+                                         "        ",
+                                         "-",
+                                         "0,05",
+                                         "9,87",
+                                         "12,34",
+                                         "12,35",
+                                         "1.23,45",
+                                         "59.59,99",
+                                         "1:00.00,00",
+                                         "1:02.03,04",
+                                         "1:02.03,05",
+                                         "99:59.59,99",
+                                         "1234567890123456789",
+                                         "12345678901234567890"};
+  for (const std::string& a : pool) {
+    for (const std::string& b : pool) {
+      const SortKey ka = ProtocolTable::RunTimeSortKey(a), kb = ProtocolTable::RunTimeSortKey(b);
+      const int r = ProtocolTable::CompareRunTimes(a, b);
+      const int sign = (r > 0) - (r < 0);
+      if (ka.value != kb.value) {
+        EXPECT_EQ(ka.value < kb.value ? -1 : 1, sign) << '"' << a << "\" vs \"" << b << '"';
+      } else if (ka.exact && kb.exact) {
+        EXPECT_EQ(sign, 0) << '"' << a << "\" vs \"" << b << '"';
+      }
+    }
+  }
+}
+
+// Times of an hour and more are longer than the ranking's numbers hold: their texts decide.
+TEST_F(ProtocolTableTest, PlacesOfTimesOfAnHourAndMoreWhateverTheViewSortsBy) {
+  protocol.ReplaceDataRows({{"1", "A", "", "1990", "", "", "", "1:02.03,05", ""},
+                            {"2", "B", "", "1991", "", "", "", "1:02.03,04", ""},
+                            {"3", "C", "", "1992", "", "", "", "59.59,99", ""},
+                            {"4", "D", "", "1993", "", "", "", "1:02.03,04", ""},
+                            {"5", "E", "", "1994", "", "", "", "10:00.00,00", ""},
+                            {"6", "F", "", "1995", "", "", "", "-", "-"}});
+  const std::map<std::string, std::string> places = {{"1", "4"}, {"2", "2"}, {"3", "1"},
+                                                     {"4", "2"}, {"5", "5"}, {"6", "-"}};
+  for (int col : {P::kTime, P::kFamilyName}) {
+    for (SortOrder order : {SortOrder::kAscending, SortOrder::kDescending}) {
+      protocol.Grid().SortOptions().sort_col = col;
+      protocol.Grid().SortOptions().direction = order;
+      protocol.RankProtocol();
+      for (const auto& [number, place] : places) {
+        EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow(number)), place)
+            << "Nr. " << number << ", sorted by column " << col;
+      }
+    }
+  }
+  protocol.Grid().SortOptions().sort_col = P::kTime;
+  protocol.Grid().SortOptions().direction = SortOrder::kAscending;
+  protocol.RankProtocol();
+  EXPECT_EQ(Column(P::kStartNumber), (Strings{"3", "2", "4", "1", "5", "6"}));
+}
+
 TEST_F(ProtocolTableTest, TiesShareTheRankOfTheFirstOfTheirGroup) {
   Finish("1", "A", 12340);
   Finish("2", "B", 12350);
@@ -119,14 +180,14 @@ TEST_F(ProtocolTableTest, PlacesFollowTheTimesWhateverColumnAndDirectionTheViewS
   const std::map<std::string, std::string> places = {
       {"1", "1"}, {"2", "4"}, {"3", "2"}, {"4", "2"}, {"5", ""}};
   for (int col = 0; col < P::kColCount; ++col) {
-    for (SortOrder order : {SortOrder::sdAscending, SortOrder::sdDescending}) {
-      protocol.Grid().SortOptions().SortCol = col;
-      protocol.Grid().SortOptions().SortDirection = order;
+    for (SortOrder order : {SortOrder::kAscending, SortOrder::kDescending}) {
+      protocol.Grid().SortOptions().sort_col = col;
+      protocol.Grid().SortOptions().direction = order;
       protocol.RankProtocol();
       for (const auto& [number, place] : places) {
         EXPECT_EQ(protocol.Grid().Cell(P::kRank, protocol.FindRunRow(number)), place)
             << "Nr. " << number << ", sorted by column " << col << " "
-            << (order == SortOrder::sdAscending ? "ascending" : "descending");
+            << (order == SortOrder::kAscending ? "ascending" : "descending");
       }
     }
   }
@@ -286,11 +347,11 @@ TEST_F(ProtocolTableTest, HeadsAndTextColumnsAreLeftAligned) {
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < P::kColCount; ++col) {
       FormatOptions format;
-      format.AlignmentHorz = Alignment::taRightJustify;
+      format.AlignmentHorz = Alignment::kRight;
       bool a = false, b = false, c = false;
       protocol.FormatCell(protocol.Grid(), col, row, {}, format, a, b, c);
       const bool left = row == 0 || (col >= 1 && col <= 5);
-      EXPECT_EQ(format.AlignmentHorz, left ? Alignment::taLeftJustify : Alignment::taRightJustify)
+      EXPECT_EQ(format.AlignmentHorz, left ? Alignment::kLeft : Alignment::kRight)
           << col << "," << row;
     }
   }

@@ -115,13 +115,13 @@ TEST(ClassTableFile, RoundTripsThroughTheDiskAlsoWithCharactersBeyondWindows1252
       {"\xC5\x81\xC3\xB3"
        "d\xC5\xBA",
        1990, 1999, "", ""});  // Polish: UTF-8 only
-  ASSERT_EQ(WriteClassTableFile(path, table), "");
+  ASSERT_TRUE(WriteClassTableFile(path, table).ok());
   const ClassTableCheck read = ReadClassTableFile(path);
   ASSERT_TRUE(read.ok()) << read.message;
   EXPECT_EQ(*read.table, table);
   // Written again, the file is the same byte for byte.
   const auto first = ReadFileBytes(path);
-  ASSERT_EQ(WriteClassTableFile(path, *read.table), "");
+  ASSERT_TRUE(WriteClassTableFile(path, *read.table).ok());
   EXPECT_EQ(ReadFileBytes(path), *first);
 }
 
@@ -176,15 +176,17 @@ TEST(ClassTableFile, ABadLineRefusesTheWholeFileWithItsLineNumber) {
 TEST(ClassTableFile, ABadTableIsNotSavedAndTheOldFileStays) {
   test::TempFolder folder;
   const std::string path = folder.File("klassen.txt");
-  ASSERT_EQ(WriteClassTableFile(path, {{"Herren", 1950, 2005, "", ""}}), "");
+  ASSERT_TRUE(WriteClassTableFile(path, {{"Herren", 1950, 2005, "", ""}}).ok());
   const auto before = ReadFileBytes(path);
 
-  EXPECT_EQ(WriteClassTableFile(path, {{"Herren", 2015, 2010, "", ""}}),
+  EXPECT_EQ(WriteClassTableFile(path, {{"Herren", 2015, 2010, "", ""}}).error().Describe(),
             "Zeile 1: Jahrgang von 2015 liegt nach bis 2010");
   EXPECT_EQ(ReadFileBytes(path), *before);
 
   const std::string fresh = folder.File("neu.txt");
-  EXPECT_NE(WriteClassTableFile(fresh, {{"", std::nullopt, std::nullopt, "", ""}}), "");
+  const IoResult unnamed = WriteClassTableFile(fresh, {{"", std::nullopt, std::nullopt, "", ""}});
+  EXPECT_FALSE(unnamed.ok());
+  EXPECT_NE(unnamed.error().Describe(), "");
   EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
@@ -202,7 +204,9 @@ TEST(ClassTableFile, AFileThatCannotBeReadOrWrittenSaysWhyAndWhere) {
 
   const std::string in_missing_folder = folder.File("nicht/da.txt");
   const std::string written =
-      WriteClassTableFile(in_missing_folder, {{"A", std::nullopt, std::nullopt, "", ""}});
+      WriteClassTableFile(in_missing_folder, {{"A", std::nullopt, std::nullopt, "", ""}})
+          .error()
+          .Describe();
   EXPECT_EQ(written.rfind("Die Klassentabelle kann nicht gespeichert werden: ", 0), 0u) << written;
 }
 

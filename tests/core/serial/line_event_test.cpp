@@ -38,7 +38,7 @@ class LineEventTest : public ::testing::Test {
   LineEventTest() : port_(ui_, devices_, &ticks_) {
     line_ = &devices_->Line(1);
     port_.SetPort(1);
-    port_.SetEvents({SerialEvent::evCTS, SerialEvent::evDSR});
+    port_.SetEvents({SerialEvent::kCts, SerialEvent::kDsr});
     port_.SetBounceHoldOff(0ms);  // every edge; the bounce test sets its own
     // Both lines in one event notify twice (CTS first); it is one change.
     auto record = [this](ModemLineMonitor& port, bool from_dsr) {
@@ -325,7 +325,7 @@ TEST_F(LineEventTest, AChangeRightBeforeAQuietWaitIsStampedAtOnce) {
 }
 
 TEST_F(LineEventTest, TheBarrierPortKeepsItsModemOutputsUpAndDropsInput) {
-  port_.SetFlowControl(FlowControlSetting::fcRtsCts);
+  port_.SetFlowControl(FlowControlSetting::kRtsCts);
   port_.SetEnableDTR(true);
   port_.SetDiscardInput(true);
   Open();

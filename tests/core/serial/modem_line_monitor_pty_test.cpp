@@ -85,15 +85,15 @@ TEST_F(ComPortPtyTest, OpenAppliesTheLineSettings) {
   const uint32_t kBits = PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | CBAUDEX;
   const Case cases[] = {
       // the main window's port: 9600 baud, 5 data bits, no parity, one stop bit, RTS/CTS
-      {BaudRateSetting::br9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit,
-       FlowControlSetting::fcRtsCts, CRTSCTS | B9600, 0, 9600},
-      {BaudRateSetting::br14400, 8, ParitySetting::prMark, StopBitsSetting::sbOne5StopBits,
-       FlowControlSetting::fcXonXoff, CMSPAR | PARODD | CSTOPB | kTermiosBaudOther, IXON | IXOFF,
+      {BaudRateSetting::k9600, 5, ParitySetting::kNone, StopBitsSetting::kOne,
+       FlowControlSetting::kRtsCts, CRTSCTS | B9600, 0, 9600},
+      {BaudRateSetting::k14400, 8, ParitySetting::kMark, StopBitsSetting::kOneAndAHalf,
+       FlowControlSetting::kXonXoff, CMSPAR | PARODD | CSTOPB | kTermiosBaudOther, IXON | IXOFF,
        14400},
-      {BaudRateSetting::brUser, 7, ParitySetting::prSpace, StopBitsSetting::sbTwoStopBits,
-       FlowControlSetting::fcNone, CMSPAR | CSTOPB | kTermiosBaudOther, 0, 28800},
-      {BaudRateSetting::br76500, 6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit,
-       FlowControlSetting::fcNone, PARODD | B57600, 0, 57600},
+      {BaudRateSetting::kUser, 7, ParitySetting::kSpace, StopBitsSetting::kTwo,
+       FlowControlSetting::kNone, CMSPAR | CSTOPB | kTermiosBaudOther, 0, 28800},
+      {BaudRateSetting::k76500, 6, ParitySetting::kOdd, StopBitsSetting::kOne,
+       FlowControlSetting::kNone, PARODD | B57600, 0, 57600},
   };
   port_.SetPort(1);
   for (const Case& c : cases) {

@@ -26,12 +26,12 @@ using test::QueueUiDispatcher;
 TEST(ModemLineMonitorProperties, ConstructionValues) {
   QueueUiDispatcher ui;
   ModemLineMonitor port(ui, std::make_shared<FakeSerialDeviceFactory>());
-  EXPECT_EQ(port.BaudRate(), BaudRateSetting::br9600);
+  EXPECT_EQ(port.BaudRate(), BaudRateSetting::k9600);
   EXPECT_EQ(port.BaudRateUser(), 28800);
   EXPECT_EQ(port.Port(), 1);
-  EXPECT_EQ(port.Parity(), ParitySetting::prNone);
-  EXPECT_EQ(port.StopBits(), StopBitsSetting::sbOneStopBit);
-  EXPECT_EQ(port.FlowControl(), FlowControlSetting::fcNone);
+  EXPECT_EQ(port.Parity(), ParitySetting::kNone);
+  EXPECT_EQ(port.StopBits(), StopBitsSetting::kOne);
+  EXPECT_EQ(port.FlowControl(), FlowControlSetting::kNone);
   EXPECT_EQ(port.DataBits(), 8);
   EXPECT_EQ(port.Events(), SerialEvents::All());
   EXPECT_TRUE(port.EnableDTR());
@@ -59,7 +59,7 @@ class ComPortTest : public ::testing::Test {
   ComPortTest() : devices_(std::make_shared<FakeSerialDeviceFactory>()), port_(ui_, devices_) {
     line_ = &devices_->Line(1);
     port_.SetPort(1);
-    port_.SetEvents({SerialEvent::evCTS, SerialEvent::evDSR});
+    port_.SetEvents({SerialEvent::kCts, SerialEvent::kDsr});
     auto note = [this](const char* name) {
       return [this, name](ModemLineMonitor& sender) {
         EXPECT_EQ(&sender, &port_);
@@ -100,23 +100,22 @@ class ComPortTest : public ::testing::Test {
 };
 
 TEST_F(ComPortTest, OpenConfiguresAndWatchesTheAskedLines) {
-  port_.SetBaudRate(BaudRateSetting::br9600);
+  port_.SetBaudRate(BaudRateSetting::k9600);
   port_.SetDataBits(5);
-  port_.SetFlowControl(FlowControlSetting::fcRtsCts);
+  port_.SetFlowControl(FlowControlSetting::kRtsCts);
   OpenAndWait();
   EXPECT_TRUE(port_.Connected());
   EXPECT_EQ(log_, (std::vector<std::string>{"Open"}));
   const LineSettings expected{
-      9600, 5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts,
-      true};
+      9600, 5, ParitySetting::kNone, StopBitsSetting::kOne, FlowControlSetting::kRtsCts, true};
   EXPECT_EQ(line_->last_settings(), expected);
   EXPECT_EQ(line_->last_wait_mask(), modem_line::kCTS | modem_line::kDSR);
 }
 
 TEST_F(ComPortTest, UserAndMislabelledRatesReachTheDevice) {
-  const std::pair<BaudRateSetting, int32_t> cases[] = {{BaudRateSetting::brUser, 31250},
-                                                       {BaudRateSetting::br76500, 57600},
-                                                       {BaudRateSetting::br256000, 256000}};
+  const std::pair<BaudRateSetting, int32_t> cases[] = {{BaudRateSetting::kUser, 31250},
+                                                       {BaudRateSetting::k76500, 57600},
+                                                       {BaudRateSetting::k256000, 256000}};
   port_.SetBaudRateUser(31250);
   for (auto [rate, baud] : cases) {
     port_.SetBaudRate(rate);
@@ -163,7 +162,7 @@ TEST_F(ComPortTest, SwitchingOffIsAChangeToo) {
 }
 
 TEST_F(ComPortTest, LinesNotAskedForAreNotReported) {
-  port_.SetEvents({SerialEvent::evCTS});
+  port_.SetEvents({SerialEvent::kCts});
   OpenAndWait();
   EXPECT_EQ(line_->last_wait_mask(), modem_line::kCTS);
   line_->SetLines(modem_line::kDSR | modem_line::kRing | modem_line::kRLSD);
@@ -282,7 +281,7 @@ TEST_F(ComPortTest, DeviceThatCannotBeConfiguredRaisesEComStateAndIsReleased) {
   EXPECT_TRUE(log_.empty());
 
   line_->SetConfigureError(0);
-  port_.SetBaudRate(BaudRateSetting::brUser);
+  port_.SetBaudRate(BaudRateSetting::kUser);
   port_.SetBaudRateUser(0);
   EXPECT_THROW(port_.Open(), SerialConfigError) << "a baud of 0 would hang the line up";
   EXPECT_EQ(line_->open_devices(), 0);
@@ -358,7 +357,7 @@ TEST_F(ComPortTest, WorkerWithNothingToWatchIdlesUntilClosed) {
     SerialEvents events;
   };
   const Case cases[] = {{false, SerialEvents::All()},  // a device without modem lines
-                        {true, SerialEvents{SerialEvent::evRxChar, SerialEvent::evError}}};
+                        {true, SerialEvents{SerialEvent::kRxChar, SerialEvent::kError}}};
   for (const Case& c : cases) {
     line_->SetHasModemLines(c.has_lines);
     port_.SetEvents(c.events);

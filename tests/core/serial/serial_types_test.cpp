@@ -13,14 +13,14 @@ TEST(BaudRateValue, MapsEveryRate) {
     int32_t baud;
   };
   const Case cases[] = {
-      {BaudRateSetting::br110, 110},       {BaudRateSetting::br300, 300},
-      {BaudRateSetting::br600, 600},       {BaudRateSetting::br1200, 1200},
-      {BaudRateSetting::br2400, 2400},     {BaudRateSetting::br4800, 4800},
-      {BaudRateSetting::br9600, 9600},     {BaudRateSetting::br14400, 14400},
-      {BaudRateSetting::br19200, 19200},   {BaudRateSetting::br38400, 38400},
-      {BaudRateSetting::br56000, 56000},   {BaudRateSetting::br76500, 57600},
-      {BaudRateSetting::br115200, 115200}, {BaudRateSetting::br128000, 128000},
-      {BaudRateSetting::br256000, 256000}, {BaudRateSetting::brUser, 31250},
+      {BaudRateSetting::k110, 110},       {BaudRateSetting::k300, 300},
+      {BaudRateSetting::k600, 600},       {BaudRateSetting::k1200, 1200},
+      {BaudRateSetting::k2400, 2400},     {BaudRateSetting::k4800, 4800},
+      {BaudRateSetting::k9600, 9600},     {BaudRateSetting::k14400, 14400},
+      {BaudRateSetting::k19200, 19200},   {BaudRateSetting::k38400, 38400},
+      {BaudRateSetting::k56000, 56000},   {BaudRateSetting::k76500, 57600},
+      {BaudRateSetting::k115200, 115200}, {BaudRateSetting::k128000, 128000},
+      {BaudRateSetting::k256000, 256000}, {BaudRateSetting::kUser, 31250},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BaudRateValue(c.rate, 31250), c.baud) << static_cast<int>(c.rate);
@@ -33,33 +33,33 @@ TEST(EventMask, EachEventHasItsBit) {
     uint32_t bit;
   };
   const Case cases[] = {
-      {SerialEvent::evRxChar, 0x0001}, {SerialEvent::evTxEmpty, 0x0004},
-      {SerialEvent::evRxFlag, 0x0002}, {SerialEvent::evRing, 0x0100},
-      {SerialEvent::evBreak, 0x0040},  {SerialEvent::evCTS, 0x0008},
-      {SerialEvent::evDSR, 0x0010},    {SerialEvent::evError, 0x0080},
-      {SerialEvent::evRLSD, 0x0020},
+      {SerialEvent::kRxChar, 0x0001}, {SerialEvent::kTxEmpty, 0x0004},
+      {SerialEvent::kRxFlag, 0x0002}, {SerialEvent::kRing, 0x0100},
+      {SerialEvent::kBreak, 0x0040},  {SerialEvent::kCts, 0x0008},
+      {SerialEvent::kDsr, 0x0010},    {SerialEvent::kError, 0x0080},
+      {SerialEvent::kRlsd, 0x0020},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EventMask(SerialEvents{c.event}), c.bit) << static_cast<int>(c.event);
   }
   EXPECT_EQ(EventMask(SerialEvents::All()), 0x01FFu);
-  EXPECT_EQ(EventMask(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR}), 0x0018u);
+  EXPECT_EQ(EventMask(SerialEvents{SerialEvent::kCts, SerialEvent::kDsr}), 0x0018u);
   EXPECT_EQ(EventMask(SerialEvents{}), 0u);
 }
 
 TEST(SerialEvents, IncludeExcludeContains) {
-  SerialEvents events{SerialEvent::evCTS};
-  events.Include(SerialEvent::evDSR).Exclude(SerialEvent::evCTS);
-  EXPECT_FALSE(events.Contains(SerialEvent::evCTS));
-  EXPECT_TRUE(events.Contains(SerialEvent::evDSR));
-  EXPECT_EQ(events, SerialEvents{SerialEvent::evDSR});
+  SerialEvents events{SerialEvent::kCts};
+  events.Include(SerialEvent::kDsr).Exclude(SerialEvent::kCts);
+  EXPECT_FALSE(events.Contains(SerialEvent::kCts));
+  EXPECT_TRUE(events.Contains(SerialEvent::kDsr));
+  EXPECT_EQ(events, SerialEvents{SerialEvent::kDsr});
   EXPECT_TRUE(SerialEvents{}.Empty());
 }
 
 TEST(LineChangeEvents, OnlyChangedLinesThatWereAskedFor) {
   using namespace modem_line;
   const uint32_t all = EventMask(SerialEvents::All());
-  const uint32_t cts_dsr = EventMask(SerialEvents{SerialEvent::evCTS, SerialEvent::evDSR});
+  const uint32_t cts_dsr = EventMask(SerialEvents{SerialEvent::kCts, SerialEvent::kDsr});
   struct Case {
     uint32_t before, after, asked, events;
   };
@@ -82,7 +82,7 @@ TEST(LineChangeEvents, OnlyChangedLinesThatWereAskedFor) {
   }
   EXPECT_EQ(WatchedLines(cts_dsr), kCTS | kDSR);
   EXPECT_EQ(WatchedLines(all), kAll);
-  EXPECT_EQ(WatchedLines(EventMask(SerialEvents{SerialEvent::evRxChar, SerialEvent::evError})), 0u);
+  EXPECT_EQ(WatchedLines(EventMask(SerialEvents{SerialEvent::kRxChar, SerialEvent::kError})), 0u);
 }
 
 TEST(ComPortNames, FollowTheTable) {

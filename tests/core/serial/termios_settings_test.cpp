@@ -45,15 +45,15 @@ TEST(BuildTermios, DataBitsParityStopBitsFlow) {
     uint32_t iflag;
   };
   const Case cases[] = {
-      {5, ParitySetting::prNone, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcRtsCts,
-       CS5 | CRTSCTS, 0},
-      {6, ParitySetting::prOdd, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcNone,
+      {5, ParitySetting::kNone, StopBitsSetting::kOne, FlowControlSetting::kRtsCts, CS5 | CRTSCTS,
+       0},
+      {6, ParitySetting::kOdd, StopBitsSetting::kOne, FlowControlSetting::kNone,
        CS6 | PARENB | PARODD, 0},
-      {7, ParitySetting::prEven, StopBitsSetting::sbTwoStopBits, FlowControlSetting::fcNone,
+      {7, ParitySetting::kEven, StopBitsSetting::kTwo, FlowControlSetting::kNone,
        CS7 | PARENB | CSTOPB, 0},
-      {8, ParitySetting::prMark, StopBitsSetting::sbOne5StopBits, FlowControlSetting::fcNone,
+      {8, ParitySetting::kMark, StopBitsSetting::kOneAndAHalf, FlowControlSetting::kNone,
        CS8 | PARENB | CMSPAR | PARODD | CSTOPB, 0},
-      {8, ParitySetting::prSpace, StopBitsSetting::sbOneStopBit, FlowControlSetting::fcXonXoff,
+      {8, ParitySetting::kSpace, StopBitsSetting::kOne, FlowControlSetting::kXonXoff,
        CS8 | PARENB | CMSPAR, IXON | IXOFF},
   };
   for (const Case& c : cases) {

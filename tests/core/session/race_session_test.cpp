@@ -98,7 +98,7 @@ class RaceSessionTest : public ::testing::Test {
 
 TEST_F(RaceSessionTest, AFinishBarrierChangeTravelsFromTheDeviceToTheBackup) {
   StartSession();
-  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(session_->OpenBarrierPort(1).ok());
   ASSERT_TRUE(line_->AwaitWaiter());
   EXPECT_TRUE(session_->Barriers().IndicatorsVisible());
   session_->Barriers().ToggleArmed(Barrier::Start);  // F11: the operator arms the start barrier
@@ -171,7 +171,7 @@ TEST_F(RaceSessionTest, NoTextThatEntersTheProtocolMakesTheBackupUnreadable) {
 
 TEST_F(RaceSessionTest, ClosingTheSessionClosesThePortBeforeTheLastBackup) {
   StartSession();
-  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(session_->OpenBarrierPort(1).ok());
   ASSERT_TRUE(line_->AwaitWaiter());
   EXPECT_TRUE(session_->BarrierPort().Connected());
   EXPECT_TRUE(session_->Finish().ok());
@@ -182,7 +182,9 @@ TEST_F(RaceSessionTest, ClosingTheSessionClosesThePortBeforeTheLastBackup) {
 TEST_F(RaceSessionTest, APortThatCannotBeOpenedSaysWhy) {
   StartSession();
   line_->SetOpenError(EBUSY);
-  const std::string reason = session_->OpenBarrierPort(1);
+  const IoResult opened = session_->OpenBarrierPort(1);
+  ASSERT_FALSE(opened.ok());
+  const std::string reason = opened.error().Describe();
   // In the operator's language, whatever the serial port's own exception says.
   EXPECT_TRUE(
       reason.starts_with("Die Schnittstelle COM1 kann nicht ge\xC3\xB6"
@@ -370,7 +372,7 @@ TEST_F(RaceSessionTest, DestructiveCommandsKeepTheBackupAsItWas) {
 // serves the change (a repaint, a print) shifts neither end of the run.
 TEST_F(RaceSessionTest, ABusyUiThreadShiftsNeitherEndOfTheRun) {
   StartSession();
-  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(session_->OpenBarrierPort(1).ok());
   ASSERT_TRUE(line_->AwaitWaiter());
   session_->Barriers().ToggleArmed(Barrier::Start);
   const int posted = ui_.posted();
@@ -390,7 +392,7 @@ TEST_F(RaceSessionTest, ABusyUiThreadShiftsNeitherEndOfTheRun) {
 // Two racers on the course; the finish contact chatters for 3 ms: one stop, at its first edge.
 TEST_F(RaceSessionTest, ABouncingFinishBarrierStopsOneLaneAtItsFirstEdge) {
   StartSession();
-  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(session_->OpenBarrierPort(1).ok());
   ASSERT_TRUE(line_->AwaitWaiter());
   session_->Race().start_command.Trigger();
   timers_.Advance(1000);
@@ -415,7 +417,7 @@ TEST_F(RaceSessionTest, AVanishedBarrierDeviceIsShownAndReopenedWhenItReturns) {
   StartSession();
   int lost_changes = 0;
   session_->OnBarrierPortLostChanged += [&](RaceSession&) { ++lost_changes; };
-  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(session_->OpenBarrierPort(1).ok());
   ASSERT_TRUE(line_->AwaitWaiter());
   session_->Race().start_command.Trigger();  // a racer is on the course
 
@@ -461,7 +463,7 @@ TEST_F(RaceSessionTest, AStarterListLoadedDuringARunKeepsTheRunnersRow) {
 // A change the worker still has queued when the program ends is in the last backup.
 TEST_F(RaceSessionTest, AnEventDispatchedDuringShutdownReachesTheBackup) {
   StartSession();
-  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(session_->OpenBarrierPort(1).ok());
   ASSERT_TRUE(line_->AwaitWaiter());
   session_->Race().start_command.Trigger();
   timers_.Advance(7890);
@@ -474,7 +476,7 @@ TEST_F(RaceSessionTest, AnEventDispatchedDuringShutdownReachesTheBackup) {
 
 TEST_F(RaceSessionTest, TheBarrierPortRaisesDtrAndRtsAndDropsReceivedBytes) {
   StartSession();
-  ASSERT_EQ(session_->OpenBarrierPort(1), "");
+  ASSERT_TRUE(session_->OpenBarrierPort(1).ok());
   EXPECT_TRUE(line_->dtr()) << "powers the start barrier";
   EXPECT_TRUE(line_->rts()) << "powers the finish barrier";
   ASSERT_TRUE(line_->last_settings());

@@ -232,7 +232,7 @@ class FakeSerialDevice final : public SerialDevice {
     line_->last_settings_ = settings;
     if (line_->configure_error_ != 0) return line_->configure_error_;
     line_->dtr_ = settings.dtr;
-    line_->rts_ = settings.flow == FlowControlSetting::fcRtsCts;
+    line_->rts_ = settings.flow == FlowControlSetting::kRtsCts;
     return 0;
   }
   int GetModemLines(uint32_t* lines) override {

@@ -364,7 +364,7 @@ class RaceDay {
     Step(std::string("sort by ") + kHeads[col] + (right_button ? " (right click)" : ""), [&] {
       SortGrid& grid = session_->Protocol().Grid();
       const GridMouseButton button =
-          right_button ? GridMouseButton::mbRight : GridMouseButton::mbLeft;
+          right_button ? GridMouseButton::kRight : GridMouseButton::kLeft;
       const GridRect head = grid.CellRect(col, 0);
       grid.MouseDown(button, GridCoord{col, 0});
       grid.MouseUp(button, GridCoord{col, 0}, (head.Left + head.Right) / 2,
@@ -592,8 +592,8 @@ class RaceDay {
     session_ = std::make_unique<RaceSession>(
         RaceSessionSeams{ticks_, timers_, ui_, sound_, *racer_, devices_}, options);
     session_->SetCourseLengthM(model_->CourseLengthM());
-    const std::string port = session_->OpenBarrierPort(1);
-    if (!port.empty()) Diff("the barrier port did not open: " + port);
+    const IoResult port = session_->OpenBarrierPort(1);
+    if (!port) Diff("the barrier port did not open: " + port.error().Describe());
     if (!line_->AwaitWaiter()) Diff("the barrier port's worker does not wait for the lines");
     session_->LoadBackup();
   }

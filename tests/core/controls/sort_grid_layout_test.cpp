@@ -14,10 +14,10 @@ using test::Column;
 using test::Fill;
 using test::Texts;
 
-constexpr auto Asc = SortOrder::sdAscending;
-constexpr auto Desc = SortOrder::sdDescending;
-constexpr auto Left = GridMouseButton::mbLeft;
-constexpr auto Right = GridMouseButton::mbRight;
+constexpr auto Asc = SortOrder::kAscending;
+constexpr auto Desc = SortOrder::kDescending;
+constexpr auto Left = GridMouseButton::kLeft;
+constexpr auto Right = GridMouseButton::kRight;
 
 // Nine columns 48 pixels wide with 1-pixel lines: column c spans x = 49c .. 49c + 48.
 class HeadClick : public ::testing::Test {
@@ -33,7 +33,7 @@ class HeadClick : public ::testing::Test {
     grid.SetDefaultColWidth(48);
     grid.SetDefaultRowHeight(19);
     grid.SetClientSize(600, 200);
-    grid.SortOptions().SortCol = 7;
+    grid.SortOptions().sort_col = 7;
     grid.OnBeginSort = [this](SortGrid&, int& col) { sorted.push_back(col); };
   }
   void Click(GridMouseButton button, int col, int dx = 24) {
@@ -64,8 +64,8 @@ TEST_F(HeadClick, FollowsTheDirectionRules) {
   for (const auto& s : steps) {
     Click(s.button, s.col);
     ++n;
-    EXPECT_EQ(grid.SortOptions().SortCol, s.col) << "step " << n;
-    EXPECT_EQ(grid.SortOptions().SortDirection, s.direction) << "step " << n;
+    EXPECT_EQ(grid.SortOptions().sort_col, s.col) << "step " << n;
+    EXPECT_EQ(grid.SortOptions().direction, s.direction) << "step " << n;
     EXPECT_TRUE(SortedBy(s.col, s.direction)) << "step " << n;
     EXPECT_EQ(sorted.size(), static_cast<size_t>(n));
   }
@@ -89,7 +89,7 @@ TEST_F(HeadClick, NeedsPressAndReleaseInTheSameColumn) {
   grid.MouseDown(Left, {2, 0});
   grid.MouseUp(Left, {3, 0}, 3 * 49 + 24, 5);
   EXPECT_TRUE(sorted.empty());
-  EXPECT_EQ(grid.SortOptions().SortCol, 7);
+  EXPECT_EQ(grid.SortOptions().sort_col, 7);
   // A press on a data row of the same column counts: only the column is compared.
   grid.MouseDown(Left, {3, 2});
   grid.MouseUp(Left, {3, 0}, 3 * 49 + 24, 5);
@@ -214,22 +214,22 @@ TEST(HeadText, IsCutToEndInTwoDots) {
 TEST(HeadText, TheSortedColumnLeavesRoomForTheMark) {
   SortGrid grid;
   grid.SetDefaultColWidth(48);
-  grid.SortOptions().SortCol = 2;
+  grid.SortOptions().sort_col = 2;
   EXPECT_EQ(grid.HeadTextWidth(1), 47);
   EXPECT_EQ(grid.HeadTextWidth(2), 36);
-  grid.SortOptions().CanSort = false;
+  grid.SortOptions().can_sort = false;
   EXPECT_EQ(grid.HeadTextWidth(2), 47);
 }
 
 TEST(TextOffsets, FollowTheAlignment) {
-  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taLeftJustify, 48, 20), 2);
-  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taRightJustify, 48, 20), 26);
-  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taCenter, 48, 21), 13);
-  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::taCenter, 20, 27), -3);  // toward zero
-  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taTopJustify, 19, 15), 2);
-  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taBottomJustify, 19, 15), 1);
-  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taMiddle, 19, 14), 2);
-  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::taMiddle, 14, 17), -1);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::kLeft, 48, 20), 2);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::kRight, 48, 20), 26);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::kCenter, 48, 21), 13);
+  EXPECT_EQ(SortGrid::TextOffsetX(Alignment::kCenter, 20, 27), -3);  // toward zero
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::kTop, 19, 15), 2);
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::kBottom, 19, 15), 1);
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::kMiddle, 19, 14), 2);
+  EXPECT_EQ(SortGrid::TextOffsetY(VerticalAlignment::kMiddle, 14, 17), -1);
 }
 
 TEST(SortMark, SitsAtTheLeftOfTheSortedHead) {
@@ -237,12 +237,12 @@ TEST(SortMark, SitsAtTheLeftOfTheSortedHead) {
   grid.SetColCount(9);
   grid.SetDefaultColWidth(48);
   grid.SetDefaultRowHeight(19);
-  grid.SortOptions().SortCol = 7;
+  grid.SortOptions().sort_col = 7;
   SortMarkPlacement mark = grid.SortMark();
   EXPECT_TRUE(mark.Visible);
   EXPECT_TRUE(mark.Up);
   EXPECT_EQ(mark.Rect, (GridRect{7 * 49 + 3, 5, 7 * 49 + 11, 12}));
-  grid.SortOptions().SortDirection = Desc;
+  grid.SortOptions().direction = Desc;
   grid.SetColWidth(7, 10);
   grid.SetRowHeight(0, 24);
   mark = grid.SortMark();
@@ -250,7 +250,7 @@ TEST(SortMark, SitsAtTheLeftOfTheSortedHead) {
   EXPECT_EQ(mark.Rect, (GridRect{7 * 49 + 3, 8, 7 * 49 + 10, 15}));  // cut to width - 3
   grid.SetColWidth(7, 2);
   EXPECT_EQ(grid.SortMark().Rect.Right - grid.SortMark().Rect.Left, 0);
-  grid.SortOptions().CanSort = false;
+  grid.SortOptions().can_sort = false;
   EXPECT_FALSE(grid.SortMark().Visible);
 }
 
@@ -260,12 +260,12 @@ TEST(PlanCellDraw, AppliesFormatFittingAndMarkOffsets) {
   grid.SetCell(2, 0, "Zeit und mehr");
   grid.SetDefaultColWidth(48);
   grid.SetDefaultRowHeight(19);
-  grid.AlignmentHorz = Alignment::taRightJustify;
-  grid.AlignmentVert = VerticalAlignment::taMiddle;
-  grid.SortOptions().SortCol = 2;
+  grid.AlignmentHorz = Alignment::kRight;
+  grid.AlignmentVert = VerticalAlignment::kMiddle;
+  grid.SortOptions().sort_col = 2;
   grid.OnGetCellFormat = [](SortGrid&, int col, int row, GridDrawState, FormatOptions& f,
                             bool& check_box, bool&, bool&) {
-    if (row == 0 || col == 1) f.AlignmentHorz = Alignment::taLeftJustify;
+    if (row == 0 || col == 1) f.AlignmentHorz = Alignment::kLeft;
     check_box = col == 0 && row == 1;
   };
   CellDrawPlan head = grid.PlanCellDraw(2, 0, grid.DrawStateOf(2, 0), SixPerChar, 13);
@@ -300,17 +300,17 @@ TEST(CellFormat, IsPresetFromTheGrid) {
     SystemColor highlight, shadow;
   };
   const Case cases[] = {
-      {CellBevelStyle::cbRaised, SystemColor::ButtonHighlight, SystemColor::ButtonShadow},
-      {CellBevelStyle::cbLowered, SystemColor::ButtonShadow, SystemColor::ButtonHighlight},
-      {CellBevelStyle::cbNone, SystemColor::Window, SystemColor::Window},
+      {CellBevelStyle::kRaised, SystemColor::ButtonHighlight, SystemColor::ButtonShadow},
+      {CellBevelStyle::kLowered, SystemColor::ButtonShadow, SystemColor::ButtonHighlight},
+      {CellBevelStyle::kNone, SystemColor::Window, SystemColor::Window},
   };
   for (const auto& c : cases) {
     grid.BevelStyle = c.bevel;
-    grid.AlignmentHorz = Alignment::taCenter;
+    grid.AlignmentHorz = Alignment::kCenter;
     bool check_box = true, combo_box = true, ellipsis = true;
     FormatOptions f = grid.GetCellFormat(1, 1, {}, check_box, combo_box, ellipsis);
     EXPECT_EQ(f.BevelStyle, c.bevel);
-    EXPECT_EQ(f.AlignmentHorz, Alignment::taCenter);
+    EXPECT_EQ(f.AlignmentHorz, Alignment::kCenter);
     EXPECT_EQ(f.HighlightColor, ColorRef::Sys(c.highlight));
     EXPECT_EQ(f.ShadowColor, ColorRef::Sys(c.shadow));
     EXPECT_FALSE(f.HideText);

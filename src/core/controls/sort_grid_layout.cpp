@@ -212,18 +212,18 @@ void SortGrid::MouseDown(GridMouseButton /*button*/, GridCoord cell) {
 }
 
 void SortGrid::MouseUp(GridMouseButton button, GridCoord cell, int x, int y) {
-  const bool right = button == GridMouseButton::mbRight;
+  const bool right = button == GridMouseButton::kRight;
   if (right && cell.Row != 0 && HasPopupMenu) OnPopupMenu(*this, x, y);
   if (cell.Row == 0 && cell.Col >= 0 && cell.Col < col_count_ && cell.Col == mouse_down_cell_.Col &&
       !InColumnBorderZone(cell, x)) {
     SortSettings& options = sort_options_;
-    if (options.SortDirection == SortOrder::sdDescending) {
-      options.SortDirection = SortOrder::sdAscending;
+    if (options.direction == SortOrder::kDescending) {
+      options.direction = SortOrder::kAscending;
     } else {
-      options.SortDirection =
-          cell.Col == options.SortCol ? SortOrder::sdDescending : SortOrder::sdAscending;
+      options.direction =
+          cell.Col == options.sort_col ? SortOrder::kDescending : SortOrder::kAscending;
     }
-    if (right) options.SortDirection = SortOrder::sdDescending;
+    if (right) options.direction = SortOrder::kDescending;
     SortByColumn(cell.Col);
   }
 }
@@ -251,15 +251,15 @@ FormatOptions SortGrid::GetCellFormat(int col, int row, GridDrawState state, boo
   const ColorRef highlight = ColorRef::Sys(SystemColor::ButtonHighlight);
   const ColorRef shadow = ColorRef::Sys(SystemColor::ButtonShadow);
   switch (BevelStyle) {
-    case CellBevelStyle::cbRaised:
+    case CellBevelStyle::kRaised:
       format.HighlightColor = highlight;
       format.ShadowColor = shadow;
       break;
-    case CellBevelStyle::cbLowered:
+    case CellBevelStyle::kLowered:
       format.HighlightColor = shadow;
       format.ShadowColor = highlight;
       break;
-    case CellBevelStyle::cbNone:
+    case CellBevelStyle::kNone:
       format.HighlightColor = format.ShadowColor = ColorRef::Sys(SystemColor::Window);
       break;
   }
@@ -270,7 +270,7 @@ FormatOptions SortGrid::GetCellFormat(int col, int row, GridDrawState state, boo
 }
 
 int SortGrid::HeadTextWidth(int col) const {
-  const bool sorted = sort_options_.CanSort && col == sort_options_.SortCol;
+  const bool sorted = sort_options_.can_sort && col == sort_options_.sort_col;
   return ColWidth(col) - (sorted ? 12 : 1);
 }
 
@@ -286,11 +286,11 @@ std::string SortGrid::FitHeadText(const std::string& text, int width,
 
 int SortGrid::TextOffsetX(Alignment alignment, int cell_width, int text_width) {
   switch (alignment) {
-    case Alignment::taLeftJustify:
+    case Alignment::kLeft:
       return 2;
-    case Alignment::taRightJustify:
+    case Alignment::kRight:
       return cell_width - text_width - 2;
-    case Alignment::taCenter:
+    case Alignment::kCenter:
       return (cell_width - text_width) / 2;
   }
   return 2;
@@ -298,11 +298,11 @@ int SortGrid::TextOffsetX(Alignment alignment, int cell_width, int text_width) {
 
 int SortGrid::TextOffsetY(VerticalAlignment alignment, int cell_height, int text_height) {
   switch (alignment) {
-    case VerticalAlignment::taTopJustify:
+    case VerticalAlignment::kTop:
       return 2;
-    case VerticalAlignment::taBottomJustify:
+    case VerticalAlignment::kBottom:
       return cell_height - text_height - 3;
-    case VerticalAlignment::taMiddle:
+    case VerticalAlignment::kMiddle:
       return (cell_height - text_height) / 2;
   }
   return 2;
@@ -310,14 +310,14 @@ int SortGrid::TextOffsetY(VerticalAlignment alignment, int cell_height, int text
 
 SortMarkPlacement SortGrid::SortMark() const {
   SortMarkPlacement mark;
-  const int col = sort_options_.SortCol;
-  if (!sort_options_.CanSort || col < left_col_ || col >= col_count_) return mark;
+  const int col = sort_options_.sort_col;
+  if (!sort_options_.can_sort || col < left_col_ || col >= col_count_) return mark;
   const GridRect head = CellRect(col, 0);
   const int width = ColWidth(col);
   const int left = head.Left + 3;
   const int top = RowHeight(0) / 2 - 4;
   mark.Visible = true;
-  mark.Up = sort_options_.SortDirection == SortOrder::sdAscending;
+  mark.Up = sort_options_.direction == SortOrder::kAscending;
   mark.Rect = {left, top, left + (width <= 10 ? std::max(width - 3, 0) : 8), top + 7};
   return mark;
 }
@@ -366,7 +366,7 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
   const int text_width = measure(plan.Text);
   int dx = TextOffsetX(plan.Format.AlignmentHorz, ColWidth(col), text_width);
   const int dy = TextOffsetY(plan.Format.AlignmentVert, RowHeight(row), text_height);
-  if (sort_options_.CanSort && col == sort_options_.SortCol && row == 0) {
+  if (sort_options_.can_sort && col == sort_options_.sort_col && row == 0) {
     dx += 10;  // room for the sort mark
     plan.SortMark = SortMark();
   }
