@@ -23,6 +23,8 @@ std::string FormatClassResultsPage(std::string_view race_title, std::string_view
   page.reserve(4096 + race.racers.size() * 160);
   page += "<HTML>\r\n<HEAD>\r\n";
   page += "<META http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\">\r\n";
+  // Without it a phone lays the page out a desktop wide and shrinks it to unreadable print.
+  page += "<META name=viewport content=\"width=device-width, initial-scale=1\">\r\n";
   page += "<TITLE>Ergebnisse " + title + "</TITLE>\r\n";
   page += "<STYLE type=text/css>\r\n";
   page += " @page {size: A4; margin: 15mm}\r\n";
@@ -32,6 +34,9 @@ std::string FormatClassResultsPage(std::string_view race_title, std::string_view
   page += " th {background-color: #91B5FF; text-align: left}\r\n";
   page += " td.r {text-align: right}\r\n";
   page += " div.class {margin-bottom: 14pt}\r\n";
+  // A table wider than a phone scrolls sideways in its own block. Screen only: printed, a
+  // scrolling block cuts off the columns on its right (the total, the time behind).
+  page += " @media screen {div.scroll {overflow-x: auto}}\r\n";
   page += "</STYLE>\r\n</HEAD>\r\n";
   page += "<BODY bgcolor=#FFFFFF text=#000000>\r\n";
   page += "<H2>" + title + "</H2>\r\n";
@@ -40,7 +45,7 @@ std::string FormatClassResultsPage(std::string_view race_title, std::string_view
     if (standing.entries.empty()) continue;
     page += "<DIV class=class style=\"page-break-inside: avoid; break-inside: avoid\">\r\n";
     page += "<H3>" + HtmlPageText(ClassHeadingText(standing)) + "</H3>\r\n";
-    page += "<TABLE cellspacing=0 width=100%>\r\n<THEAD><TR>";
+    page += "<DIV class=scroll>\r\n<TABLE cellspacing=0 width=100%>\r\n<THEAD><TR>";
     for (const std::string& head : heads) page += "<TH>" + HtmlPageText(head) + "</TH>";
     page += "</TR></THEAD>\r\n";
     for (const ClassEntry& entry : standing.entries) {
@@ -53,7 +58,7 @@ std::string FormatClassResultsPage(std::string_view race_title, std::string_view
       }
       page += "</TR>\r\n";
     }
-    page += "</TABLE>\r\n</DIV>\r\n";
+    page += "</TABLE>\r\n</DIV>\r\n</DIV>\r\n";
   }
   page += "</BODY>\r\n</HTML>\r\n";
   return page;

@@ -84,6 +84,44 @@ TEST(FormatClassResultsPage, HoldsOneTablePerClassWithRacersEachKeptWithItsHeadi
   EXPECT_NE(page.find("<TD class=r>-</TD><TD class=r>Unfall</TD>"), std::string::npos);
 }
 
+// The line of the page's text that holds `pos`, without its CR LF.
+std::string LineAt(const std::string& page, std::size_t pos) {
+  const std::size_t start = page.rfind('\n', pos) + 1;  // npos + 1 == 0 on the first line
+  return page.substr(start, page.find("\r\n", pos) - start);
+}
+
+TEST(FormatClassResultsPage, FitsAPhoneScreenWithEachTableScrollingSidewaysOnlyOnScreen) {
+  const PageFixture f;
+  const std::string page = FormatClassResultsPage("Rennen", "heute", f.race, f.ranked);
+  // A phone lays the page out at its own width instead of a desktop's, shrunk to fit.
+  const std::size_t viewport =
+      page.find("<META name=viewport content=\"width=device-width, initial-scale=1\">\r\n");
+  ASSERT_NE(viewport, std::string::npos);
+  EXPECT_LT(viewport, page.find("</HEAD>"));
+  // Each table sits in a block of its own inside its class's block, after the heading: on a
+  // narrow screen the table scrolls sideways there while the heading and the page stay put.
+  std::size_t tables = 0;
+  for (std::size_t table = page.find("<TABLE"); table != std::string::npos;
+       table = page.find("<TABLE", table + 1)) {
+    ++tables;
+    const std::string before = page.substr(0, table);
+    ASSERT_TRUE(before.ends_with("</H3>\r\n<DIV class=scroll>\r\n")) << LineAt(page, table);
+    EXPECT_EQ(page.find("</TABLE>\r\n</DIV>\r\n</DIV>\r\n", table), page.find("</TABLE>", table));
+  }
+  EXPECT_EQ(tables, 3u);
+  EXPECT_EQ(Count(page, "<DIV class=scroll>"), 3u);
+  // The sideways scrolling is for the screen only (printed, a scrolling block cuts off the
+  // columns on its right), and the A4 rules stay as they are.
+  const std::size_t scrolling = page.find("overflow-x: auto");
+  ASSERT_NE(scrolling, std::string::npos);
+  EXPECT_EQ(Count(page, "overflow"), 1u);
+  EXPECT_TRUE(LineAt(page, scrolling).starts_with(" @media screen {")) << LineAt(page, scrolling);
+  EXPECT_EQ(Count(page, "@media"), 1u);
+  EXPECT_NE(page.find(" @page {size: A4; margin: 15mm}\r\n"), std::string::npos);
+  EXPECT_EQ(
+      Count(page, "<DIV class=class style=\"page-break-inside: avoid; break-inside: avoid\">"), 3u);
+}
+
 TEST(FormatClassResultsPage, IsIso88591WithCrLfLines) {
   const PageFixture f;
   const std::string page = FormatClassResultsPage("Rennen \xE2\x82\xAC", "heute", f.race, f.ranked);
