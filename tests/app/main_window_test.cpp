@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, ANameTypedWhileRacersStartAndStopLandsWholeInItsRacersRow
   ASSERT_NE(view, nullptr);
   const GridRect name = grid.CellRect(ProtocolTable::kFamilyName, 1);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    QPoint((name.Left + name.Right) / 2, (name.Top + name.Bottom) / 2));
+                    QPoint((name.left + name.right) / 2, (name.top + name.bottom) / 2));
   ASSERT_NE(view->Editor(), nullptr);
   ASSERT_EQ(QApplication::focusWidget(), view->Editor());
   QTest::keyClicks(view->Editor(), "Schn");
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, ANameTypedWhileRacersStartAndStopLandsWholeInItsRacersRow
   ASSERT_EQ(QApplication::focusWidget(), view->Editor());
   EXPECT_EQ(view->Editor()->cursorPosition(), 4);
   const GridRect moved = grid.CellRect(ProtocolTable::kFamilyName, 2);
-  EXPECT_EQ(view->Editor()->geometry().top(), moved.Top) << "the editor left its racer's row";
+  EXPECT_EQ(view->Editor()->geometry().top(), moved.top) << "the editor left its racer's row";
   QTest::keyClicks(QApplication::focusWidget(), "eiderhahn");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCoreApplication::processEvents();

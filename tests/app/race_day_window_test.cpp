@@ -23,7 +23,7 @@ class RaceDayWindowTest : public MainWindowTest {
 
   void ClickHead(int col) {
     const GridRect cell = window_->Protocol().Grid().CellRect(col, 0);
-    const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
     QTest::mouseClick(GridView().viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
   }
@@ -32,7 +32,7 @@ class RaceDayWindowTest : public MainWindowTest {
     const GridRect cell =
         window_->Protocol().Grid().CellRect(P::kFamilyName, window_->Protocol().FindRunRow(number));
     QTest::mouseClick(GridView().viewport(), Qt::LeftButton, {},
-                      QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+                      QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     ASSERT_NE(GridView().Editor(), nullptr);
     QTest::keyClicks(GridView().Editor(), text);
   }

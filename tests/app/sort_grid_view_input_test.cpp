@@ -36,7 +36,7 @@ class GridViewInput : public ::testing::Test {
       grid_.SetCell(2, r, "Ort");
     }
     grid_.SetDefaultColWidth(60);
-    grid_.HasPopupMenu = true;
+    grid_.has_popup_menu = true;
     view_->resize(300, 200);
     view_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
@@ -45,11 +45,11 @@ class GridViewInput : public ::testing::Test {
 
   QWidget* Area() { return view_->viewport(); }
   static QPoint Center(const GridRect& r) {
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   QPoint CellCenter(int col, int row) { return Center(grid_.CellRect(col, row)); }
   // The right edge of a column's head cell.
-  QPoint HeadBorder(int col) { return QPoint(grid_.CellRect(col, 0).Right, 9); }
+  QPoint HeadBorder(int col) { return QPoint(grid_.CellRect(col, 0).right, 9); }
 
   void Wheel(int steps_down) {
     const QPoint at = CellCenter(1, grid_.TopRow());
@@ -145,7 +145,7 @@ TEST_F(GridViewInput, ADoubleClickOnAHeadBorderSizesTheColumnToItsWidestText) {
   EXPECT_EQ(grid_.ColWidth(1), expected);
   EXPECT_EQ(grid_.ColWidth(0), 60);
   // Near the left border of column 1 it is column 0 that is sized, to its head "Nr.".
-  QTest::mouseDClick(Area(), Qt::LeftButton, {}, QPoint(grid_.CellRect(1, 0).Left + 1, 9));
+  QTest::mouseDClick(Area(), Qt::LeftButton, {}, QPoint(grid_.CellRect(1, 0).left + 1, 9));
   EXPECT_EQ(grid_.ColWidth(0),
             metrics.horizontalAdvance("Nr.") + 12 + metrics.horizontalAdvance("X"));
 }
@@ -205,8 +205,8 @@ TEST_F(GridViewInput, SpaceAndAClickToggleACheckBoxCellAndThePictureFollows) {
     const QImage image = Area()->grab().toImage();
     const GridRect cell = grid_.CellRect(2, 1);
     int count = 0;
-    for (int y = cell.Top; y < cell.Bottom; ++y) {
-      for (int x = cell.Left; x < cell.Right; ++x) {
+    for (int y = cell.top; y < cell.bottom; ++y) {
+      for (int x = cell.left; x < cell.right; ++x) {
         const QColor c = image.pixelColor(x, y);
         if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++count;
       }
@@ -230,7 +230,7 @@ TEST_F(GridViewInput, CtrlDeleteRemovesTheCurrentRowOnlyWithExtendedKeys) {
   const std::string third = grid_.Cell(1, 3);
   QTest::keyClick(view_.get(), Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(grid_.RowCount(), 31);
-  grid_.ExtendedKeys = true;
+  grid_.extended_keys = true;
   QTest::keyClick(view_.get(), Qt::Key_Delete, Qt::ShiftModifier);
   EXPECT_EQ(grid_.RowCount(), 31);
   QTest::keyClick(view_.get(), Qt::Key_Delete, Qt::ControlModifier);
@@ -279,8 +279,8 @@ TEST_F(GridViewInput, AComboBoxCellsListIsChosenFromByKeysAndByMouse) {
   const GridRect cell = grid_.CellRect(2, 1);
   // 2 pixels right of and 1 below the cell's corner, on the grid's window.
   EXPECT_EQ(list->geometry().topLeft(),
-            Area()->mapTo(view_->window(), QPoint(cell.Left + 2, cell.Top + 1)));
-  EXPECT_EQ(list->width(), cell.Right - cell.Left + 1);
+            Area()->mapTo(view_->window(), QPoint(cell.left + 2, cell.top + 1)));
+  EXPECT_EQ(list->width(), cell.right - cell.left + 1);
   QTest::keyClick(list, Qt::Key_Down);
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_FALSE(list->isVisible());
@@ -314,7 +314,7 @@ TEST_F(GridViewInput, MovingIntoAComboBoxCellWhileEditingOpensItsList) {
   EXPECT_TRUE(list->isVisible());
   const GridRect cell = grid_.CellRect(2, 1);
   EXPECT_EQ(list->geometry().topLeft(),
-            Area()->mapTo(view_->window(), QPoint(cell.Left + 2, cell.Top + 1)));
+            Area()->mapTo(view_->window(), QPoint(cell.left + 2, cell.top + 1)));
   EXPECT_EQ(grid_.Col(), 1);
 }
 
@@ -353,10 +353,10 @@ TEST_F(GridViewInput, ADraggedRowCarriesItsCellsAndTheTargetsHandlersDecideTheDr
     grid_.OnDragDrop = nullptr;
     if (c.handlers) {
       grid_.OnDragOver = [](SortGrid&, const SortGrid::RowDrag&, GridCoord target, bool& accept) {
-        accept = target.Row >= 1;
+        accept = target.row >= 1;
       };
       grid_.OnDragDrop = [](SortGrid& grid, const SortGrid::RowDrag& drag, GridCoord target) {
-        grid.SetRowTexts(target.Row, drag.Texts);
+        grid.SetRowTexts(target.row, drag.texts);
       };
     }
     const std::vector<std::string> before = grid_.RowTexts(5);

@@ -18,7 +18,7 @@ class GridEditorTest : public MainWindowTest {
     SortGridView& view = View();
     const GridRect cell = view.Grid().CellRect(col, row);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+                      QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     QCoreApplication::processEvents();
     return view.Editor();
   }
@@ -53,7 +53,7 @@ TEST_F(GridEditorTest, TypedTextStaysWithItsRacerWhenAStopReRanks) {
   // The editor went along to racer 2's new row and takes further keys there.
   QCoreApplication::processEvents();
   ASSERT_EQ(View().Editor(), editor);
-  EXPECT_EQ(editor->geometry().top(), grid.CellRect(ProtocolTable::kFamilyName, 1).Top);
+  EXPECT_EQ(editor->geometry().top(), grid.CellRect(ProtocolTable::kFamilyName, 1).top);
   QTest::keyClicks(editor, "-Moser");
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
@@ -87,7 +87,7 @@ TEST_F(GridEditorTest, ScrollingWhileEditingKeepsWhatWasTyped) {
   QCoreApplication::processEvents();
   ASSERT_EQ(View().Editor(), editor);
   const GridRect cell = w.Protocol().Grid().CellRect(ProtocolTable::kFirstName, row);
-  EXPECT_EQ(editor->geometry().topLeft(), QPoint(cell.Left, cell.Top));
+  EXPECT_EQ(editor->geometry().topLeft(), QPoint(cell.left, cell.top));
   EXPECT_EQ(editor->cursorPosition(), 9);
   EXPECT_EQ(w.Protocol().Grid().Cell(ProtocolTable::kFirstName, row), "Anna-Lena");
 }
@@ -107,7 +107,7 @@ TEST_F(GridEditorTest, TheProtocolGridStepsByWheelAndJumpsByTypedCharacter) {
   SortGrid& grid = w.Protocol().Grid();
   ASSERT_EQ(grid.SortOptions().sort_col, ProtocolTable::kTime);
   EXPECT_FALSE(grid.MultiSelect());
-  EXPECT_FALSE(grid.ExtendedKeys);
+  EXPECT_FALSE(grid.extended_keys);
   EXPECT_FALSE(grid.Filtered());
 
   grid.SetTopRow(1);

@@ -120,7 +120,7 @@ void ProtocolFilesController::LoadStarterList() {
 void ProtocolFilesController::SaveProtocol() {
   // The document needs its template; without one the dialog does not offer the type.
   const bool document_available =
-      QFileInfo(QString::fromStdString(paths_.WordTemplatePath)).isFile();
+      QFileInfo(QString::fromStdString(paths_.document_template_path)).isFile();
   const std::vector<SaveDialogEntry> entries =
       SaveDialogEntries(file_type_names_, document_available);
   QStringList filters;

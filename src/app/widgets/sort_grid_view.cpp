@@ -60,18 +60,18 @@ bool IsTypedCharacter(const QKeyEvent& event) {
 const QString kGridRowFormat = QStringLiteral("application/x-bergzeit2x-grid-row");
 
 QRect ToQRect(const GridRect& r) {
-  return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
 // The 8 x 7 etched arrow of the sorted column's head, cut to the given width.
 void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
-  const QRect area = ToQRect(mark.Rect);
+  const QRect area = ToQRect(mark.rect);
   painter.save();
   painter.setClipRect(area);
   const int x = area.left();
   const int y = area.top();
   QPolygon triangle;
-  if (mark.Up) {
+  if (mark.points_up) {
     triangle << QPoint(x + 3, y) << QPoint(x + 7, y + 6) << QPoint(x, y + 6);
   } else {
     triangle << QPoint(x, y) << QPoint(x + 7, y) << QPoint(x + 3, y + 6);
@@ -80,7 +80,7 @@ void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
   painter.setBrush(Qt::NoBrush);
   painter.drawPolygon(triangle);
   painter.setPen(Qt::white);
-  if (mark.Up) {
+  if (mark.points_up) {
     painter.drawLine(x + 4, y + 1, x + 7, y + 6);
     painter.drawLine(x, y + 6, x + 7, y + 6);
   } else {
@@ -93,7 +93,7 @@ void DrawSortMark(QPainter& painter, const SortMarkPlacement& mark) {
 void DrawCheckBox(QPainter& painter, const GridRect& area, bool checked) {
   painter.save();
   painter.setClipRect(ToQRect(area));
-  const QRect box(area.Left, area.Top, 10, 10);
+  const QRect box(area.left, area.top, 10, 10);
   painter.fillRect(box, Qt::white);
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
@@ -101,18 +101,18 @@ void DrawCheckBox(QPainter& painter, const GridRect& area, bool checked) {
   if (checked) {
     painter.setPen(QPen(QColor(0, 0, 255), 2));
     painter.drawPolyline(
-        QPolygon({QPoint(area.Left + 2, area.Top + 5), QPoint(area.Left + 4, area.Top + 7),
-                  QPoint(area.Left + 8, area.Top + 2)}));
+        QPolygon({QPoint(area.left + 2, area.top + 5), QPoint(area.left + 4, area.top + 7),
+                  QPoint(area.left + 8, area.top + 2)}));
   }
   painter.restore();
 }
 
 // Raised or lowered cell edges: the highlight colour left and top, the shadow right and bottom.
 void DrawBevel(QPainter& painter, const QRect& rect, const FormatOptions& format) {
-  painter.setPen(ToQColor(format.HighlightColor));
+  painter.setPen(ToQColor(format.highlight_color));
   painter.drawLine(rect.topLeft(), rect.bottomLeft());
   painter.drawLine(rect.topLeft(), rect.topRight());
-  painter.setPen(ToQColor(format.ShadowColor));
+  painter.setPen(ToQColor(format.shadow_color));
   painter.drawLine(rect.topRight(), rect.bottomRight());
   painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
@@ -122,7 +122,7 @@ void DrawCellButton(QPainter& painter, const GridRect& area, CellDrawPlan::CellB
   const QRect rect = ToQRect(area);
   painter.save();
   painter.setClipRect(rect);
-  const QRect face(area.Right - 16, area.Top, 16, 16);
+  const QRect face(area.right - 16, area.top, 16, 16);
   painter.fillRect(face, ToQColor(ColorRef::Sys(SystemColor::ButtonFace)));
   painter.setPen(ToQColor(ColorRef::Sys(SystemColor::ButtonHighlight)));
   painter.drawLine(face.topLeft(), face.topRight());
@@ -222,61 +222,61 @@ void SortGridView::scrollContentsBy(int, int) {
 
 void SortGridView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  grid_.HasFocus = hasFocus() || (editor_ && editor_->hasFocus());
+  grid_.has_focus = hasFocus() || (editor_ && editor_->hasFocus());
   grid_.SetClientSize(viewport()->width(), viewport()->height());
   const QFontMetrics metrics(font());
   const TextWidthFunc measure = [&metrics](const std::string& text) {
     return metrics.horizontalAdvance(QString::fromStdString(text));
   };
-  painter.fillRect(viewport()->rect(), ToQColor(grid_.Color));
+  painter.fillRect(viewport()->rect(), ToQColor(grid_.color));
   const QColor line_color(192, 192, 192);
 
   // Only what reaches into the viewport is planned, each rectangle positioned once.
   const GridLayout layout = grid_.VisibleLayout();
-  for (const GridLayout::Line& row_line : layout.Rows) {
-    const int row = row_line.Index;
-    for (const GridLayout::Line& col_line : layout.Cols) {
-      const int col = col_line.Index;
+  for (const GridLayout::Line& row_line : layout.rows) {
+    const int row = row_line.index;
+    for (const GridLayout::Line& col_line : layout.cols) {
+      const int col = col_line.index;
       const GridRect cell = layout.CellRect(col_line, row_line);
-      if (cell.Right <= cell.Left || cell.Bottom <= cell.Top) continue;
+      if (cell.right <= cell.left || cell.bottom <= cell.top) continue;
       const QRect rect = ToQRect(cell);
       const GridDrawState state = grid_.DrawStateOf(col, row);
       const CellDrawPlan plan =
           grid_.PlanCellDraw(col, row, state, measure, metrics.height(), cell);
-      if (plan.FillOnly) {
-        painter.fillRect(rect, ToQColor(plan.Format.BrushColor));
+      if (plan.fill_only) {
+        painter.fillRect(rect, ToQColor(plan.format.brush_color));
         continue;
       }
-      QColor brush = ToQColor(plan.Format.BrushColor);
-      QColor text = ToQColor(plan.Format.FontColor);
-      if (plan.Selected && row > 0) {
+      QColor brush = ToQColor(plan.format.brush_color);
+      QColor text = ToQColor(plan.format.font_color);
+      if (plan.selected && row > 0) {
         brush = palette().color(QPalette::Highlight);
         text = palette().color(QPalette::HighlightedText);
       }
       painter.fillRect(rect, brush);
-      if (plan.SortMark.Visible) DrawSortMark(painter, plan.SortMark);
-      if (plan.CheckBox) DrawCheckBox(painter, plan.CheckBoxRect, plan.Checked);
-      if (!plan.Format.HideText) {
+      if (plan.sort_mark.visible) DrawSortMark(painter, plan.sort_mark);
+      if (plan.check_box) DrawCheckBox(painter, plan.check_box_rect, plan.checked);
+      if (!plan.format.hide_text) {
         QFont cell_font = font();
-        cell_font.setBold(plan.Format.FontBold);
+        cell_font.setBold(plan.format.font_bold);
         painter.setFont(cell_font);
         painter.setPen(text);
         painter.save();
         painter.setClipRect(rect);
-        painter.drawText(QPoint(plan.TextX, plan.TextY + metrics.ascent()),
-                         QString::fromStdString(plan.Text));
+        painter.drawText(QPoint(plan.text_x, plan.text_y + metrics.ascent()),
+                         QString::fromStdString(plan.text));
         painter.restore();
       }
-      if (row > 0 && plan.Format.BevelStyle != CellBevelStyle::kNone) {
-        DrawBevel(painter, rect, plan.Format);
+      if (row > 0 && plan.format.bevel_style != CellBevelStyle::kNone) {
+        DrawBevel(painter, rect, plan.format);
       }
-      if (plan.Button != CellDrawPlan::CellButton::None) {
-        DrawCellButton(painter, plan.ButtonRect, plan.Button);
+      if (plan.button != CellDrawPlan::CellButton::None) {
+        DrawCellButton(painter, plan.button_rect, plan.button);
       }
       painter.setPen(line_color);
       painter.drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
       painter.drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
-      if (plan.Selected && row > 0 && state.Focused) {
+      if (plan.selected && row > 0 && state.focused) {
         painter.setPen(QPen(text, 1, Qt::DotLine));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
       }
@@ -303,13 +303,13 @@ void SortGridView::mousePressEvent(QMouseEvent* event) {
   const bool shift = modifiers & Qt::ShiftModifier;
   const bool own_press = grid_.MultiSelectPress(ToGridButton(event->button()), shift,
                                                 modifiers & Qt::ControlModifier, cell);
-  if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0) {
+  if (event->button() == Qt::LeftButton && cell.row >= 1 && cell.col >= 0) {
     if (!own_press) {
       // The multi-selection took the press.
-    } else if (shift && grid_.MultiSelect() && grid_.RangeSelect) {
-      grid_.ExtendSelectionTo(cell.Col, cell.Row);
-    } else if (grid_.SetCurrentCell(cell.Col, cell.Row) && grid_.EditorMode()) {
-      OpenEditor(cell.Col, cell.Row);
+    } else if (shift && grid_.MultiSelect() && grid_.range_select) {
+      grid_.ExtendSelectionTo(cell.col, cell.row);
+    } else if (grid_.SetCurrentCell(cell.col, cell.row) && grid_.EditorMode()) {
+      OpenEditor(cell.col, cell.row);
     }
     grid_.NoteDragPress(cell, pos.x(), pos.y());
   } else {
@@ -328,7 +328,7 @@ void SortGridView::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() == Qt::LeftButton && grid_.DragStartsAt(pos.x(), pos.y())) {
     CommitEditor();
     dragging_row_ = true;
-    const int row = grid_.MouseDownCell().Row;
+    const int row = grid_.MouseDownCell().row;
     emit rowDragStarted(row);
     StartRowDrag(row);
   }
@@ -357,8 +357,8 @@ void SortGridView::mouseReleaseEvent(QMouseEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   grid_.MultiSelectRelease(ToGridButton(event->button()), modifiers & Qt::ShiftModifier,
                            modifiers & Qt::ControlModifier, cell);
-  if (event->button() == Qt::LeftButton && cell.Row >= 1 && cell.Col >= 0 && cell == pressed) {
-    grid_.SpecialCellAction(cell.Col, cell.Row, pos.x());
+  if (event->button() == Qt::LeftButton && cell.row >= 1 && cell.col >= 0 && cell == pressed) {
+    grid_.SpecialCellAction(cell.col, cell.row, pos.x());
   }
   if (hasFocus()) grid_.ValidateCell();
   Refresh();
@@ -444,7 +444,7 @@ void SortGridView::keyPressEvent(QKeyEvent* event) {
   }
   row = std::clamp(row, 1, grid_.RowCount() - 1);
   col = std::clamp(col, 0, grid_.ColCount() - 1);
-  if (grid_.MultiSelect() && grid_.RangeSelect && (modifiers & Qt::ShiftModifier)) {
+  if (grid_.MultiSelect() && grid_.range_select && (modifiers & Qt::ShiftModifier)) {
     grid_.ExtendSelectionTo(col, row);
   } else {
     grid_.SetCurrentCell(col, row);
@@ -514,14 +514,14 @@ SortGrid::RowDrag SortGridView::RowDragOf(const QDropEvent& event) {
   if (!mime) return drag;
   if (mime->hasText()) {
     for (const QString& cell : mime->text().split(QLatin1Char('\t'))) {
-      drag.Texts.push_back(cell.toStdString());
+      drag.texts.push_back(cell.toStdString());
     }
   }
   // Only a drag that this program runs names its grid; a row number alone names nothing.
   const auto* source = qobject_cast<const SortGridView*>(event.source());
   if (source && mime->hasFormat(kGridRowFormat)) {
-    drag.SourceGrid = &source->grid_;
-    drag.SourceRow = mime->data(kGridRowFormat).toInt();
+    drag.source_grid = &source->grid_;
+    drag.source_row = mime->data(kGridRowFormat).toInt();
   }
   return drag;
 }
@@ -552,7 +552,7 @@ void SortGridView::dropEvent(QDropEvent* event) {
 void SortGridView::OpenEditor(int col, int row) {
   CloseEditor();
   const GridRect cell = grid_.CellRect(col, row);
-  if (cell.Right <= cell.Left) return;
+  if (cell.right <= cell.left) return;
   grid_.BeginCellEdit(col, row);
   if (!grid_.EditedCell()) return;
   editor_ = new QLineEdit(viewport());
@@ -575,7 +575,7 @@ void SortGridView::OpenEditor(int col, int row) {
   // Every keystroke reaches the cell at once, in the row the editor stands on now.
   connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (const std::optional<GridCoord> edited = grid_.EditedCell()) {
-      StoreEditedText(edited->Col, edited->Row, text.toStdString());
+      StoreEditedText(edited->col, edited->row, text.toStdString());
     }
   });
   editor_->show();
@@ -587,7 +587,7 @@ void SortGridView::CommitEditor() {
   const std::string text = editor_->text().toStdString();
   const std::optional<GridCoord> edited = grid_.EditedCell();
   CloseEditor();
-  if (edited) StoreEditedText(edited->Col, edited->Row, text);
+  if (edited) StoreEditedText(edited->col, edited->row, text);
   viewport()->update();
 }
 
@@ -619,13 +619,13 @@ void SortGridView::ShowComboList(int col, int row) {
   combo_row_ = row;
   combo_list_->setFont(font());
   combo_list_->clear();
-  for (const std::string& entry : plan->Entries) {
+  for (const std::string& entry : plan->entries) {
     combo_list_->addItem(QString::fromStdString(entry));
   }
-  combo_list_->setCurrentRow(plan->Selected);
-  const QPoint at = viewport()->mapTo(window(), QPoint(plan->Rect.Left, plan->Rect.Top));
-  combo_list_->setGeometry(at.x(), at.y(), plan->Rect.Right - plan->Rect.Left,
-                           plan->Rect.Bottom - plan->Rect.Top);
+  combo_list_->setCurrentRow(plan->selected_index);
+  const QPoint at = viewport()->mapTo(window(), QPoint(plan->rect.left, plan->rect.top));
+  combo_list_->setGeometry(at.x(), at.y(), plan->rect.right - plan->rect.left,
+                           plan->rect.bottom - plan->rect.top);
   combo_list_->show();
   combo_list_->raise();
   combo_list_->setFocus();
@@ -689,8 +689,8 @@ void SortGridView::FollowEditedCell() {
     CloseEditor();  // its row was removed
     return;
   }
-  const GridRect cell = grid_.CellRect(edited->Col, edited->Row);
-  if (cell.Right > cell.Left && cell.Bottom > cell.Top) {
+  const GridRect cell = grid_.CellRect(edited->col, edited->row);
+  if (cell.right > cell.left && cell.bottom > cell.top) {
     editor_->setGeometry(ToQRect(cell));
   } else {
     // Scrolled away: out of sight but still shown, so it keeps the focus and every key.

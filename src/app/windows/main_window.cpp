@@ -90,8 +90,8 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
   barrier_port_ = std::make_unique<BarrierPortController>(session_, start_barrier_indicator_,
                                                           finish_barrier_indicator_);
   office_exports_ = std::make_unique<OfficeExportController>(
-      session_, settings_flow_->Current(), paths_.WordTemplatePath, options_.office_automation,
-      ui_dispatcher_,
+      session_, settings_flow_->Current(), paths_.document_template_path,
+      options_.office_automation, ui_dispatcher_,
       OfficeExportController::Widgets{.main_window = this,
                                       .spreadsheet_button = spreadsheet_button_,
                                       .document_button = document_button_});
@@ -218,8 +218,8 @@ RaceSessionSeams MainWindow::SessionSeams() {
 RaceSessionOptions MainWindow::SessionOptions() {
   RaceSessionOptions session;
   session.locale = locale_;
-  session.sounds = RaceSounds{true, paths_.StartSoundPath, paths_.FinishSoundPath};
-  session.document_template_path = paths_.WordTemplatePath;
+  session.sounds = RaceSounds{true, paths_.start_sound_path, paths_.finish_sound_path};
+  session.document_template_path = paths_.document_template_path;
   session.file_exists = FileExists;
   session.ask_yes_no = [this](const std::string& question) {
     return yes_no_ && yes_no_->Ask(QString::fromStdString(question));

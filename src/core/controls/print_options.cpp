@@ -20,27 +20,27 @@ void ReadUnsigned(const SettingsStore& store, const std::string& name, unsigned&
 
 void WritePrintOptions(SettingsStore& store, const std::string& prefix,
                        const PrintOptions& options) {
-  store.WriteString(prefix + "JobTitle", options.JobTitle);
-  store.WriteString(prefix + "PageTitle", options.PageTitle);
-  WriteUnsigned(store, prefix + "Copies", options.Copies);
-  store.WriteInteger(prefix + "PrintRange", options.Range == PrintRange::kSelected ? 1 : 0);
-  WriteUnsigned(store, prefix + "FromRow", options.FromRow);
-  WriteUnsigned(store, prefix + "ToRow", options.ToRow);
-  WriteUnsigned(store, prefix + "PreviewPage", options.PreviewPage);
+  store.WriteString(prefix + "JobTitle", options.job_title);
+  store.WriteString(prefix + "PageTitle", options.page_title);
+  WriteUnsigned(store, prefix + "Copies", options.copies);
+  store.WriteInteger(prefix + "PrintRange", options.range == PrintRange::kSelected ? 1 : 0);
+  WriteUnsigned(store, prefix + "FromRow", options.from_row);
+  WriteUnsigned(store, prefix + "ToRow", options.to_row);
+  WriteUnsigned(store, prefix + "PreviewPage", options.preview_page);
 }
 
 void ReadPrintOptions(const SettingsStore& store, const std::string& prefix,
                       PrintOptions& options) {
-  if (auto text = store.ReadString(prefix + "JobTitle")) options.JobTitle = *text;
-  if (auto text = store.ReadString(prefix + "PageTitle")) options.PageTitle = *text;
-  ReadUnsigned(store, prefix + "Copies", options.Copies);
+  if (auto text = store.ReadString(prefix + "JobTitle")) options.job_title = *text;
+  if (auto text = store.ReadString(prefix + "PageTitle")) options.page_title = *text;
+  ReadUnsigned(store, prefix + "Copies", options.copies);
   if (auto range = store.ReadInteger(prefix + "PrintRange");
       range && (*range == 0 || *range == 1)) {
-    options.Range = *range == 1 ? PrintRange::kSelected : PrintRange::kAll;
+    options.range = *range == 1 ? PrintRange::kSelected : PrintRange::kAll;
   }
-  ReadUnsigned(store, prefix + "FromRow", options.FromRow);
-  ReadUnsigned(store, prefix + "ToRow", options.ToRow);
-  ReadUnsigned(store, prefix + "PreviewPage", options.PreviewPage);
+  ReadUnsigned(store, prefix + "FromRow", options.from_row);
+  ReadUnsigned(store, prefix + "ToRow", options.to_row);
+  ReadUnsigned(store, prefix + "PreviewPage", options.preview_page);
 }
 
 }  // namespace bz

@@ -27,10 +27,10 @@ int CompareValues(T a, T b) {
 
 // One data row's key during one sort pass.
 struct SortGrid::SortEntry {
-  const std::string* Key = nullptr;  // the key text (case-folded when the sort ignores case)
-  int RowIndex = 0;                  // 1-based position before this pass
-  bool Converted = false;            // Value holds the key as number, date-time or time
-  long double Value = 0;
+  const std::string* key = nullptr;  // the key text (case-folded when the sort ignores case)
+  int row_index = 0;                 // 1-based position before this pass
+  bool converted = false;            // value holds the key as number, date-time or time
+  long double value = 0;
 };
 
 // One pass of a sort: its column with the style and comparison its handler chose.
@@ -117,10 +117,10 @@ void SortGrid::ClampCurrentCell() {
   const int last_row = std::max(1, RowCount() - 1);
   col_ = std::clamp(col_, 0, col_count_ - 1);
   row_ = std::clamp(row_, 1, last_row);
-  selection_.Left = std::clamp(selection_.Left, 0, col_count_ - 1);
-  selection_.Right = std::clamp(selection_.Right, 0, col_count_ - 1);
-  selection_.Top = std::clamp(selection_.Top, 1, last_row);
-  selection_.Bottom = std::clamp(selection_.Bottom, 1, last_row);
+  selection_.left = std::clamp(selection_.left, 0, col_count_ - 1);
+  selection_.right = std::clamp(selection_.right, 0, col_count_ - 1);
+  selection_.top = std::clamp(selection_.top, 1, last_row);
+  selection_.bottom = std::clamp(selection_.bottom, 1, last_row);
   top_row_ = std::clamp(top_row_, 1, last_row);
   left_col_ = std::clamp(left_col_, 0, col_count_ - 1);
 }
@@ -168,7 +168,7 @@ bool SortGrid::TrySelectCell(int col, int row) {
       special_cell = true;
       can_select = false;
       if (combo_box) OnComboListWanted(*this, col, row);  // moving into it opens its list
-      if (TabKeyHeld && col < col_count_ - 2) SetCurrentCell(col + 1, row);
+      if (tab_key_held && col < col_count_ - 2) SetCurrentCell(col + 1, row);
     }
   }
   if (!special_cell && OnSelectCell) OnSelectCell(*this, col, row, can_select);
@@ -220,8 +220,8 @@ int SortGrid::FindRow(int col, const std::string& text, bool ignore_case) const 
 void SortGrid::DeleteRow(int row) {
   if (row < 1 || row >= RowCount()) return;  // only data rows can go
   SetModified(true);
-  const bool editor_was_shown = AlwaysShowEditor;
-  AlwaysShowEditor = false;
+  const bool editor_was_shown = always_show_editor;
+  always_show_editor = false;
   if (RowCount() < 3) {
     for (auto& cell : rows_[1]) cell.clear();  // keep the head row and one data row
     FollowRows([](int r) { return r == 1 ? -1 : r; });
@@ -235,11 +235,11 @@ void SortGrid::DeleteRow(int row) {
       if (r > row) --r;
     };
     follow(row_);
-    follow(selection_.Top);
-    follow(selection_.Bottom);
+    follow(selection_.top);
+    follow(selection_.bottom);
     SetRowCount(RowCount() - 1);
   }
-  if (editor_was_shown) AlwaysShowEditor = true;
+  if (editor_was_shown) always_show_editor = true;
   OnRowDelete(*this, row);
 }
 
@@ -378,7 +378,7 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pas
   auto sort_with = [&](auto compare_keys) {
     SafeSort(entries, [&](const SortEntry& a, const SortEntry& b) {
       int r = compare_keys(a, b);
-      if (r == 0) return a.RowIndex < b.RowIndex;
+      if (r == 0) return a.row_index < b.row_index;
       return descending ? r > 0 : r < 0;
     });
   };
@@ -391,20 +391,20 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pas
     items.resize(n);
     exact.resize(n);
     read_keys([&](const SortEntry& e) {
-      const SortKey key = key_of(*e.Key);
-      const auto i = static_cast<uint32_t>(e.RowIndex - 1);
+      const SortKey key = key_of(*e.key);
+      const auto i = static_cast<uint32_t>(e.row_index - 1);
       items[i] = {descending ? ~key.value : key.value, i};
       exact[i] = key.exact;
     });
     SortByKey(items,
-              sort_key_buffer_);  // stable: equal keys keep the previous order, as RowIndex does
+              sort_key_buffer_);  // stable: equal keys keep the previous order, as row_index does
     ForEachUndecidedRun(
         items, [&exact](const KeyedPosition& item) { return exact[item.position] != 0; },
         [&](size_t first, size_t last) {
           std::vector<KeyedPosition> run(items.begin() + static_cast<std::ptrdiff_t>(first),
                                          items.begin() + static_cast<std::ptrdiff_t>(last));
           SafeSort(run, [&](const KeyedPosition& a, const KeyedPosition& b) {
-            int r = compare_texts(*entries[a.position].Key, *entries[b.position].Key);
+            int r = compare_texts(*entries[a.position].key, *entries[b.position].key);
             if (r == 0) return a.position < b.position;
             return descending ? r > 0 : r < 0;
           });
@@ -415,15 +415,15 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pas
     entries.swap(sorted);
   };
   auto by_value = [](const SortEntry& a, const SortEntry& b) {
-    return a.Converted && b.Converted ? CompareValues(a.Value, b.Value)
-                                      : CompareBytes(*a.Key, *b.Key);
+    return a.converted && b.converted ? CompareValues(a.value, b.value)
+                                      : CompareBytes(*a.key, *b.key);
   };
   // Convert every key once; the pair comparison then reads the converted values.
   auto convert_all = [&](auto convert) {
     read_keys([&](SortEntry& e) {
-      auto v = convert(*e.Key);
-      e.Converted = v.has_value();
-      e.Value = v ? static_cast<long double>(*v) : 0;
+      auto v = convert(*e.key);
+      e.converted = v.has_value();
+      e.value = v ? static_cast<long double>(*v) : 0;
     });
   };
   auto read_only = [&] { read_keys([](SortEntry&) {}); };
@@ -447,7 +447,7 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pas
     case SortKind::kEmbeddedNumbers:
       read_only();
       sort_with([](const SortEntry& a, const SortEntry& b) {
-        return CompareEmbeddedNumbers(*a.Key, *b.Key);
+        return CompareEmbeddedNumbers(*a.key, *b.key);
       });
       break;
     case SortKind::kCustom: {
@@ -462,7 +462,7 @@ void SortGrid::SortPass(std::vector<SortEntry>& entries, const SortPassPlan& pas
       } else {
         read_only();
         sort_with([&custom](const SortEntry& a, const SortEntry& b) {
-          return Sign(custom(*a.Key, *b.Key));
+          return Sign(custom(*a.key, *b.key));
         });
       }
       break;
@@ -539,7 +539,7 @@ std::vector<int> SortGrid::SortByPasses(const std::vector<SortPassPlan>& passes,
     for (int i = 0; i < data_rows; ++i) position_of_row[order[i]] = i;
     SortPass(entries, pass, position_of_row, folded_texts);
     std::vector<int> new_order(data_rows);
-    for (int n = 0; n < data_rows; ++n) new_order[n] = order[entries[n].RowIndex - 1];
+    for (int n = 0; n < data_rows; ++n) new_order[n] = order[entries[n].row_index - 1];
     order.swap(new_order);
   }
   return order;
@@ -644,7 +644,7 @@ void SortGrid::CarrySelection(const std::vector<int>& old_row_at) {
   if (first < 0) return;
   if (TrySelectCell(col_, first)) {
     row_ = first;
-    selection_.Top = selection_.Bottom = first;
+    selection_.top = selection_.bottom = first;
   }
   selected_rows_ = new_selection;
   selection_marks_ = std::move(new_selection);

@@ -50,80 +50,80 @@ struct SortSettings {
   SortKeyFunc custom_key;      // optional with custom_compare, in its order; reset with it
 };
 
-// Pixel rectangle (Right and Bottom exclusive) or, for selections, a cell range (inclusive).
+// Pixel rectangle (right and bottom exclusive) or, for selections, a cell range (inclusive).
 struct GridRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
   friend bool operator==(const GridRect&, const GridRect&) = default;
 };
 
 // A cell address; -1 in either field means "outside the cells".
 struct GridCoord {
-  int Col = 0, Row = 0;
+  int col = 0, row = 0;
   friend bool operator==(const GridCoord&, const GridCoord&) = default;
 };
 
 struct FormatOptions {
-  ColorRef BrushColor;
-  ColorRef FontColor;
-  bool FontBold = false;
-  Alignment AlignmentHorz = Alignment::kLeft;
-  VerticalAlignment AlignmentVert = VerticalAlignment::kTop;
-  CellBevelStyle BevelStyle = CellBevelStyle::kNone;
-  ColorRef HighlightColor;
-  ColorRef ShadowColor;
-  bool HideText = false;
+  ColorRef brush_color;
+  ColorRef font_color;
+  bool font_bold = false;
+  Alignment horizontal_alignment = Alignment::kLeft;
+  VerticalAlignment vertical_alignment = VerticalAlignment::kTop;
+  CellBevelStyle bevel_style = CellBevelStyle::kNone;
+  ColorRef highlight_color;
+  ColorRef shadow_color;
+  bool hide_text = false;
 };
 
 struct GridDrawState {
-  bool Selected = false, Focused = false, Fixed = false;
+  bool selected = false, focused = false, fixed = false;
 };
 
 // Where and which sort mark (8 x 7 pixel arrow) is drawn into the head of the sorted column.
 struct SortMarkPlacement {
-  bool Visible = false;
-  bool Up = true;  // ascending: the "up" arrow
-  GridRect Rect;   // pixels; the bitmap is cut to this width, not scaled
+  bool visible = false;
+  bool points_up = true;  // ascending: the "up" arrow
+  GridRect rect;          // pixels; the bitmap is cut to this width, not scaled
 };
 
 // The cells a paint covers: the head row and the data rows from TopRow, the columns from LeftCol,
 // each with its pixel position, up to the first one that starts below or right of the client area.
 struct GridLayout {
   struct Line {
-    int Index = 0;  // row or column number
-    int Start = 0;  // top or left pixel
-    int Size = 0;   // height or width
+    int index = 0;  // row or column number
+    int start = 0;  // top or left pixel
+    int size = 0;   // height or width
   };
-  std::vector<Line> Rows;
-  std::vector<Line> Cols;
+  std::vector<Line> rows;
+  std::vector<Line> cols;
   GridRect CellRect(const Line& col, const Line& row) const {
-    return {col.Start, row.Start, col.Start + col.Size, row.Start + row.Size};
+    return {col.start, row.start, col.start + col.size, row.start + row.size};
   }
 };
 
 // The drop-down list of a combo box cell: its entries, the one chosen at first, and where it
 // stands in client pixels.
 struct ComboListPlan {
-  std::vector<std::string> Entries;
-  int Selected = 0;
-  GridRect Rect;
+  std::vector<std::string> entries;
+  int selected_index = 0;
+  GridRect rect;
 };
 
 // Everything the painter needs to draw one cell.
 struct CellDrawPlan {
-  bool FillOnly = false;  // data row during a bulk update: fill with the brush, nothing else
-  FormatOptions Format;
-  bool CheckBox = false, ComboBox = false, Ellipsis = false;
-  bool Checked = false;   // a check box cell holding "true" or "1"
-  GridRect CheckBoxRect;  // the 10 x 10 picture, narrower in a narrow cell
+  bool fill_only = false;  // data row during a bulk update: fill with the brush, nothing else
+  FormatOptions format;
+  bool check_box = false, combo_box = false, ellipsis = false;
+  bool checked = false;     // a check box cell holding "true" or "1"
+  GridRect check_box_rect;  // the 10 x 10 picture, narrower in a narrow cell
   // The 16 x 16 button at the right edge of a combo box cell (current cell, or any cell of the
   // current row while editing) or of an ellipsis cell (current row, other column).
   enum class CellButton { None, DropDown, Ellipsis };
-  CellButton Button = CellButton::None;
-  GridRect ButtonRect;
-  bool Selected = false;       // the cell lies inside the selection: use the selection colours
-  std::string Text;            // already fitted with ".." in the head row
-  int TextX = 0, TextY = 0;    // text position in pixels (cell origin plus offsets)
-  SortMarkPlacement SortMark;  // set only for the head cell of the sorted column
+  CellButton button = CellButton::None;
+  GridRect button_rect;
+  bool selected = false;        // the cell lies inside the selection: use the selection colours
+  std::string text;             // already fitted with ".." in the head row
+  int text_x = 0, text_y = 0;   // text position in pixels (cell origin plus offsets)
+  SortMarkPlacement sort_mark;  // set only for the head cell of the sorted column
 };
 
 class SortGrid {
@@ -166,8 +166,8 @@ class SortGrid {
   bool SetCurrentCell(int col, int row);
   bool EditorMode() const { return editor_mode_; }
   void SetEditorMode(bool on) { editor_mode_ = on; }
-  bool AlwaysShowEditor = false;  // base grid option, switched off during DeleteRow
-  bool TabKeyHeld = false;        // set by the view while Tab moves the focus cell
+  bool always_show_editor = false;  // base grid option, switched off during DeleteRow
+  bool tab_key_held = false;        // set by the view while Tab moves the focus cell
   const std::vector<std::string>& SelectedRows() const { return selected_rows_; }
   const std::vector<std::string>& SelectionMarks() const { return selection_marks_; }
 
@@ -202,8 +202,8 @@ class SortGrid {
   // Switching it on also switches on whole-row selection; switching it off leaves that alone.
   bool MultiSelect() const { return multi_select_; }
   void SetMultiSelect(bool on);
-  bool RangeSelect = false;  // Shift extends the selection rectangle
-  bool RowSelect = false;    // the selection spans whole rows
+  bool range_select = false;  // Shift extends the selection rectangle
+  bool row_select = false;    // the selection spans whole rows
   bool IsRowSelected(int row) const;
   // A mouse press on cell; returns whether the grid's own press handling (moving the current
   // cell, extending the selection with Shift) still runs.
@@ -220,9 +220,9 @@ class SortGrid {
   // --- Rows and columns by key ---
   // Ctrl+Insert inserts a row at the current row, Ctrl+Delete deletes it (while more than one
   // data row is left), Ctrl+Shift+Insert and Ctrl+Shift+Delete do the same with the current column
-  // (one column always stays). Only with ExtendedKeys, outside editing and with exactly these
+  // (one column always stays). Only with extended_keys, outside editing and with exactly these
   // modifiers; returns whether the key did something.
-  bool ExtendedKeys = false;
+  bool extended_keys = false;
   bool ExtendedKeyPress(GridKey key, bool ctrl, bool shift, bool alt);
   // An empty row at row (rows from there move down; at or after the last row it is appended),
   // made current and the only selected row.
@@ -276,7 +276,7 @@ class SortGrid {
       OnCellValidate;
 
   // --- Property bags for the owner ---
-  PrintOptions Printing;
+  PrintOptions print_options;
   const std::vector<std::string>& UserSettings() const { return user_settings_; }
   void SetUserSettings(std::vector<std::string> settings);  // marks the grid modified
 
@@ -306,7 +306,7 @@ class SortGrid {
   void SetDefaultRowHeight(int height);  // sets every row's height
   int RowHeight(int row) const;
   void SetRowHeight(int row, int height);
-  int GridLineWidth = 1;
+  int grid_line_width = 1;
   void SetClientSize(int width, int height);
   int TopRow() const { return top_row_; }
   void SetTopRow(int row);  // clamped to 1 .. RowCount - 1
@@ -316,7 +316,7 @@ class SortGrid {
   int VisibleColCount() const;  // fully visible columns from LeftCol (at least 1)
   // Pixel rectangle of a cell in the client area; empty (all 0) when scrolled out of view.
   GridRect CellRect(int col, int row) const;
-  // Cell under a client point; Col/Row -1 right of the last column / below the last row.
+  // Cell under a client point; col/row -1 right of the last column / below the last row.
   GridCoord MouseCoord(int x, int y) const;
   // The rows and columns that reach into the client area, positioned once for a whole paint.
   GridLayout VisibleLayout() const;
@@ -355,12 +355,12 @@ class SortGrid {
   void ForgetDragPress() { drag_start_.reset(); }
 
   // --- Dropping a dragged row ---
-  // What is dragged: a row of this program's grids (SourceGrid and SourceRow set) or, from
+  // What is dragged: a row of this program's grids (source_grid and source_row set) or, from
   // elsewhere, only the texts.
   struct RowDrag {
-    const SortGrid* SourceGrid = nullptr;
-    int SourceRow = -1;
-    std::vector<std::string> Texts;
+    const SortGrid* source_grid = nullptr;
+    int source_row = -1;
+    std::vector<std::string> texts;
   };
   // Asked while a drag moves over the grid, with the cell under the mouse; accept comes preset to
   // true. Without a handler the grid takes no drop.
@@ -400,16 +400,16 @@ class SortGrid {
   Signal<SortGrid&> OnScrollBarsChanged;
 
   // --- Drawing ---
-  Alignment AlignmentHorz = Alignment::kLeft;
-  VerticalAlignment AlignmentVert = VerticalAlignment::kTop;
-  CellBevelStyle BevelStyle = CellBevelStyle::kNone;
-  ColorRef Color = ColorRef::Sys(SystemColor::Window);           // brush of data cells
-  ColorRef FixedColor = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
-  ColorRef FontColor = ColorRef::Rgb(0, 0, 0);
+  Alignment horizontal_alignment = Alignment::kLeft;
+  VerticalAlignment vertical_alignment = VerticalAlignment::kTop;
+  CellBevelStyle bevel_style = CellBevelStyle::kNone;
+  ColorRef color = ColorRef::Sys(SystemColor::Window);            // brush of data cells
+  ColorRef fixed_color = ColorRef::Sys(SystemColor::ButtonFace);  // brush of head cells
+  ColorRef font_color = ColorRef::Rgb(0, 0, 0);
   // While set, data rows are drawn as empty background; setting it makes row 1 current.
   bool HideRows() const { return hide_rows_; }
   void SetHideRows(bool hide);
-  bool HasFocus = false;  // set by the view
+  bool has_focus = false;  // set by the view
   // Selected: inside the selection; Focused: the current cell of a focused grid; Fixed: row 0.
   GridDrawState DrawStateOf(int col, int row) const;
   // The format record preset from the grid and passed through OnGetCellFormat.
@@ -443,9 +443,9 @@ class SortGrid {
   Signal<SortGrid&, int, int> OnSizeChanged;        // the old column and row counts
   Signal<SortGrid&, int> OnRowDelete;               // the row about to be deleted
   Signal<SortGrid&, const std::string&> OnMessage;  // "Rowsize too small"
-  // Right-button release over a row other than 0 while HasPopupMenu; (x, y) as given to MouseUp.
+  // Right-button release over a row other than 0 while has_popup_menu; (x, y) as given to MouseUp.
   Signal<SortGrid&, int, int> OnPopupMenu;
-  bool HasPopupMenu = false;
+  bool has_popup_menu = false;
 
  private:
   struct SortEntry;
@@ -503,9 +503,9 @@ class SortGrid {
   std::vector<std::string> selected_rows_;
   std::vector<std::string> selection_marks_;
   struct RememberedCell {
-    int Col = -1, Row = -1;
-    std::string Text;
-    bool Modified = false;
+    int col = -1, row = -1;
+    std::string text;
+    bool modified = false;
   };
   std::optional<RememberedCell> remembered_;
   std::optional<GridCoord> edited_cell_;
@@ -516,7 +516,7 @@ class SortGrid {
   int anchor_row_ = -1;  // the fixed end of a Shift-extended selection, -1 when none
   std::vector<std::string> user_settings_;
   struct DragPoint {
-    int X = 0, Y = 0;
+    int x = 0, y = 0;
   };
   std::optional<DragPoint> drag_start_;
 };

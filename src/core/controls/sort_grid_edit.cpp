@@ -8,7 +8,7 @@
 namespace bz {
 
 bool SortGrid::ExtendedKeyPress(GridKey key, bool ctrl, bool shift, bool alt) {
-  if (!ExtendedKeys || editor_mode_ || !ctrl || alt) return false;
+  if (!extended_keys || editor_mode_ || !ctrl || alt) return false;
   if (!shift) {
     if (key == GridKey::Insert) {
       InsertRow(row_);
@@ -54,14 +54,14 @@ void SortGrid::InsertColumn(int col) {
               col_widths_.begin() + last + 1);
   FollowCols([col, last](int c) { return c >= col && c < last ? c + 1 : c; });
   col_ = col;
-  selection_.Left = selection_.Right = col;
+  selection_.left = selection_.right = col;
   OnColumnInsert(*this, col);
 }
 
 void SortGrid::DeleteColumn(int col) {
   if (col < 0 || col >= col_count_ || col_count_ <= 1) return;
-  const bool editor_was_shown = AlwaysShowEditor;
-  AlwaysShowEditor = false;
+  const bool editor_was_shown = always_show_editor;
+  always_show_editor = false;
   for (auto& r : rows_) {
     r[col].clear();
     std::rotate(r.begin() + col, r.begin() + col + 1, r.end());
@@ -69,7 +69,7 @@ void SortGrid::DeleteColumn(int col) {
   std::rotate(col_widths_.begin() + col, col_widths_.begin() + col + 1, col_widths_.end());
   FollowCols([col](int c) { return c == col ? -1 : (c > col ? c - 1 : c); });
   SetColCount(col_count_ - 1);
-  if (editor_was_shown) AlwaysShowEditor = true;
+  if (editor_was_shown) always_show_editor = true;
   OnColumnDelete(*this, col);
 }
 
@@ -89,7 +89,7 @@ void SortGrid::SpecialCellAction(int col, int row, std::optional<int> release_x)
     OnComboListWanted(*this, col, row);
   } else if (ellipsis) {
     const GridRect rect = CellRect(col, row);
-    if (!release_x || (*release_x >= rect.Right - 16 && *release_x < rect.Right)) {
+    if (!release_x || (*release_x >= rect.right - 16 && *release_x < rect.right)) {
       OnSetEllipsis(*this, col, row);
     }
   }
@@ -102,10 +102,10 @@ std::optional<ComboListPlan> SortGrid::PlanComboList(int col, int row, int entry
   ComboListPlan plan;
   int width = 0, height = 0;
   bool sorted = true;
-  OnGetComboBox(*this, col, row, plan.Entries, width, height, sorted);
-  if (plan.Entries.empty()) return std::nullopt;
+  OnGetComboBox(*this, col, row, plan.entries, width, height, sorted);
+  if (plan.entries.empty()) return std::nullopt;
   if (sorted) {
-    std::stable_sort(plan.Entries.begin(), plan.Entries.end(),
+    std::stable_sort(plan.entries.begin(), plan.entries.end(),
                      [](const std::string& a, const std::string& b) {
                        std::string x = a, y = b;
                        FoldAsciiCase(x);
@@ -113,16 +113,16 @@ std::optional<ComboListPlan> SortGrid::PlanComboList(int col, int row, int entry
                        return x < y;
                      });
   }
-  const auto current = std::find(plan.Entries.begin(), plan.Entries.end(), Cell(col, row));
-  plan.Selected =
-      current == plan.Entries.end() ? 0 : static_cast<int>(current - plan.Entries.begin());
+  const auto current = std::find(plan.entries.begin(), plan.entries.end(), Cell(col, row));
+  plan.selected_index =
+      current == plan.entries.end() ? 0 : static_cast<int>(current - plan.entries.begin());
   const GridRect cell = CellRect(col, row);
-  if (width == 0) width = cell.Right - cell.Left + 1;
+  if (width == 0) width = cell.right - cell.left + 1;
   if (height == 0) {
     // Ten entries at most stand open; a longer list scrolls.
-    height = std::min<int>(static_cast<int>(plan.Entries.size()), 10) * entry_height + 5;
+    height = std::min<int>(static_cast<int>(plan.entries.size()), 10) * entry_height + 5;
   }
-  plan.Rect = {cell.Left + 2, cell.Top + 1, cell.Left + 2 + width, cell.Top + 1 + height};
+  plan.rect = {cell.left + 2, cell.top + 1, cell.left + 2 + width, cell.top + 1 + height};
   return plan;
 }
 
@@ -141,38 +141,38 @@ void SortGrid::BeginCellEdit(int col, int row) {
 
 void SortGrid::FollowRows(const std::function<int(int)>& new_row_of) {
   if (edited_cell_) {
-    const int row = new_row_of(edited_cell_->Row);
+    const int row = new_row_of(edited_cell_->row);
     if (row < 1) {
       edited_cell_.reset();
     } else {
-      edited_cell_->Row = row;
+      edited_cell_->row = row;
     }
   }
   if (remembered_) {
-    const int row = new_row_of(remembered_->Row);
+    const int row = new_row_of(remembered_->row);
     if (row < 1) {
       remembered_.reset();
     } else {
-      remembered_->Row = row;
+      remembered_->row = row;
     }
   }
 }
 
 void SortGrid::FollowCols(const std::function<int(int)>& new_col_of) {
   if (edited_cell_) {
-    const int col = new_col_of(edited_cell_->Col);
+    const int col = new_col_of(edited_cell_->col);
     if (col < 0) {
       edited_cell_.reset();
     } else {
-      edited_cell_->Col = col;
+      edited_cell_->col = col;
     }
   }
   if (remembered_) {
-    const int col = new_col_of(remembered_->Col);
+    const int col = new_col_of(remembered_->col);
     if (col < 0) {
       remembered_.reset();
     } else {
-      remembered_->Col = col;
+      remembered_->col = col;
     }
   }
 }
@@ -185,17 +185,17 @@ void SortGrid::RememberCell() {
 void SortGrid::ValidateCell() {
   if (editor_mode_ && remembered_) {
     const RememberedCell old = *remembered_;
-    const std::string& now = Cell(old.Col, old.Row);
-    if (now != old.Text) {
+    const std::string& now = Cell(old.col, old.row);
+    if (now != old.text) {
       std::string new_value = now;
       bool valid = true;
-      if (OnCellValidate) OnCellValidate(*this, old.Col, old.Row, old.Text, new_value, valid);
+      if (OnCellValidate) OnCellValidate(*this, old.col, old.row, old.text, new_value, valid);
       if (valid) {
-        if (new_value != Cell(old.Col, old.Row)) SetCell(old.Col, old.Row, new_value);
+        if (new_value != Cell(old.col, old.row)) SetCell(old.col, old.row, new_value);
       } else {
-        const bool changed_by_handler = new_value != Cell(old.Col, old.Row);
-        SetCell(old.Col, old.Row, changed_by_handler ? new_value : old.Text);
-        SetModified(old.Modified);
+        const bool changed_by_handler = new_value != Cell(old.col, old.row);
+        SetCell(old.col, old.row, changed_by_handler ? new_value : old.text);
+        SetModified(old.modified);
       }
     }
   }

@@ -24,17 +24,17 @@ std::string FirstCharacterFolded(const std::string& text) {
 
 int SortGrid::ResizedColumnAt(GridCoord cell, int x) const {
   if (!InColumnBorderZone(cell, x)) return -1;
-  const GridRect head = CellRect(cell.Col, 0);
-  if (std::abs(x - head.Right) <= std::abs(x - head.Left)) return cell.Col;
-  return cell.Col > left_col_ ? cell.Col - 1 : -1;
+  const GridRect head = CellRect(cell.col, 0);
+  if (std::abs(x - head.right) <= std::abs(x - head.left)) return cell.col;
+  return cell.col > left_col_ ? cell.col - 1 : -1;
 }
 
 int SortGrid::AutoSizedColumnAt(GridCoord cell, int x) const {
   if (!InColumnBorderZone(cell, x)) return -1;
-  const GridRect head = CellRect(cell.Col, 0);
-  if (std::abs(x - head.Right) <= 3) return cell.Col;
-  const int left_neighbour_right = head.Left - GridLineWidth;
-  if (cell.Col > left_col_ && std::abs(x - left_neighbour_right) <= 3) return cell.Col - 1;
+  const GridRect head = CellRect(cell.col, 0);
+  if (std::abs(x - head.right) <= 3) return cell.col;
+  const int left_neighbour_right = head.left - grid_line_width;
+  if (cell.col > left_col_ && std::abs(x - left_neighbour_right) <= 3) return cell.col - 1;
   return -1;
 }
 
@@ -68,8 +68,8 @@ bool SortGrid::JumpToFirstLetter(const std::string& character) {
 
 void SortGrid::NoteDragPress(GridCoord cell, int x, int y) {
   drag_start_.reset();
-  if (cell.Row < 1 || cell.Row >= RowCount()) return;
-  const std::string row_text = std::to_string(cell.Row);
+  if (cell.row < 1 || cell.row >= RowCount()) return;
+  const std::string row_text = std::to_string(cell.row);
   if (std::find(selected_rows_.begin(), selected_rows_.end(), row_text) != selected_rows_.end()) {
     drag_start_ = DragPoint{x, y};
   }
@@ -77,7 +77,7 @@ void SortGrid::NoteDragPress(GridCoord cell, int x, int y) {
 
 bool SortGrid::DragStartsAt(int x, int y) {
   if (!drag_start_) return false;
-  if (std::abs(x - drag_start_->X) <= 10 && std::abs(y - drag_start_->Y) <= 10) return false;
+  if (std::abs(x - drag_start_->x) <= 10 && std::abs(y - drag_start_->y) <= 10) return false;
   drag_start_.reset();
   return true;
 }
@@ -104,7 +104,7 @@ void SortGrid::AutoSizeColumn(int col, bool force, const FontTextWidthFunc& meas
     bool check_box = false, combo_box = false, ellipsis = false;
     const FormatOptions format =
         GetCellFormat(col, r, DrawStateOf(col, r), check_box, combo_box, ellipsis);
-    const int width = measure(rows_[r][col], format.FontBold);
+    const int width = measure(rows_[r][col], format.font_bold);
     if (r == 0) {
       const bool sorted = sort_options_.can_sort && col == sort_options_.sort_col;
       head_width = width + (sorted ? 12 : 0);

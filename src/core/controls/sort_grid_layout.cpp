@@ -72,10 +72,10 @@ void SortGrid::SetLeftCol(int col) {
 }
 
 int SortGrid::VisibleRowCount() const {
-  int y = RowHeight(0) + GridLineWidth;
+  int y = RowHeight(0) + grid_line_width;
   int count = 0;
   for (int r = top_row_; r < RowCount() && y + RowHeight(r) <= client_height_; ++r) {
-    y += RowHeight(r) + GridLineWidth;
+    y += RowHeight(r) + grid_line_width;
     ++count;
   }
   return count;
@@ -85,7 +85,7 @@ int SortGrid::VisibleColCount() const {
   int x = 0;
   int count = 0;
   for (int c = left_col_; c < col_count_ && x + ColWidth(c) <= client_width_; ++c) {
-    x += ColWidth(c) + GridLineWidth;
+    x += ColWidth(c) + grid_line_width;
     ++count;
   }
   return std::max(count, 1);
@@ -95,11 +95,11 @@ GridRect SortGrid::CellRect(int col, int row) const {
   if (col < left_col_ || col >= col_count_ || row < 0 || row >= RowCount()) return {};
   if (row >= 1 && row < top_row_) return {};
   int x = 0;
-  for (int c = left_col_; c < col; ++c) x += ColWidth(c) + GridLineWidth;
+  for (int c = left_col_; c < col; ++c) x += ColWidth(c) + grid_line_width;
   int y = 0;
   if (row > 0) {
-    y = RowHeight(0) + GridLineWidth;
-    for (int r = top_row_; r < row; ++r) y += RowHeight(r) + GridLineWidth;
+    y = RowHeight(0) + grid_line_width;
+    for (int r = top_row_; r < row; ++r) y += RowHeight(r) + grid_line_width;
   }
   return {x, y, x + ColWidth(col), y + RowHeight(row)};
 }
@@ -109,22 +109,22 @@ GridCoord SortGrid::MouseCoord(int x, int y) const {
   if (x >= 0) {
     int right = 0;
     for (int c = left_col_; c < col_count_; ++c) {
-      right += ColWidth(c) + GridLineWidth;  // the line right of a cell belongs to it
+      right += ColWidth(c) + grid_line_width;  // the line right of a cell belongs to it
       if (x < right) {
-        cell.Col = c;
+        cell.col = c;
         break;
       }
     }
   }
   if (y >= 0) {
-    int bottom = RowHeight(0) + GridLineWidth;
+    int bottom = RowHeight(0) + grid_line_width;
     if (y < bottom) {
-      cell.Row = 0;
+      cell.row = 0;
     } else {
       for (int r = top_row_; r < RowCount(); ++r) {
-        bottom += RowHeight(r) + GridLineWidth;
+        bottom += RowHeight(r) + grid_line_width;
         if (y < bottom) {
-          cell.Row = r;
+          cell.row = r;
           break;
         }
       }
@@ -138,7 +138,7 @@ void SortGrid::FillLastColumn() {
   if (last < left_col_) return;
   int before = 0;
   for (int c = left_col_; c < last; ++c) before += ColWidth(c);
-  const int left_of_last = before + (last - left_col_) * GridLineWidth;
+  const int left_of_last = before + (last - left_col_) * grid_line_width;
   if (left_of_last >= client_width_) return;  // the last column is out of sight
   const int visible_cols = last - left_col_ + 1;
   const int width = grid_width_ - before - visible_cols - 3;
@@ -175,15 +175,15 @@ GridLayout SortGrid::VisibleLayout() const {
   GridLayout layout;
   int x = 0;
   for (int c = left_col_; c < col_count_ && x < client_width_; ++c) {
-    layout.Cols.push_back({c, x, ColWidth(c)});
-    x += ColWidth(c) + GridLineWidth;
+    layout.cols.push_back({c, x, ColWidth(c)});
+    x += ColWidth(c) + grid_line_width;
   }
   if (client_height_ <= 0) return layout;
-  layout.Rows.push_back({0, 0, RowHeight(0)});
-  int y = RowHeight(0) + GridLineWidth;
+  layout.rows.push_back({0, 0, RowHeight(0)});
+  int y = RowHeight(0) + grid_line_width;
   for (int r = top_row_; r < RowCount() && y < client_height_; ++r) {
-    layout.Rows.push_back({r, y, RowHeight(r)});
-    y += RowHeight(r) + GridLineWidth;
+    layout.rows.push_back({r, y, RowHeight(r)});
+    y += RowHeight(r) + grid_line_width;
   }
   return layout;
 }
@@ -201,30 +201,30 @@ void SortGrid::ScrollToCell(int col, int row) {
 // Head clicks
 
 bool SortGrid::InColumnBorderZone(GridCoord cell, int x) const {
-  if (cell.Row != 0 || cell.Col < left_col_ || cell.Col >= col_count_) return false;
-  GridRect head = CellRect(cell.Col, 0);
-  return std::abs(x - head.Left) <= 5 || std::abs(x - head.Right) <= 5;
+  if (cell.row != 0 || cell.col < left_col_ || cell.col >= col_count_) return false;
+  GridRect head = CellRect(cell.col, 0);
+  return std::abs(x - head.left) <= 5 || std::abs(x - head.right) <= 5;
 }
 
 void SortGrid::MouseDown(GridMouseButton /*button*/, GridCoord cell) {
-  if (cell.Row == -1) cell.Row = RowCount() - 1;
+  if (cell.row == -1) cell.row = RowCount() - 1;
   mouse_down_cell_ = cell;
 }
 
 void SortGrid::MouseUp(GridMouseButton button, GridCoord cell, int x, int y) {
   const bool right = button == GridMouseButton::kRight;
-  if (right && cell.Row != 0 && HasPopupMenu) OnPopupMenu(*this, x, y);
-  if (cell.Row == 0 && cell.Col >= 0 && cell.Col < col_count_ && cell.Col == mouse_down_cell_.Col &&
+  if (right && cell.row != 0 && has_popup_menu) OnPopupMenu(*this, x, y);
+  if (cell.row == 0 && cell.col >= 0 && cell.col < col_count_ && cell.col == mouse_down_cell_.col &&
       !InColumnBorderZone(cell, x)) {
     SortSettings& options = sort_options_;
     if (options.direction == SortOrder::kDescending) {
       options.direction = SortOrder::kAscending;
     } else {
       options.direction =
-          cell.Col == options.sort_col ? SortOrder::kDescending : SortOrder::kAscending;
+          cell.col == options.sort_col ? SortOrder::kDescending : SortOrder::kAscending;
     }
     if (right) options.direction = SortOrder::kDescending;
-    SortByColumn(cell.Col);
+    SortByColumn(cell.col);
   }
 }
 
@@ -233,34 +233,34 @@ void SortGrid::MouseUp(GridMouseButton button, GridCoord cell, int x, int y) {
 
 GridDrawState SortGrid::DrawStateOf(int col, int row) const {
   GridDrawState state;
-  state.Selected = col >= selection_.Left && col <= selection_.Right && row >= selection_.Top &&
-                   row <= selection_.Bottom;
-  state.Focused = HasFocus && col == col_ && row == row_;
-  state.Fixed = row == 0;
+  state.selected = col >= selection_.left && col <= selection_.right && row >= selection_.top &&
+                   row <= selection_.bottom;
+  state.focused = has_focus && col == col_ && row == row_;
+  state.fixed = row == 0;
   return state;
 }
 
 FormatOptions SortGrid::GetCellFormat(int col, int row, GridDrawState state, bool& check_box,
                                       bool& combo_box, bool& ellipsis) {
   FormatOptions format;
-  format.BrushColor = state.Fixed ? FixedColor : Color;
-  format.FontColor = FontColor;
-  format.AlignmentHorz = AlignmentHorz;
-  format.AlignmentVert = AlignmentVert;
-  format.BevelStyle = BevelStyle;
+  format.brush_color = state.fixed ? fixed_color : color;
+  format.font_color = font_color;
+  format.horizontal_alignment = horizontal_alignment;
+  format.vertical_alignment = vertical_alignment;
+  format.bevel_style = bevel_style;
   const ColorRef highlight = ColorRef::Sys(SystemColor::ButtonHighlight);
   const ColorRef shadow = ColorRef::Sys(SystemColor::ButtonShadow);
-  switch (BevelStyle) {
+  switch (bevel_style) {
     case CellBevelStyle::kRaised:
-      format.HighlightColor = highlight;
-      format.ShadowColor = shadow;
+      format.highlight_color = highlight;
+      format.shadow_color = shadow;
       break;
     case CellBevelStyle::kLowered:
-      format.HighlightColor = shadow;
-      format.ShadowColor = highlight;
+      format.highlight_color = shadow;
+      format.shadow_color = highlight;
       break;
     case CellBevelStyle::kNone:
-      format.HighlightColor = format.ShadowColor = ColorRef::Sys(SystemColor::Window);
+      format.highlight_color = format.shadow_color = ColorRef::Sys(SystemColor::Window);
       break;
   }
   check_box = combo_box = ellipsis = false;
@@ -314,11 +314,11 @@ SortMarkPlacement SortGrid::SortMark() const {
   if (!sort_options_.can_sort || col < left_col_ || col >= col_count_) return mark;
   const GridRect head = CellRect(col, 0);
   const int width = ColWidth(col);
-  const int left = head.Left + 3;
+  const int left = head.left + 3;
   const int top = RowHeight(0) / 2 - 4;
-  mark.Visible = true;
-  mark.Up = sort_options_.direction == SortOrder::kAscending;
-  mark.Rect = {left, top, left + (width <= 10 ? std::max(width - 3, 0) : 8), top + 7};
+  mark.visible = true;
+  mark.points_up = sort_options_.direction == SortOrder::kAscending;
+  mark.rect = {left, top, left + (width <= 10 ? std::max(width - 3, 0) : 8), top + 7};
   return mark;
 }
 
@@ -332,46 +332,46 @@ CellDrawPlan SortGrid::PlanCellDraw(int col, int row, GridDrawState state,
                                     const GridRect& rect) {
   CellDrawPlan plan;
   if (row >= 1 && (NowUpdating() || hide_rows_)) {
-    plan.FillOnly = true;
-    plan.Format.BrushColor = Color;
+    plan.fill_only = true;
+    plan.format.brush_color = color;
     return plan;
   }
-  plan.Format = GetCellFormat(col, row, state, plan.CheckBox, plan.ComboBox, plan.Ellipsis);
-  if (plan.CheckBox) {
-    plan.Format.HideText = true;
-    plan.Checked = IsCheckedText(Cell(col, row));
-    const int width = rect.Right - rect.Left;
+  plan.format = GetCellFormat(col, row, state, plan.check_box, plan.combo_box, plan.ellipsis);
+  if (plan.check_box) {
+    plan.format.hide_text = true;
+    plan.checked = IsCheckedText(Cell(col, row));
+    const int width = rect.right - rect.left;
     const int box_width = width <= 10 ? std::max(width - 1, 0) : 10;
-    const int left = rect.Left + std::max(0, (width - 10) / 2);
-    const int top = rect.Top + RowHeight(row) / 2 - 5;
-    plan.CheckBoxRect = {left, top, left + box_width, top + 10};
+    const int left = rect.left + std::max(0, (width - 10) / 2);
+    const int top = rect.top + RowHeight(row) / 2 - 5;
+    plan.check_box_rect = {left, top, left + box_width, top + 10};
   }
   const bool current_row = row >= 1 && row == row_;
-  if (plan.ComboBox && current_row && (col == col_ || editor_mode_)) {
-    plan.Button = CellDrawPlan::CellButton::DropDown;
-  } else if (plan.Ellipsis && current_row && col != col_) {
-    plan.Button = CellDrawPlan::CellButton::Ellipsis;
+  if (plan.combo_box && current_row && (col == col_ || editor_mode_)) {
+    plan.button = CellDrawPlan::CellButton::DropDown;
+  } else if (plan.ellipsis && current_row && col != col_) {
+    plan.button = CellDrawPlan::CellButton::Ellipsis;
   }
-  if (plan.Button != CellDrawPlan::CellButton::None) {
-    const int width = std::min(16, rect.Right - rect.Left);
-    plan.ButtonRect = {rect.Right - width, rect.Top, rect.Right, rect.Top + 16};
+  if (plan.button != CellDrawPlan::CellButton::None) {
+    const int width = std::min(16, rect.right - rect.left);
+    plan.button_rect = {rect.right - width, rect.top, rect.right, rect.top + 16};
   }
   // Selection colours: inside the selection, on a row of a range selection, or on a row of a
   // multi-selection outside editing.
-  plan.Selected = state.Selected ||
-                  (RangeSelect && row >= selection_.Top && row <= selection_.Bottom && row >= 1) ||
+  plan.selected = state.selected ||
+                  (range_select && row >= selection_.top && row <= selection_.bottom && row >= 1) ||
                   (multi_select_ && !editor_mode_ && row >= 1 && IsRowSelected(row));
-  plan.Text = Cell(col, row);
-  if (row == 0) plan.Text = FitHeadText(plan.Text, HeadTextWidth(col), measure);
-  const int text_width = measure(plan.Text);
-  int dx = TextOffsetX(plan.Format.AlignmentHorz, ColWidth(col), text_width);
-  const int dy = TextOffsetY(plan.Format.AlignmentVert, RowHeight(row), text_height);
+  plan.text = Cell(col, row);
+  if (row == 0) plan.text = FitHeadText(plan.text, HeadTextWidth(col), measure);
+  const int text_width = measure(plan.text);
+  int dx = TextOffsetX(plan.format.horizontal_alignment, ColWidth(col), text_width);
+  const int dy = TextOffsetY(plan.format.vertical_alignment, RowHeight(row), text_height);
   if (sort_options_.can_sort && col == sort_options_.sort_col && row == 0) {
     dx += 10;  // room for the sort mark
-    plan.SortMark = SortMark();
+    plan.sort_mark = SortMark();
   }
-  plan.TextX = rect.Left + dx;
-  plan.TextY = rect.Top + dy;
+  plan.text_x = rect.left + dx;
+  plan.text_y = rect.top + dy;
   return plan;
 }
 

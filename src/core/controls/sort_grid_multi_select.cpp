@@ -9,7 +9,7 @@ namespace bz {
 
 void SortGrid::SetMultiSelect(bool on) {
   multi_select_ = on;
-  if (on) RowSelect = true;
+  if (on) row_select = true;
 }
 
 bool SortGrid::IsRowSelected(int row) const {
@@ -26,30 +26,30 @@ void SortGrid::AddToSelection(int row) {
 void SortGrid::TakeSelectionRectangleRows() {
   selected_rows_.clear();
   selection_marks_.clear();
-  for (int r = std::max(selection_.Top, 1); r <= selection_.Bottom && r < RowCount(); ++r) {
+  for (int r = std::max(selection_.top, 1); r <= selection_.bottom && r < RowCount(); ++r) {
     AddToSelection(r);
   }
 }
 
 bool SortGrid::MultiSelectPress(GridMouseButton button, bool shift, bool ctrl, GridCoord cell) {
-  if (!multi_select_ || editor_mode_ || cell.Row < 1) return true;
+  if (!multi_select_ || editor_mode_ || cell.row < 1) return true;
   const bool left = button == GridMouseButton::kLeft;
-  if (left && !shift && !ctrl && !IsRowSelected(cell.Row)) {
-    RangeSelect = false;
-    row_ = cell.Row;
-    if (cell.Col >= 0) col_ = cell.Col;
-    selection_ = {RowSelect ? 0 : col_, row_, RowSelect ? col_count_ - 1 : col_, row_};
+  if (left && !shift && !ctrl && !IsRowSelected(cell.row)) {
+    range_select = false;
+    row_ = cell.row;
+    if (cell.col >= 0) col_ = cell.col;
+    selection_ = {row_select ? 0 : col_, row_, row_select ? col_count_ - 1 : col_, row_};
     anchor_row_ = -1;
-    RecordSelectedRow(cell.Row);
+    RecordSelectedRow(cell.row);
     OnRowSelected(*this);
   }
-  return shift && left && RangeSelect;
+  return shift && left && range_select;
 }
 
 void SortGrid::MultiSelectRelease(GridMouseButton button, bool shift, bool ctrl, GridCoord cell) {
   if (!multi_select_ || editor_mode_ || button != GridMouseButton::kLeft) return;
-  if (cell.Row < 1 || cell.Row >= RowCount() || mouse_down_cell_.Row < 1) return;
-  const int row = cell.Row;
+  if (cell.row < 1 || cell.row >= RowCount() || mouse_down_cell_.row < 1) return;
+  const int row = cell.row;
   if (ctrl) {
     if (!IsRowSelected(row)) {
       AddToSelection(row);
@@ -65,13 +65,13 @@ void SortGrid::MultiSelectRelease(GridMouseButton button, bool shift, bool ctrl,
           selection_marks_.empty() ? selected_rows_.back() : selection_marks_.back();
       if (const auto last_row = TextToInt32(last); last_row && *last_row >= 1) row_ = *last_row;
     }
-    RangeSelect = false;
+    range_select = false;
   } else if (shift) {
     TakeSelectionRectangleRows();
   } else {
     row_ = row;
     RecordSelectedRow(row);
-    RangeSelect = false;
+    range_select = false;
   }
   OnRowSelected(*this);
 }
@@ -80,7 +80,7 @@ void SortGrid::MultiSelectKeyPress(SelectionKey key, bool shift) {
   if (!multi_select_ || editor_mode_) return;
   selection_recording_ = false;
   if (key == SelectionKey::Shift) {
-    RangeSelect = true;
+    range_select = true;
     selected_rows_.clear();
     selection_marks_.clear();
   } else if (shift) {
@@ -102,7 +102,7 @@ void SortGrid::MultiSelectKeyRelease(SelectionKey key, bool shift) {
     TakeSelectionRectangleRows();
   } else if (key == SelectionKey::Navigation && !shift) {
     TakeSelectionRectangleRows();
-    RangeSelect = false;
+    range_select = false;
   }
   OnRowSelected(*this);
 }
@@ -113,8 +113,8 @@ void SortGrid::ExtendSelectionTo(int col, int row) {
   if (!TrySelectCell(col, row)) return;
   col_ = col;
   row_ = row;
-  const int left = RowSelect ? 0 : col;
-  const int right = RowSelect ? col_count_ - 1 : col;
+  const int left = row_select ? 0 : col;
+  const int right = row_select ? col_count_ - 1 : col;
   selection_ = {left, std::min(anchor_row_, row), right, std::max(anchor_row_, row)};
 }
 

@@ -38,9 +38,9 @@ ProtocolTable::ProtocolTable(Locale locale, ProtocolServices services)
   options.secondary_index = "3";
   options.case_sensitive = false;
   options.update_on_size_change = false;
-  grid_.AlignmentHorz = Alignment::kRight;
-  grid_.AlignmentVert = VerticalAlignment::kMiddle;
-  grid_.BevelStyle = CellBevelStyle::kNone;
+  grid_.horizontal_alignment = Alignment::kRight;
+  grid_.vertical_alignment = VerticalAlignment::kMiddle;
+  grid_.bevel_style = CellBevelStyle::kNone;
   grid_.SetEditorMode(false);
 
   grid_.OnGetSortStyle = [this](SortGrid& g, int col, SortKind& style) {
@@ -55,7 +55,7 @@ ProtocolTable::ProtocolTable(Locale locale, ProtocolServices services)
     AllowCellSelection(g, col, row, can_select);
   };
   grid_.OnRowSelected += [this](SortGrid& g) { OnRowSelected(g); };
-  grid_.HasPopupMenu = true;
+  grid_.has_popup_menu = true;
 }
 
 void ProtocolTable::WriteHeads() {
@@ -326,7 +326,8 @@ void ProtocolTable::SortStyleFor(SortGrid& sender, int col, SortKind& style) {
 
 void ProtocolTable::FormatCell(SortGrid&, int col, int row, GridDrawState, FormatOptions& format,
                                bool&, bool&, bool&) {
-  if (row == 0 || (col >= kFamilyName && col <= kFree2)) format.AlignmentHorz = Alignment::kLeft;
+  if (row == 0 || (col >= kFamilyName && col <= kFree2))
+    format.horizontal_alignment = Alignment::kLeft;
 }
 
 void ProtocolTable::AllowCellSelection(SortGrid& sender, int col, int row, bool& can_select) {

@@ -80,13 +80,13 @@ AppPaths DeriveAppPaths(std::string_view exe_path, const FileExistsFn& exists) {
   paths.title = ApplicationTitle(exe_path);
   paths.program_folder = ProgramFolder(exe_path);
   const std::string shared = SharedDataFolder(paths.program_folder);
-  paths.SettingsKey = {std::string(kSettingsOrganization), paths.title};
+  paths.settings_key = {std::string(kSettingsOrganization), paths.title};
   paths.caption = MainCaption(paths.title);
-  paths.FinishSoundPath = FindOptionalFile(paths, shared, kFinishSoundFile, exists);
-  paths.StartSoundPath = FindOptionalFile(paths, shared, kStartSoundFile, exists);
-  paths.WordTemplatePath = FindOptionalFile(paths, shared, kWordTemplateFile, exists);
-  if (paths.WordTemplatePath.empty()) {
-    paths.WordTemplatePath = paths.program_folder + std::string(kWordTemplateFile);
+  paths.finish_sound_path = FindOptionalFile(paths, shared, kFinishSoundFile, exists);
+  paths.start_sound_path = FindOptionalFile(paths, shared, kStartSoundFile, exists);
+  paths.document_template_path = FindOptionalFile(paths, shared, kWordTemplateFile, exists);
+  if (paths.document_template_path.empty()) {
+    paths.document_template_path = paths.program_folder + std::string(kWordTemplateFile);
   }
   const std::string help = HelpFilePath(exe_path);
   paths.help_file = FindOptionalFile(paths, shared, help.substr(FileNameStart(help)), exists);

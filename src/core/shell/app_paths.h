@@ -54,11 +54,11 @@ struct AppPaths {
   std::string title;           // application title
   std::string caption;         // main window caption
   std::string program_folder;  // with trailing separator
-  SettingsKeyName SettingsKey;
-  std::string WordTemplatePath;  // in the program folder when found nowhere
-  std::string FinishSoundPath;   // empty when "stopp.wav" is missing
-  std::string StartSoundPath;    // empty when "start.wav" is missing
-  std::string help_file;         // in the program folder when found nowhere
+  SettingsKeyName settings_key;
+  std::string document_template_path;  // in the program folder when found nowhere
+  std::string finish_sound_path;       // empty when "stopp.wav" is missing
+  std::string start_sound_path;        // empty when "start.wav" is missing
+  std::string help_file;               // in the program folder when found nowhere
 };
 
 AppPaths DeriveAppPaths(std::string_view exe_path, const FileExistsFn& exists);

@@ -12,23 +12,23 @@ using test::FakeSettingsStore;
 // Whatever is written comes back exactly, also the usual one copy and values beyond 2^31.
 TEST(PrintOptionsStore, EveryFieldComesBackAsWritten) {
   PrintOptions full;
-  full.JobTitle = "Protokoll";
-  full.PageTitle = "Riesentorlauf Ä";
-  full.Copies = 3;
-  full.Range = PrintRange::kSelected;
-  full.FromRow = 2;
-  full.ToRow = 4000000000u;
-  full.PreviewPage = 7;
+  full.job_title = "Protokoll";
+  full.page_title = "Riesentorlauf Ä";
+  full.copies = 3;
+  full.range = PrintRange::kSelected;
+  full.from_row = 2;
+  full.to_row = 4000000000u;
+  full.preview_page = 7;
   PrintOptions one_copy;
-  one_copy.Copies = 1;
+  one_copy.copies = 1;
   for (const PrintOptions& written : {PrintOptions{}, one_copy, full}) {
-    SCOPED_TRACE(written.JobTitle + " " + std::to_string(written.Copies));
+    SCOPED_TRACE(written.job_title + " " + std::to_string(written.copies));
     FakeSettingsStore store;
     ASSERT_TRUE(store.OpenForWrite());
     WritePrintOptions(store, "Grid.PrintOptions.", written);
     PrintOptions read;
-    read.Copies = 5;  // reading must overwrite, not keep, what the object held
-    read.Range = written.Range == PrintRange::kAll ? PrintRange::kSelected : PrintRange::kAll;
+    read.copies = 5;  // reading must overwrite, not keep, what the object held
+    read.range = written.range == PrintRange::kAll ? PrintRange::kSelected : PrintRange::kAll;
     ReadPrintOptions(store, "Grid.PrintOptions.", read);
     EXPECT_EQ(read, written);
   }
@@ -40,13 +40,13 @@ TEST(PrintOptionsStore, MissingOrUnknownValuesLeaveTheFieldAlone) {
   store.Set("P.PrintRange", 7);
   store.Set("P.Copies", std::string("zwei"));
   PrintOptions options;
-  options.Copies = 2;
-  options.Range = PrintRange::kSelected;
+  options.copies = 2;
+  options.range = PrintRange::kSelected;
   ReadPrintOptions(store, "P.", options);
-  EXPECT_EQ(options.JobTitle, "Liste");
-  EXPECT_EQ(options.Copies, 2u);
-  EXPECT_EQ(options.Range, PrintRange::kSelected);
-  EXPECT_EQ(options.PageTitle, "");
+  EXPECT_EQ(options.job_title, "Liste");
+  EXPECT_EQ(options.copies, 2u);
+  EXPECT_EQ(options.range, PrintRange::kSelected);
+  EXPECT_EQ(options.page_title, "");
 }
 
 }  // namespace

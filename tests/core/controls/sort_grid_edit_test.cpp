@@ -24,7 +24,7 @@ TEST(ExtendedKeys, CtrlDeleteLeavesTheLastDataRowAndDeletesWhenThereAreTwo) {
   for (const Case& c : cases) {
     SortGrid grid;
     Fill(grid, c.rows);
-    grid.ExtendedKeys = true;
+    grid.extended_keys = true;
     grid.SetCurrentCell(0, grid.RowCount() - 1);
     EXPECT_EQ(grid.ExtendedKeyPress(GridKey::Delete, true, false, false), c.rows.size() == 2);
     EXPECT_EQ(Column(grid, 0), c.expected);
@@ -46,14 +46,14 @@ TEST(ExtendedKeys, OnlyTheExactModifiersOutsideEditingCount) {
       {GridKey::Delete, false, false, false, true, false, 4, 3},  // no Ctrl
       {GridKey::Insert, false, true, false, true, false, 4, 3},   // Shift alone
       {GridKey::Insert, true, false, true, true, false, 4, 3},    // Ctrl+Alt
-      {GridKey::Insert, true, false, false, false, false, 4, 3},  // ExtendedKeys off
+      {GridKey::Insert, true, false, false, false, false, 4, 3},  // extended_keys off
       {GridKey::Insert, true, false, false, true, true, 4, 3},    // editing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(&c - cases));
     SortGrid grid;
     Fill(grid, {{"a1", "a2", "a3"}, {"b1", "b2", "b3"}, {"c1", "c2", "c3"}});
-    grid.ExtendedKeys = c.extended;
+    grid.extended_keys = c.extended;
     grid.SetCurrentCell(1, 2);
     grid.SetEditorMode(c.editing);
     grid.ExtendedKeyPress(c.key, c.ctrl, c.shift, c.alt);
@@ -126,7 +126,7 @@ class SpecialCells : public ::testing::Test {
     return grid
         .PlanCellDraw(
             0, row, {}, [](const std::string&) { return 0; }, 13)
-        .Checked;
+        .checked;
   }
   SortGrid grid;
   Texts checks;
@@ -150,11 +150,11 @@ TEST_F(SpecialCells, TheCheckBoxPictureIsCentredAndCutInANarrowCell) {
     return grid.PlanCellDraw(
         0, 1, {}, [](const std::string&) { return 0; }, 13);
   };
-  EXPECT_TRUE(plan().Format.HideText);
+  EXPECT_TRUE(plan().format.hide_text);
   // Row 1 spans y 20..38: the picture's top is 20 + 19 / 2 - 5.
-  EXPECT_EQ(plan().CheckBoxRect, (GridRect{20, 24, 30, 34}));
+  EXPECT_EQ(plan().check_box_rect, (GridRect{20, 24, 30, 34}));
   grid.SetColWidth(0, 8);
-  EXPECT_EQ(plan().CheckBoxRect, (GridRect{0, 24, 7, 34}));
+  EXPECT_EQ(plan().check_box_rect, (GridRect{0, 24, 7, 34}));
 }
 
 TEST_F(SpecialCells, AnEllipsisFiresOnSpaceAndOnAMouseReleaseOnItsButtonOnly) {
@@ -193,10 +193,10 @@ TEST(CellButtons, ShowInTheCurrentRowByTheirRules) {
     grid.SetEditorMode(c.editing);
     const CellDrawPlan plan = grid.PlanCellDraw(
         c.col, c.row, {}, [](const std::string&) { return 0; }, 13);
-    EXPECT_EQ(plan.Button, c.expected);
+    EXPECT_EQ(plan.button, c.expected);
     if (c.expected != Button::None) {
       const GridRect cell = grid.CellRect(c.col, c.row);
-      EXPECT_EQ(plan.ButtonRect, (GridRect{cell.Right - 16, cell.Top, cell.Right, cell.Top + 16}));
+      EXPECT_EQ(plan.button_rect, (GridRect{cell.right - 16, cell.top, cell.right, cell.top + 16}));
     }
   }
 }
@@ -291,9 +291,9 @@ TEST(ComboList, TakesTheHandlersEntriesSizeAndPlace) {
     };
     const auto plan = grid.PlanComboList(1, 1, 15);
     ASSERT_TRUE(plan.has_value());
-    EXPECT_EQ(plan->Entries, c.expected_entries);
-    EXPECT_EQ(plan->Selected, c.selected);
-    EXPECT_EQ(plan->Rect, c.rect);
+    EXPECT_EQ(plan->entries, c.expected_entries);
+    EXPECT_EQ(plan->selected_index, c.selected);
+    EXPECT_EQ(plan->rect, c.rect);
   }
 }
 
@@ -419,9 +419,9 @@ TEST(EditedCell, FollowsItsRowThroughEveryChangeOfTheRows) {
       continue;
     }
     ASSERT_TRUE(cell.has_value()) << c.what;
-    EXPECT_EQ(cell->Col, c.col) << c.what;
+    EXPECT_EQ(cell->col, c.col) << c.what;
     const int key_col = c.col == 2 ? 1 : (c.col == 0 ? 1 : 0);  // where the letters are now
-    EXPECT_EQ(grid.Cell(key_col, cell->Row), "c") << c.what;
+    EXPECT_EQ(grid.Cell(key_col, cell->row), "c") << c.what;
   }
 }
 

@@ -149,7 +149,7 @@ TEST(HideRows, MakesRowOneCurrentAndBlanksTheDataRows) {
   EXPECT_EQ(grid.Row(), 1);
   EXPECT_TRUE(grid.PlanCellDraw(
                       0, 2, {}, [](const std::string&) { return 0; }, 13)
-                  .FillOnly);
+                  .fill_only);
 }
 
 }  // namespace

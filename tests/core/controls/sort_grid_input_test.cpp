@@ -26,7 +26,7 @@ void FillNumbered(SortGrid& grid, int data_rows, int client_height) {
 
 std::vector<int> Indexes(const std::vector<GridLayout::Line>& lines) {
   std::vector<int> indexes;
-  for (const auto& line : lines) indexes.push_back(line.Index);
+  for (const auto& line : lines) indexes.push_back(line.index);
   return indexes;
 }
 
@@ -38,13 +38,13 @@ TEST(VisibleLayout, EndsAtTheFirstRowBelowTheClientAreaWhateverTheRowCount) {
     grid.SetTopRow(7);
     const GridLayout layout = grid.VisibleLayout();
     // Rows start at 20, 40, 60 and 80; the one at 100 lies below the area.
-    EXPECT_EQ(Indexes(layout.Rows), (std::vector<int>{0, 7, 8, 9, 10}));
-    EXPECT_EQ(layout.Rows.back().Start, 80);
+    EXPECT_EQ(Indexes(layout.rows), (std::vector<int>{0, 7, 8, 9, 10}));
+    EXPECT_EQ(layout.rows.back().start, 80);
     // Columns at 0, 49 and 98 (the last one only partly inside).
-    EXPECT_EQ(Indexes(layout.Cols), (std::vector<int>{0, 1, 2}));
-    for (const auto& row : layout.Rows) {
-      for (const auto& col : layout.Cols) {
-        EXPECT_EQ(layout.CellRect(col, row), grid.CellRect(col.Index, row.Index));
+    EXPECT_EQ(Indexes(layout.cols), (std::vector<int>{0, 1, 2}));
+    for (const auto& row : layout.rows) {
+      for (const auto& col : layout.cols) {
+        EXPECT_EQ(layout.CellRect(col, row), grid.CellRect(col.index, row.index));
       }
     }
   }
@@ -53,7 +53,7 @@ TEST(VisibleLayout, EndsAtTheFirstRowBelowTheClientAreaWhateverTheRowCount) {
 TEST(VisibleLayout, EndsWithTheLastRowOfAShortGrid) {
   SortGrid grid;
   FillNumbered(grid, 2, 400);
-  EXPECT_EQ(Indexes(grid.VisibleLayout().Rows), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Indexes(grid.VisibleLayout().rows), (std::vector<int>{0, 1, 2}));
 }
 
 // 30 data rows, 9 fully visible (client height 200): the last full page starts at row 22.
@@ -199,7 +199,7 @@ TEST(AutoSizeColumn, FitsTheWidestTextInItsOwnFontPlusAnX) {
     for (int r = 0; r < static_cast<int>(c.column.size()); ++r) grid.SetCell(1, r, c.column[r]);
     grid.SortOptions().sort_col = c.sorted ? 1 : 0;
     grid.OnGetCellFormat = [](SortGrid&, int, int row, GridDrawState, FormatOptions& format, bool&,
-                              bool&, bool&) { format.FontBold = row == 2; };
+                              bool&, bool&) { format.font_bold = row == 2; };
     int changes = 0;
     grid.OnColumnWidthsChanged += [&changes](SortGrid&) { ++changes; };
     grid.AutoSizeColumn(1, true, Measure);
@@ -235,11 +235,11 @@ TEST(RowDrop, OnDragOverDecidesAndOnDragDropGetsTheCell) {
                                  bool& accept) {
         asked.push_back(target);
         EXPECT_TRUE(accept);  // preset
-        accept = target.Row >= 1;
+        accept = target.row >= 1;
       };
       grid.OnDragDrop = [&](SortGrid&, const SortGrid::RowDrag& drag, GridCoord target) {
         dropped.push_back(target);
-        dropped_texts.push_back(drag.Texts);
+        dropped_texts.push_back(drag.texts);
       };
     }
     const SortGrid::RowDrag drag{&grid, 1, {"1", "", ""}};
@@ -251,7 +251,7 @@ TEST(RowDrop, OnDragOverDecidesAndOnDragDropGetsTheCell) {
     }
     if (c.taken) {
       EXPECT_EQ(dropped, std::vector<GridCoord>{c.target});
-      EXPECT_EQ(dropped_texts, std::vector<Texts>{drag.Texts});
+      EXPECT_EQ(dropped_texts, std::vector<Texts>{drag.texts});
     } else {
       EXPECT_TRUE(dropped.empty());
     }

@@ -111,7 +111,7 @@ TEST_F(HeadClick, RightReleaseOverADataRowShowsThePopupMenu) {
   grid.MouseDown(Right, {1, 2});
   grid.MouseUp(Right, {1, 2}, 70, 45);
   EXPECT_TRUE(shown.empty());  // no popup menu set
-  grid.HasPopupMenu = true;
+  grid.has_popup_menu = true;
   grid.MouseUp(Right, {1, 2}, 70, 45);
   grid.MouseUp(Left, {1, 2}, 70, 45);
   grid.MouseUp(Right, {1, -1}, 70, 190);  // below the last row is not the head row either
@@ -239,19 +239,19 @@ TEST(SortMark, SitsAtTheLeftOfTheSortedHead) {
   grid.SetDefaultRowHeight(19);
   grid.SortOptions().sort_col = 7;
   SortMarkPlacement mark = grid.SortMark();
-  EXPECT_TRUE(mark.Visible);
-  EXPECT_TRUE(mark.Up);
-  EXPECT_EQ(mark.Rect, (GridRect{7 * 49 + 3, 5, 7 * 49 + 11, 12}));
+  EXPECT_TRUE(mark.visible);
+  EXPECT_TRUE(mark.points_up);
+  EXPECT_EQ(mark.rect, (GridRect{7 * 49 + 3, 5, 7 * 49 + 11, 12}));
   grid.SortOptions().direction = Desc;
   grid.SetColWidth(7, 10);
   grid.SetRowHeight(0, 24);
   mark = grid.SortMark();
-  EXPECT_FALSE(mark.Up);
-  EXPECT_EQ(mark.Rect, (GridRect{7 * 49 + 3, 8, 7 * 49 + 10, 15}));  // cut to width - 3
+  EXPECT_FALSE(mark.points_up);
+  EXPECT_EQ(mark.rect, (GridRect{7 * 49 + 3, 8, 7 * 49 + 10, 15}));  // cut to width - 3
   grid.SetColWidth(7, 2);
-  EXPECT_EQ(grid.SortMark().Rect.Right - grid.SortMark().Rect.Left, 0);
+  EXPECT_EQ(grid.SortMark().rect.right - grid.SortMark().rect.left, 0);
   grid.SortOptions().can_sort = false;
-  EXPECT_FALSE(grid.SortMark().Visible);
+  EXPECT_FALSE(grid.SortMark().visible);
 }
 
 TEST(PlanCellDraw, AppliesFormatFittingAndMarkOffsets) {
@@ -260,37 +260,37 @@ TEST(PlanCellDraw, AppliesFormatFittingAndMarkOffsets) {
   grid.SetCell(2, 0, "Zeit und mehr");
   grid.SetDefaultColWidth(48);
   grid.SetDefaultRowHeight(19);
-  grid.AlignmentHorz = Alignment::kRight;
-  grid.AlignmentVert = VerticalAlignment::kMiddle;
+  grid.horizontal_alignment = Alignment::kRight;
+  grid.vertical_alignment = VerticalAlignment::kMiddle;
   grid.SortOptions().sort_col = 2;
   grid.OnGetCellFormat = [](SortGrid&, int col, int row, GridDrawState, FormatOptions& f,
                             bool& check_box, bool&, bool&) {
-    if (row == 0 || col == 1) f.AlignmentHorz = Alignment::kLeft;
+    if (row == 0 || col == 1) f.horizontal_alignment = Alignment::kLeft;
     check_box = col == 0 && row == 1;
   };
   CellDrawPlan head = grid.PlanCellDraw(2, 0, grid.DrawStateOf(2, 0), SixPerChar, 13);
-  EXPECT_EQ(head.Text, "Zeit..");  // 36 pixels available
-  EXPECT_EQ(head.TextX, 2 * 49 + 2 + 10);
-  EXPECT_EQ(head.TextY, 3);
-  EXPECT_TRUE(head.SortMark.Visible);
-  EXPECT_EQ(head.Format.BrushColor, grid.FixedColor);
+  EXPECT_EQ(head.text, "Zeit..");  // 36 pixels available
+  EXPECT_EQ(head.text_x, 2 * 49 + 2 + 10);
+  EXPECT_EQ(head.text_y, 3);
+  EXPECT_TRUE(head.sort_mark.visible);
+  EXPECT_EQ(head.format.brush_color, grid.fixed_color);
   CellDrawPlan name = grid.PlanCellDraw(1, 1, grid.DrawStateOf(1, 1), SixPerChar, 13);
-  EXPECT_EQ(name.Text, "Müller");
-  EXPECT_EQ(name.TextX, 49 + 2);
-  EXPECT_EQ(name.TextY, 20 + 3);
-  EXPECT_FALSE(name.SortMark.Visible);
-  EXPECT_EQ(name.Format.BrushColor, grid.Color);
+  EXPECT_EQ(name.text, "Müller");
+  EXPECT_EQ(name.text_x, 49 + 2);
+  EXPECT_EQ(name.text_y, 20 + 3);
+  EXPECT_FALSE(name.sort_mark.visible);
+  EXPECT_EQ(name.format.brush_color, grid.color);
   CellDrawPlan time = grid.PlanCellDraw(2, 1, grid.DrawStateOf(2, 1), SixPerChar, 13);
-  EXPECT_EQ(time.TextX, 2 * 49 + 48 - 30 - 2);  // data cells of the sorted column: no shift
+  EXPECT_EQ(time.text_x, 2 * 49 + 48 - 30 - 2);  // data cells of the sorted column: no shift
   CellDrawPlan box = grid.PlanCellDraw(0, 1, grid.DrawStateOf(0, 1), SixPerChar, 13);
-  EXPECT_TRUE(box.CheckBox);
-  EXPECT_TRUE(box.Format.HideText);
+  EXPECT_TRUE(box.check_box);
+  EXPECT_TRUE(box.format.hide_text);
   grid.BeginUpdate();
-  EXPECT_TRUE(grid.PlanCellDraw(1, 1, {}, SixPerChar, 13).FillOnly);
-  EXPECT_FALSE(grid.PlanCellDraw(1, 0, {}, SixPerChar, 13).FillOnly);
+  EXPECT_TRUE(grid.PlanCellDraw(1, 1, {}, SixPerChar, 13).fill_only);
+  EXPECT_FALSE(grid.PlanCellDraw(1, 0, {}, SixPerChar, 13).fill_only);
   grid.EndUpdate();
   grid.SetHideRows(true);
-  EXPECT_TRUE(grid.PlanCellDraw(1, 1, {}, SixPerChar, 13).FillOnly);
+  EXPECT_TRUE(grid.PlanCellDraw(1, 1, {}, SixPerChar, 13).fill_only);
 }
 
 TEST(CellFormat, IsPresetFromTheGrid) {
@@ -305,15 +305,15 @@ TEST(CellFormat, IsPresetFromTheGrid) {
       {CellBevelStyle::kNone, SystemColor::Window, SystemColor::Window},
   };
   for (const auto& c : cases) {
-    grid.BevelStyle = c.bevel;
-    grid.AlignmentHorz = Alignment::kCenter;
+    grid.bevel_style = c.bevel;
+    grid.horizontal_alignment = Alignment::kCenter;
     bool check_box = true, combo_box = true, ellipsis = true;
     FormatOptions f = grid.GetCellFormat(1, 1, {}, check_box, combo_box, ellipsis);
-    EXPECT_EQ(f.BevelStyle, c.bevel);
-    EXPECT_EQ(f.AlignmentHorz, Alignment::kCenter);
-    EXPECT_EQ(f.HighlightColor, ColorRef::Sys(c.highlight));
-    EXPECT_EQ(f.ShadowColor, ColorRef::Sys(c.shadow));
-    EXPECT_FALSE(f.HideText);
+    EXPECT_EQ(f.bevel_style, c.bevel);
+    EXPECT_EQ(f.horizontal_alignment, Alignment::kCenter);
+    EXPECT_EQ(f.highlight_color, ColorRef::Sys(c.highlight));
+    EXPECT_EQ(f.shadow_color, ColorRef::Sys(c.shadow));
+    EXPECT_FALSE(f.hide_text);
     EXPECT_FALSE(check_box || combo_box || ellipsis);  // the flags come in as False
   }
 }
@@ -321,16 +321,16 @@ TEST(CellFormat, IsPresetFromTheGrid) {
 TEST(DrawState, ReportsSelectionFocusAndHeadRow) {
   SortGrid grid;
   grid.SelectRowByProgram(2);
-  grid.HasFocus = true;
+  grid.has_focus = true;
   GridDrawState s = grid.DrawStateOf(3, 2);
-  EXPECT_TRUE(s.Selected);
-  EXPECT_FALSE(s.Focused);
-  EXPECT_FALSE(s.Fixed);
+  EXPECT_TRUE(s.selected);
+  EXPECT_FALSE(s.focused);
+  EXPECT_FALSE(s.fixed);
   s = grid.DrawStateOf(0, 2);
-  EXPECT_TRUE(s.Focused);
+  EXPECT_TRUE(s.focused);
   s = grid.DrawStateOf(0, 0);
-  EXPECT_TRUE(s.Fixed);
-  EXPECT_FALSE(s.Selected);
+  EXPECT_TRUE(s.fixed);
+  EXPECT_FALSE(s.selected);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class MultiSelection : public ::testing::Test {
     const GridCoord cell{0, row};
     grid.MouseDown(Left, cell);
     if (grid.MultiSelectPress(Left, shift, ctrl, cell)) {
-      if (shift && grid.RangeSelect) {
+      if (shift && grid.range_select) {
         grid.ExtendSelectionTo(0, row);
       } else {
         grid.SetCurrentCell(0, row);
@@ -48,9 +48,9 @@ class MultiSelection : public ::testing::Test {
 };
 
 TEST_F(MultiSelection, SwitchingItOnSelectsWholeRows) {
-  EXPECT_TRUE(grid.RowSelect);
+  EXPECT_TRUE(grid.row_select);
   grid.SetMultiSelect(false);
-  EXPECT_TRUE(grid.RowSelect);
+  EXPECT_TRUE(grid.row_select);
 }
 
 TEST_F(MultiSelection, CtrlClicksAddAndRemoveRows) {
@@ -68,19 +68,19 @@ TEST_F(MultiSelection, CtrlClicksAddAndRemoveRows) {
   EXPECT_EQ(Selected(), "e");
   Click(3);  // a plain click makes it the only one
   EXPECT_EQ(Selected(), "c");
-  EXPECT_FALSE(grid.RangeSelect);
+  EXPECT_FALSE(grid.range_select);
   EXPECT_GT(selected_events, 0);
 }
 
 TEST_F(MultiSelection, ShiftClickTakesTheRowsFromTheAnchor) {
   Click(2);
   grid.MultiSelectKeyPress(SelectionKey::Shift, true);
-  EXPECT_TRUE(grid.RangeSelect);
+  EXPECT_TRUE(grid.range_select);
   EXPECT_TRUE(grid.SelectedRows().empty());
   Click(5, true);
   EXPECT_EQ(Selected(), "bcde");
-  EXPECT_EQ(grid.Selection().Top, 2);
-  EXPECT_EQ(grid.Selection().Bottom, 5);
+  EXPECT_EQ(grid.Selection().top, 2);
+  EXPECT_EQ(grid.Selection().bottom, 5);
   grid.MultiSelectKeyRelease(SelectionKey::Shift, false);
   EXPECT_EQ(Selected(), "bcde");  // rows selected already: kept as they are
 }
@@ -102,7 +102,7 @@ TEST_F(MultiSelection, ShiftWithArrowKeysSelectsTheRowsPassed) {
   grid.SetCurrentCell(0, 6);
   grid.MultiSelectKeyRelease(SelectionKey::Navigation, false);
   EXPECT_EQ(Selected(), "f");
-  EXPECT_FALSE(grid.RangeSelect);
+  EXPECT_FALSE(grid.range_select);
 }
 
 // Shift went down before the grid had the focus, so the grid never saw it: a Shift+arrow press
@@ -138,7 +138,7 @@ TEST_F(MultiSelection, SelectedRowsAreDrawnInTheSelectionColoursOutsideEditing) 
     return grid
         .PlanCellDraw(
             1, row, {}, [](const std::string&) { return 0; }, 13)
-        .Selected;
+        .selected;
   };
   EXPECT_TRUE(drawn_selected(2));
   EXPECT_FALSE(drawn_selected(3));

@@ -116,12 +116,12 @@ TEST(DeleteRow, RemovesTheRowOrEmptiesTheLastDataRow) {
 TEST(DeleteRow, SwitchesAnAlwaysShownEditorOffForTheDuration) {
   SortGrid grid;
   FillColumn(grid, {"a", "b", "c"});
-  grid.AlwaysShowEditor = true;
+  grid.always_show_editor = true;
   std::vector<bool> during;
-  grid.OnSizeChanged += [&](SortGrid& g, int, int) { during.push_back(g.AlwaysShowEditor); };
+  grid.OnSizeChanged += [&](SortGrid& g, int, int) { during.push_back(g.always_show_editor); };
   grid.DeleteRow(1);
   EXPECT_EQ(during, std::vector<bool>{false});
-  EXPECT_TRUE(grid.AlwaysShowEditor);
+  EXPECT_TRUE(grid.always_show_editor);
 }
 
 TEST(SizeChange, MovesToTheFirstCellMarksModifiedAndReports) {
@@ -262,7 +262,7 @@ TEST(CellSelection, InEditorModeCheckBoxAndComboBoxCellsAreRefused) {
   EXPECT_TRUE(grid.TrySelectCell(3, 1));
   EXPECT_EQ(asked, 1);
   // With Tab held, the next column is tried and becomes current (below the last two columns).
-  grid.TabKeyHeld = true;
+  grid.tab_key_held = true;
   EXPECT_FALSE(grid.TrySelectCell(1, 1));
   EXPECT_EQ(grid.Col(), 3);  // 2 is a combo box too, so 3 was reached through it
   EXPECT_EQ(asked, 2);
@@ -271,7 +271,7 @@ TEST(CellSelection, InEditorModeCheckBoxAndComboBoxCellsAreRefused) {
   EXPECT_FALSE(grid.TrySelectCell(1, 1));
   EXPECT_EQ(grid.Col(), 0);  // 2 is refused and 3 is not tried from it
   // Outside editor mode the format is not consulted.
-  grid.TabKeyHeld = false;
+  grid.tab_key_held = false;
   grid.SetEditorMode(false);
   EXPECT_TRUE(grid.TrySelectCell(1, 1));
 }

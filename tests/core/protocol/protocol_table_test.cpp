@@ -245,14 +245,14 @@ TEST_F(ProtocolTableTest, AnEditStaysOnItsRacersRowWhileRowsAreAddedAndRanked) {
   protocol.RankProtocol();
   SortGrid& grid = protocol.Grid();
   grid.BeginCellEdit(P::kFamilyName, protocol.FindRunRow("1"));
-  protocol.SetEditedCell(P::kFamilyName, grid.EditedCell()->Row, "Schn");
+  protocol.SetEditedCell(P::kFamilyName, grid.EditedCell()->row, "Schn");
   protocol.AddRunRow("2", "", "", "", "");
   protocol.SetRunResult("2", 20000);
   protocol.RankProtocol();
   ASSERT_EQ(protocol.FindRunRow("1"), 2);
   ASSERT_TRUE(grid.EditedCell().has_value());
   EXPECT_EQ(*grid.EditedCell(), (GridCoord{P::kFamilyName, 2}));
-  protocol.SetEditedCell(P::kFamilyName, grid.EditedCell()->Row, "Schneiderhahn");
+  protocol.SetEditedCell(P::kFamilyName, grid.EditedCell()->row, "Schneiderhahn");
   EXPECT_EQ(Column(P::kFamilyName), (Strings{"", "Schneiderhahn"}));
   EXPECT_EQ(Column(P::kStartNumber), (Strings{"2", "1"}));
 }
@@ -347,11 +347,11 @@ TEST_F(ProtocolTableTest, HeadsAndTextColumnsAreLeftAligned) {
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < P::kColCount; ++col) {
       FormatOptions format;
-      format.AlignmentHorz = Alignment::kRight;
+      format.horizontal_alignment = Alignment::kRight;
       bool a = false, b = false, c = false;
       protocol.FormatCell(protocol.Grid(), col, row, {}, format, a, b, c);
       const bool left = row == 0 || (col >= 1 && col <= 5);
-      EXPECT_EQ(format.AlignmentHorz, left ? Alignment::kLeft : Alignment::kRight)
+      EXPECT_EQ(format.horizontal_alignment, left ? Alignment::kLeft : Alignment::kRight)
           << col << "," << row;
     }
   }

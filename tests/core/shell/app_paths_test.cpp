@@ -46,10 +46,10 @@ TEST(AppPaths, DerivedFromExecutableWithInjectedExistence) {
   EXPECT_EQ(p.title, "Bergzeit2x");
   EXPECT_EQ(p.caption, "Bergzeit2x 2.2");
   EXPECT_EQ(p.program_folder, "/opt/bz/");
-  EXPECT_EQ(p.SettingsKey, (SettingsKeyName{"Tempomark", "Bergzeit2x"}));
-  EXPECT_EQ(p.WordTemplatePath, "/opt/bz/Protokollvorlage.doc");
-  EXPECT_EQ(p.FinishSoundPath, "/opt/bz/stopp.wav");
-  EXPECT_EQ(p.StartSoundPath, "");
+  EXPECT_EQ(p.settings_key, (SettingsKeyName{"Tempomark", "Bergzeit2x"}));
+  EXPECT_EQ(p.document_template_path, "/opt/bz/Protokollvorlage.doc");
+  EXPECT_EQ(p.finish_sound_path, "/opt/bz/stopp.wav");
+  EXPECT_EQ(p.start_sound_path, "");
   EXPECT_EQ(p.help_file, "/opt/bz/Bergzeit2x.hlp");
   // The finish sound is looked up first, each file beside the program before the shared folder.
   EXPECT_EQ(asked, (std::vector<std::string>{
@@ -59,17 +59,17 @@ TEST(AppPaths, DerivedFromExecutableWithInjectedExistence) {
 
   files.insert("/opt/bz/start.wav");
   p = DeriveAppPaths("/opt/bz/Bergzeit2x", exists);
-  EXPECT_EQ(p.StartSoundPath, "/opt/bz/start.wav");
+  EXPECT_EQ(p.start_sound_path, "/opt/bz/start.wav");
 
   // A renamed executable reads another settings key and shows another caption.
   p = DeriveAppPaths("/opt/bz/Slalom.exe", exists);
-  EXPECT_EQ(p.SettingsKey, (SettingsKeyName{"Tempomark", "Slalom"}));
+  EXPECT_EQ(p.settings_key, (SettingsKeyName{"Tempomark", "Slalom"}));
   EXPECT_EQ(p.caption, "Slalom 2.2");
 
   // Without an existence check no sound path is set.
   p = DeriveAppPaths("/opt/bz/Bergzeit2x", {});
-  EXPECT_EQ(p.StartSoundPath, "");
-  EXPECT_EQ(p.FinishSoundPath, "");
+  EXPECT_EQ(p.start_sound_path, "");
+  EXPECT_EQ(p.finish_sound_path, "");
 }
 
 // An installed program: lib/bergzeit2x/ may be read-only and hold only the program and its help;
@@ -96,8 +96,8 @@ TEST(AppPaths, InstalledProgramFindsOptionalFilesInTheSharedFolder) {
     const AppPaths p =
         DeriveAppPaths("/usr/lib/bergzeit2x/Bergzeit2x",
                        [&](const std::string& path) { return c.files.count(path) > 0; });
-    EXPECT_EQ(p.FinishSoundPath, c.finish_sound);
-    EXPECT_EQ(p.WordTemplatePath, c.template_path);
+    EXPECT_EQ(p.finish_sound_path, c.finish_sound);
+    EXPECT_EQ(p.document_template_path, c.template_path);
     EXPECT_EQ(p.help_file, c.help);
   }
   EXPECT_EQ(SharedDataFolder("/usr/local/lib/bergzeit2x/"), "/usr/local/share/bergzeit2x/");

@@ -232,7 +232,7 @@ TEST_F(RaceControlTest, ClickingATimeCellSelectsTheRowButLeavesTheAccidentDisabl
   EXPECT_FALSE(protocol.Grid().SetCurrentCell(P::kTime, 1));
   EXPECT_FALSE(race.accident_command.Enabled());
   EXPECT_EQ(protocol.Grid().Row(), 1);
-  EXPECT_EQ(protocol.Grid().Selection().Right, P::kColCount - 1);
+  EXPECT_EQ(protocol.Grid().Selection().right, P::kColCount - 1);
 }
 
 TEST(RaceControlSounds, SoundsPlayOnlyWhenSwitchedOnAndFound) {

@@ -367,8 +367,8 @@ class RaceDay {
           right_button ? GridMouseButton::kRight : GridMouseButton::kLeft;
       const GridRect head = grid.CellRect(col, 0);
       grid.MouseDown(button, GridCoord{col, 0});
-      grid.MouseUp(button, GridCoord{col, 0}, (head.Left + head.Right) / 2,
-                   (head.Top + head.Bottom) / 2);
+      grid.MouseUp(button, GridCoord{col, 0}, (head.left + head.right) / 2,
+                   (head.top + head.bottom) / 2);
     });
   }
 
