@@ -22,7 +22,7 @@ QString ClassTableFilePath(const QString& settings_title) {
 }
 
 ResultsController::ResultsController(ResultsSetup setup)
-    : QObject(setup.owner), setup_(std::move(setup)) {
+    : QObject(setup.owner), setup_(std::move(setup)), refresh_(*setup_.ui, [this] { Refresh(); }) {
   LoadClassTable();
   // A starter list renames columns without changing the protocol's rows; the results show the
   // heads and class rules name columns by them.
@@ -57,26 +57,13 @@ void ResultsController::ProtocolChanged() {
 
 void ResultsController::Invalidate() {
   dirty_ = true;
-  if (window_ && window_->isVisible()) ScheduleRefresh();
+  if (window_ && window_->isVisible()) refresh_.Schedule();
 }
 
 void ResultsController::ChoiceChanged() {
   Invalidate();
   if (window_ && window_->isVisible()) window_->ShowMessages();
   emit choiceChanged();
-}
-
-void ResultsController::ScheduleRefresh() {
-  if (refresh_posted_) return;
-  refresh_posted_ = true;
-  // Once the command is done: its many changes of the protocol give one ranking.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        refresh_posted_ = false;
-        Refresh();
-      },
-      Qt::QueuedConnection);
 }
 
 void ResultsController::Refresh() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/after_command.h"
 #include "protocol/protocol_rows.h"
 #include "results/class_ranking.h"
 #include "results/class_table.h"
@@ -37,6 +38,7 @@ struct ResultsSetup {
   QString class_table_path;                 // where the class table is kept between days
   // Its heads name the protocol's columns ("Verein"), which the results show; may be null.
   StarterList* starters = nullptr;
+  UiDispatcher* ui = nullptr;  // the UI thread's queue, for the refresh after a command
 };
 
 // Where the class table is kept: beside the settings of `settings_title`, as
@@ -126,19 +128,19 @@ class ResultsController : public QObject {
   void LoadClassTable();
   void Invalidate();
   void ChoiceChanged();
-  void ScheduleRefresh();
   void Refresh();
   void EnsureCurrent();
   QString ExportFolder() const;
 
   ResultsSetup setup_;
+  // Once the command is done: its many changes of the protocol give one ranking.
+  AfterCommand refresh_;
   ClassTable classes_;
   QString class_table_load_error_;
   std::array<RunFile, kRunFileCount> run_files_;
   bool protocol_is_last_run_ = true;
   std::shared_ptr<const Computed> computed_;
   bool dirty_ = true;
-  bool refresh_posted_ = false;
   int compute_count_ = 0;
   QString last_export_folder_;
   QPointer<ResultsWindow> window_;

@@ -150,9 +150,9 @@ MainWindow::MainWindow(const MainWindowOptions& options, QWidget* parent)
 
   const QString settings_title =
       options_.settings_title.isEmpty() ? title : options_.settings_title;
-  results_ = new ResultsController({this, &session_.Protocol(),
-                                    [this] { return CurrentSettings().title; }, paths_.title,
-                                    ClassTableFilePath(settings_title), &session_.Starters()});
+  results_ = new ResultsController(
+      {this, &session_.Protocol(), [this] { return CurrentSettings().title; }, paths_.title,
+       ClassTableFilePath(settings_title), &session_.Starters(), &ui_dispatcher_});
   BuildActions();
   central->installEventFilter(this);
 
